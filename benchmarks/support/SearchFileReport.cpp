@@ -2,6 +2,7 @@
 
 #include "database/search/LocalSearch.h"
 #include "database/search/SearchFunctions.h"
+#include "database/search/SearchUnmatched.h"
 #include "database/search/SearchPlanner.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchUpkeep.h"
@@ -119,6 +120,7 @@ sqlite3* openPlanning(const QString& dbPath)
         return nullptr;
     }
     SearchFunctions::registerFunctions(db);
+    SearchUnmatched::registerOn(db);
     const QByteArray attach = QStringLiteral("ATTACH DATABASE '%1' AS %2")
                                   .arg(LocalSearch::searchFileOf(dbPath).replace(QLatin1Char('\''), QStringLiteral("''")),
                                        SearchSql::q(SearchSql::schema()))

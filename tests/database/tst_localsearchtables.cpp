@@ -13,6 +13,7 @@
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sharedfile/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
+#include "database/search/SearchUnmatched.h"
 #include "database/search/SearchStatements.h"
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchUpkeep.h"
@@ -712,6 +713,7 @@ sqlite3* upkeepConnection(const QString& path)
         return nullptr;
     }
     SearchFunctions::registerFunctions(raw);
+    SearchUnmatched::registerOn(raw);
     return raw;
 }
 

@@ -17,6 +17,7 @@
 #include "database/sqlite/ReplayLog.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/search/SearchFile.h"
+#include "database/search/SearchSchema.h"
 #include "database/search/SearchTokenizer.h"
 #include "records/Meter.h"
 
@@ -564,7 +565,7 @@ class TestSearchFileTrust : public QObject
                                       "'1000000000 1' FROM c"));
         if (change == QLatin1String("utf16")) {
             const QString other = searchFile + QStringLiteral(".utf16");
-            return makeFile(other, QStringLiteral("PRAGMA encoding = 'UTF-16le'; ") + SearchFile::pairTableSql().replace(
+            return makeFile(other, QStringLiteral("PRAGMA encoding = 'UTF-16le'; ") + SearchSchema::pairTableSql().replace(
                                                                                          QStringLiteral("\"kelm_search\"."), QString()))
                    && ::rename(QFile::encodeName(other).constData(), QFile::encodeName(searchFile).constData()) == 0;
         }

@@ -8,6 +8,7 @@
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
+#include "database/search/SearchUnmatched.h"
 
 #include <QDebug>
 
@@ -40,6 +41,7 @@ void SearchCompanion::opened(sqlite3* db, const QByteArray& fileName, bool readO
     changed_.clear();
     // The user's kelm.db's search tables are made and read with these.
     SearchFunctions::registerFunctions(db);
+    SearchUnmatched::registerOn(db);
     SearchSql::keepStatements(db);
     db_ = db;
 }
@@ -94,7 +96,7 @@ bool SearchCompanion::attach(sqlite3* db)
     const ErrorCodeString result = SearchFile::attach(db, fileName_, readOnly_, &attachedId_, &replaced);
     // Not read for a while only (a lock, an interrupt, another connection
     // replacing it): tried again at the next transaction.
-    retry_ = result.errorCode != 0 && SearchSchema::passing(result.errorCode - 1000);
+    retry_ = result.errorCode != 0 && SearchSql::passing(result.errorCode - 1000);
     if (result.errorCode != 0 && !readOnly_)
         qWarning().noquote() << "Search file not attached:" << result.toString();
     // Refused, a writable connection's builder replaces it; replaced, it

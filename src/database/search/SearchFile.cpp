@@ -55,19 +55,6 @@ QStringList namesOf(const QString& path)
 
 } // namespace
 
-// The search file's mark: kelm.db's id, kelm.db's change counter as it
-// stands after the last commit that kept the tables, the file's own change
-// counter after the program's last commit to it, the mark of the
-// statistics the making wrote, the boot of the last commit that wrote the
-// file, and whether a synced commit closed it since.
-QString SearchFile::pairTableSql()
-{
-    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL, "
-                          "\"own\" INTEGER NOT NULL, \"stats\" TEXT NOT NULL, "
-                          "\"boot\" TEXT NOT NULL, \"clean\" INTEGER NOT NULL)")
-        .arg(inSearch(pairTable()));
-}
-
 QString SearchFile::bootId()
 {
     SearchFiles& files = searchFiles();
@@ -161,7 +148,7 @@ ErrorCodeString SearchFile::newPair(sqlite3* db, qint64 counter, qint64 own)
                                    "DROP TABLE IF EXISTS %2; %3;"
                                    "INSERT INTO %2 (\"id\", \"counter\", \"own\", \"stats\", \"boot\", \"clean\") "
                                    "SELECT \"id\", %4, %5, '', '', 0 FROM main.%1")
-                        .arg(q(pair), inSearch(pair), pairTableSql())
+                        .arg(q(pair), inSearch(pair), SearchSchema::pairTableSql())
                         .arg(counter)
                         .arg(own));
     return made.errorCode != 0 ? made
@@ -271,7 +258,7 @@ QString examine(sqlite3* db, bool* passing)
     // The header's lock, without the schema.
     const ErrorCodeString locked = run(db, QStringLiteral("PRAGMA %1.schema_version").arg(schema));
     if (locked.errorCode != 0) {
-        *passing = SearchSchema::passing(locked.errorCode - 1000);
+        *passing = SearchSql::passing(locked.errorCode - 1000);
         problem = QStringLiteral("it cannot be read: ") + locked.errorString;
     }
     if (problem.isEmpty())
@@ -298,6 +285,91 @@ QString refusal(sqlite3* db)
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
         return QStringLiteral("it is not a database the program makes: ") + message;
     return QString();
+}
+
+// Attaches the file at `path` by its name. SQLite refuses a file of
+// another text encoding, or no database at all, before anything of it is
+// read: such a file is not the program's (`problem` gets why). Any other
+// failure is the error, tried again later.
+ErrorCodeString attachByName(sqlite3* db, const QString& path, bool readOnly, QString* problem)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, sql);
+    Stmt stmt(raw);
+    const QByteArray uri = uriOf(path, readOnly);
+    sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
+    const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
+    SearchSql::forgetAnswers(db);
+    if (!attachedNow)
+        *problem = refusal(db);
+    if (!attachedNow && problem->isEmpty())
+        return failure(db, sql);
+    return ErrorCodeString();
+}
+
+// The file attached is the one looked at (`id`), by that name: another may
+// have taken the name meanwhile (a link SQLite's guard refuses).
+bool attachedAsLooked(sqlite3* db, const QString& path, const FileLooks::Id& id)
+{
+    const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
+    return opened && QString::fromUtf8(opened) == path && FileLooks::idOf(path) == id;
+}
+
+// A writable connection's file takes kelm.db's mode and the program's page
+// size; a new one frees its pages incrementally (SearchTidying). Only an
+// empty one: on one with tables the pragma writes the file, a commit the
+// pair does not know of.
+void setUpWritable(sqlite3* db, const QString& path, const QString& mainPath)
+{
+    SearchFileCheck::keepMode(path, mainPath);
+    exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
+    unsigned char header[100];
+    qint64 size = -1;
+    if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)
+        exec(db, QStringLiteral("PRAGMA %1.auto_vacuum = INCREMENTAL").arg(q(SearchSql::schema())));
+}
+
+// The page cache of the main file's size. A rollback journal cut to
+// nothing at each commit, not removed: making and removing a file costs a
+// save more than the rest of its journal, and SQLite takes an empty
+// journal for none, so a read only looks at its size, as at a missing
+// one's name (a journal kept whole would be opened by every read, and
+// reads far outnumber saves). Unsynced, so that a commit of both files
+// needs no super-journal: each file commits on its own, and a kill between
+// kelm.db's commit and this file's leaves the two unpaired, so the file is
+// made again. A power cut can also leave a file whose pair row made it to
+// disk without the rows before it, but the pair holds only in the boot
+// that wrote it, or after a synced commit marked it closed clean (see
+// SearchFile::paired()). Without a boot id the file is synced as kelm.db.
+ErrorCodeString setCacheAndJournal(sqlite3* db)
+{
+    return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = TRUNCATE%2")
+                        .arg(q(SearchSql::schema()),
+                             SearchFile::unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
+                                                    : QString())
+                        .arg(searchCacheKiB.load()));
+}
+
+// A file that fails (`problem`; `own`, `looked` as for
+// SearchFile::replace()): a read-only connection refuses it, and leaves it
+// to a writable one, which replaces it (the error when it cannot).
+ErrorCodeString refuseOrReplace(sqlite3* db, const QByteArray& fileName, const SearchFileCheck::Look& look,
+                                const QString& problem, bool own, bool looked, bool readOnly, bool* awaits)
+{
+    if (readOnly && look.hotJournal) {
+        // Perhaps another connection's commit: a writable connection
+        // looks again under kelm.db's write lock.
+        return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
+    }
+    if (readOnly) {
+        // Left to a writable connection.
+        SearchFileCheck::doubt(look.id, own, problem);
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
+    }
+    return SearchFile::replace(db, fileName, look.id, problem, own, looked, awaits);
 }
 
 } // namespace
@@ -329,30 +401,12 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
         if (problem.isEmpty())
             SearchFileCheck::doubted(look.id, &own, &problem);
         if (problem.isEmpty()) {
-            sqlite3_stmt* raw = nullptr;
-            const QString sql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(q(SearchSql::schema()));
-            const QByteArray text = sql.toUtf8();
-            if (sqlite3_prepare_v2(db, text.constData(), text.size(), &raw, nullptr) != SQLITE_OK)
-                return failure(db, sql);
-            Stmt stmt(raw);
-            const QByteArray uri = uriOf(path, readOnly);
-            sqlite3_bind_text(raw, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
-            const bool attachedNow = sqlite3_step(raw) == SQLITE_DONE;
-            SearchSql::forgetAnswers(db);
-            // SQLite refuses a file of another text encoding, or no database
-            // at all, before anything of it is read: such a file is not the
-            // program's. Any other failure is tried again later.
-            if (!attachedNow)
-                problem = refusal(db);
-            if (!attachedNow && problem.isEmpty())
-                return failure(db, sql);
-            stmt.reset();
+            const ErrorCodeString attachedNow = attachByName(db, path, readOnly, &problem);
+            if (attachedNow.errorCode != 0)
+                return attachedNow;
         }
         if (problem.isEmpty()) {
-            // The file opened is the one looked at, by that name: another
-            // may have taken the name meanwhile (a link SQLite's guard refuses).
-            const char* opened = sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData());
-            if (!opened || QString::fromUtf8(opened) != path || FileLooks::idOf(path) != look.id) {
+            if (!attachedAsLooked(db, path, look.id)) {
                 detach(db);
                 continue;
             }
@@ -363,52 +417,14 @@ ErrorCodeString SearchFile::attach(sqlite3* db, const QByteArray& fileName, bool
                 return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
             }
             if (problem.isEmpty()) {
-                if (!readOnly) {
-                    SearchFileCheck::keepMode(path, mainPath);
-                    exec(db, QStringLiteral("PRAGMA %1.page_size = %2").arg(q(SearchSql::schema())).arg(SearchFileCheck::kPageSize));
-                    // A new file frees its pages incrementally (SearchTidying).
-                    // Only an empty one: on one with tables the pragma writes
-                    // the file, a commit the pair does not know of.
-                    unsigned char header[100];
-                    qint64 size = -1;
-                    if (FileLooks::readHeader(db, SearchSql::schema().toUtf8().constData(), header, &size) && size == 0)
-                        exec(db, QStringLiteral("PRAGMA %1.auto_vacuum = INCREMENTAL").arg(q(SearchSql::schema())));
-                }
+                if (!readOnly)
+                    setUpWritable(db, path, mainPath);
                 *id = look.id;
-                // The page cache of the main file's size. A rollback
-                // journal cut to nothing at each commit, not removed: making
-                // and removing a file costs a save more than the rest of its
-                // journal, and SQLite takes an empty journal for none, so a
-                // read only looks at its size, as at a missing one's name (a
-                // journal kept whole would be opened by every read, and
-                // reads far outnumber saves). Unsynced, so that
-                // a commit of both files needs no super-journal: each file
-                // commits on its own, and a kill between kelm.db's commit
-                // and this file's leaves the two unpaired, so the file is
-                // made again. A power cut can also leave a file whose pair row
-                // made it to disk without the rows before it, but the pair
-                // holds only in the boot that wrote it, or after a synced
-                // commit marked it closed clean (see paired()). Without a
-                // boot id the file is synced as kelm.db.
-                return exec(db, QStringLiteral("PRAGMA %1.cache_size = -%3; PRAGMA %1.journal_mode = TRUNCATE%2")
-                                    .arg(q(SearchSql::schema()),
-                                         unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
-                                                    : QString())
-                                    .arg(searchCacheKiB.load()));
+                return setCacheAndJournal(db);
             }
             detach(db);
         }
-        if (readOnly && look.hotJournal) {
-            // Perhaps another connection's commit: a writable connection
-            // looks again under kelm.db's write lock.
-            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("Search file not attached: ") + problem);
-        }
-        if (readOnly) {
-            // Left to a writable connection.
-            SearchFileCheck::doubt(look.id, own, problem);
-            return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Search file refused: ") + problem);
-        }
-        const ErrorCodeString result = replace(db, fileName, look.id, problem, own, looked, &awaits);
+        const ErrorCodeString result = refuseOrReplace(db, fileName, look, problem, own, looked, readOnly, &awaits);
         if (result.errorCode != 0)
             return result;
         *replaced = true;

@@ -85,8 +85,6 @@ public:
     // tables are whole once it is gone.
     static QString makeTable() { return SearchTableNames::makeTable(); }
     static QString pairTable() { return SearchTableNames::pairTable(); }
-    // The pair table's statement in the search file.
-    static QString pairTableSql();
     // The tables are whole and paired with kelm.db at `counter`
     // (fileCounter()), and the file's own change counter is `own`
     // (ownCounter()): searches may read them.

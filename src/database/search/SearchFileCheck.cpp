@@ -1,6 +1,6 @@
 #include "database/search/SearchFileCheck.h"
 
-#include "database/search/SearchSchema.h"
+#include "database/search/SearchSql.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -232,7 +232,7 @@ QString SearchFileCheck::pagesProblem(sqlite3* db, const char* schema, bool* unr
     if (rc == SQLITE_ROW)
         return found == QLatin1String("ok") ? QString()
                                             : QStringLiteral("its pages are not whole: ") + found.simplified();
-    *unread = SearchSchema::passing(code);
+    *unread = SearchSql::passing(code);
     return QStringLiteral("its pages cannot be read: ") + message;
 }
 

@@ -62,7 +62,7 @@ public:
     static QString headerProblem(const unsigned char* header, qint64 size);
     // SQLite's own check of the pages of an attached file (`schema`) alone:
     // why they are not whole, empty when they are. `unread` is set when
-    // the check could not end (passing(): a lock, an interrupt, memory),
+    // the check could not end (SearchSql::passing(): a lock, an interrupt, memory),
     // which says nothing of the file.
     static QString pagesProblem(sqlite3* db, const char* schema, bool* unread);
 

@@ -308,6 +308,126 @@ const QVector<const Kind*>& makingOrder()
     return order;
 }
 
+// The tables of an earlier layout, in kelm.db itself (`old`), go first,
+// one a step (a large one takes a while): the names are then the search
+// file's alone. Whatever wrote them kept no search file: the file's mark
+// moves alone, so that the search file is made again.
+ErrorCodeString dropEarlierLayout(sqlite3* db, const QStringList& old, StepBuild::Progress* out)
+{
+    out->total = old.size() + 1;
+    ErrorCodeString r = exec(db, QStringLiteral("DROP TABLE %1.%2").arg(q(mainSchema()), q(old.first())));
+    if (r.errorCode == 0 && tableExists(db, SearchFile::pairTable(), mainSchema()))
+        r = SearchFile::unpair(db);
+    return r;
+}
+
+// A making resumed on a file of its own: one whose counts differ from
+// kelm.db's is dropped (`state` cleared), to be made from the start; a
+// whole one is whole, or has its kinds of an older layout made again
+// (`answered` set: the step is done).
+ErrorCodeString resumeMaking(sqlite3* db, StepBuild::Progress* out, bool* state, bool* answered)
+{
+    bool stale = false;
+    ErrorCodeString r = countsDiffer(db, &stale);
+    if (r.errorCode != 0 || (!stale && tableExists(db, SearchFile::makeTable())))
+        return r;
+    if (stale) {
+        r = SearchFile::drop(db);
+        if (r.errorCode == 0)
+            *state = false;
+        return r;
+    }
+    *answered = true;
+    // Whole: tables of an older layout are made again.
+    QStringList old;
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (!SearchSchema::currentLayout(db, k))
+            old << k.tag;
+    }
+    if (old.isEmpty()) {
+        out->whole = true;
+        return SearchTidying::wanted(db, &out->tidy);
+    }
+    r = beginMaking(db, old);
+    return r.errorCode != 0 ? r : makingProgress(db, out);
+}
+
+// The tables made from the start, under a new pair of kelm.db at `counter`
+// and the search file's own counter `own`.
+ErrorCodeString makeAnew(sqlite3* db, qint64 counter, qint64 own, StepBuild::Progress* out)
+{
+    // Without kelm.db's counter (a file in WAL mode) no pair could hold.
+    if (counter < 0)
+        return ErrorCodeString(1000 + SQLITE_CANTOPEN,
+                               QStringLiteral("Search tables: kelm.db's change counter cannot be read (kelm.db "
+                                              "in WAL mode, or its header unreadable); the searches use their "
+                                              "templates"));
+    if (own < 0)
+        return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("The search file is to be replaced"));
+    QStringList all;
+    for (const Kind& k : SearchCatalogue::kinds())
+        all << k.tag;
+    ErrorCodeString r = SearchFile::drop(db);
+    if (r.errorCode == 0)
+        r = SearchFile::newPair(db, counter, own);
+    if (r.errorCode == 0)
+        r = beginMaking(db, all);
+    return r.errorCode != 0 ? r : makingProgress(db, out);
+}
+
+// A kind's making begins: its tables made empty, with the filling's mark,
+// its merging set for the making, and it listed as being filled.
+ErrorCodeString beginKind(sqlite3* db, const Kind& k)
+{
+    for (const char* part : SearchTableNames::tableParts()) {
+        const ErrorCodeString r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
+        if (r.errorCode != 0)
+            return r;
+    }
+    ErrorCodeString r = SearchSchema::createKindTables(db, k, false);
+    if (r.errorCode == 0)
+        r = exec(db, fillingMark(k, true));
+    if (r.errorCode == 0)
+        r = SearchMerging::mergeWhileMade(db, k);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
+                                    "WHERE \"tag\" = '%1'")
+                         .arg(k.tag));
+    return r;
+}
+
+// A piece of the first kind not made yet, in the making's order: its
+// beginning, `amount` of its rows filled, or 8 times as many ranked. False
+// (`made`) when every kind is made.
+ErrorCodeString makeNextKind(sqlite3* db, int amount, bool* made)
+{
+    *made = true;
+    for (const Kind* kind : makingOrder()) {
+        const Kind& k = *kind;
+        const int done = SearchUpkeep::kindDone(db, k);
+        if (done == 2)
+            continue;
+        *made = false;
+        if (done == 0)
+            return beginKind(db, k);
+        if (done == 3)
+            return rankKind(db, k, amount * 8);
+        return fillKind(db, k, amount);
+    }
+    return ErrorCodeString();
+}
+
+// Every kind made: the tables are whole, with the statistics' mark (the
+// pages the making freed then go back to the disk).
+ErrorCodeString endMaking(sqlite3* db, StepBuild::Progress* out)
+{
+    ErrorCodeString r = SearchFile::keepStats(db);
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
+    out->whole = r.errorCode == 0;
+    return r.errorCode != 0 ? r : SearchTidying::wanted(db, &out->tidy);
+}
+
 ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progress* out)
 {
     *out = StepBuild::Progress();
@@ -321,106 +441,31 @@ ErrorCodeString makeStep(sqlite3* db, int amount, bool resume, StepBuild::Progre
     if (r.errorCode != 0)
         return r;
     bool state = tableExists(db, SearchFile::stateTable());
-    // The tables of an earlier layout, in kelm.db itself, go first, one a
-    // step (a large one takes a while): the names are then the search
-    // file's alone.
-    // Whatever wrote them kept no search file: the file's mark moves alone,
-    // so that the search file is made again.
     const QStringList old = SearchSchema::allTables(db, mainSchema(), false);
-    if (!old.isEmpty()) {
-        out->total = old.size() + 1;
-        r = exec(db, QStringLiteral("DROP TABLE %1.%2").arg(q(mainSchema()), q(old.first())));
-        if (r.errorCode == 0 && tableExists(db, SearchFile::pairTable(), mainSchema()))
-            r = SearchFile::unpair(db);
-        return r;
-    }
+    if (!old.isEmpty())
+        return dropEarlierLayout(db, old, out);
     // A search file that is not this kelm.db's (restored, replaced, or
     // written without the tables kept, or written by another program) is
     // made again.
     if (state && !(SearchFile::paired(db, counter) && SearchFile::ownKept(db, own)))
         state = false;
     if (resume && state) {
-        bool stale = false;
-        r = countsDiffer(db, &stale);
-        if (r.errorCode != 0)
+        bool answered = false;
+        r = resumeMaking(db, out, &state, &answered);
+        if (r.errorCode != 0 || answered)
             return r;
-        if (stale) {
-            r = SearchFile::drop(db);
-            if (r.errorCode != 0)
-                return r;
-            state = false;
-        } else if (!tableExists(db, SearchFile::makeTable())) {
-            // Whole: tables of an older layout are made again.
-            QStringList old;
-            for (const Kind& k : SearchCatalogue::kinds()) {
-                if (!SearchSchema::currentLayout(db, k))
-                    old << k.tag;
-            }
-            if (old.isEmpty()) {
-                out->whole = true;
-                return SearchTidying::wanted(db, &out->tidy);
-            }
-            r = beginMaking(db, old);
-            return r.errorCode != 0 ? r : makingProgress(db, out);
-        }
     }
-    if (!state) {
-        // Without kelm.db's counter (a file in WAL mode) no pair could hold.
-        if (counter < 0)
-            return ErrorCodeString(1000 + SQLITE_CANTOPEN,
-                                   QStringLiteral("Search tables: kelm.db's change counter cannot be read (kelm.db "
-                                                  "in WAL mode, or its header unreadable); the searches use their "
-                                                  "templates"));
-        if (own < 0)
-            return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("The search file is to be replaced"));
-        QStringList all;
-        for (const Kind& k : SearchCatalogue::kinds())
-            all << k.tag;
-        r = SearchFile::drop(db);
-        if (r.errorCode == 0)
-            r = SearchFile::newPair(db, counter, own);
-        if (r.errorCode == 0)
-            r = beginMaking(db, all);
-        return r.errorCode != 0 ? r : makingProgress(db, out);
-    }
+    if (!state)
+        return makeAnew(db, counter, own, out);
     if (!tableExists(db, SearchFile::makeTable())) {
         out->whole = true;
         return SearchTidying::piece(db, &out->tidy);
     }
-    for (const Kind* kind : makingOrder()) {
-        const Kind& k = *kind;
-        const int done = SearchUpkeep::kindDone(db, k);
-        if (done == 2)
-            continue;
-        if (done == 0) {
-            for (const char* part : SearchTableNames::tableParts()) {
-                r = exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(inSearch(k.table(part))));
-                if (r.errorCode != 0)
-                    return r;
-            }
-            r = SearchSchema::createKindTables(db, k, false);
-            if (r.errorCode == 0)
-                r = exec(db, fillingMark(k, true));
-            if (r.errorCode == 0)
-                r = SearchMerging::mergeWhileMade(db, k);
-            if (r.errorCode == 0)
-                r = exec(db, QStringLiteral("UPDATE \"kelm_search_make\" SET \"done\" = 1, \"last\" = NULL, \"made\" = 0 "
-                                            "WHERE \"tag\" = '%1'")
-                                 .arg(k.tag));
-        } else if (done == 3) {
-            r = rankKind(db, k, amount * 8);
-        } else {
-            r = fillKind(db, k, amount);
-        }
+    bool made = false;
+    r = makeNextKind(db, amount, &made);
+    if (!made)
         return r.errorCode != 0 ? r : makingProgress(db, out);
-    }
-    // Every kind made: the tables are whole, with the statistics' mark
-    // (the pages the making freed then go back to the disk).
-    r = SearchFile::keepStats(db);
-    if (r.errorCode == 0)
-        r = exec(db, QStringLiteral("DROP TABLE %1").arg(inSearch(SearchFile::makeTable())));
-    out->whole = r.errorCode == 0;
-    return r.errorCode != 0 ? r : SearchTidying::wanted(db, &out->tidy);
+    return r.errorCode != 0 ? r : endMaking(db, out);
 }
 
 } // namespace

@@ -356,6 +356,94 @@ constexpr int kMostPushed = 256;
 constexpr qint64 kRoomAhead = 32;
 constexpr qint64 kPushedApart = 2;
 
+// The rows on one side of a gap, from its neighbour outwards (rank, rank),
+// and the most room a push of the first x of them makes.
+struct PushSide {
+    QVector<QPair<qint64, qint64>> rows;
+    QVector<qint64> room;
+};
+
+// Reads the rows beside the gap (before, after) on `side` (0 before it, 1
+// after it), up to one more than a push moves, checks that they are in
+// their order, and the room pushes of them make.
+ErrorCodeString readPushSide(sqlite3* db, const Kind& k, int side, qint64 before, qint64 after, PushSide* s)
+{
+    const QString row = q(k.table("row"));
+    const QString nearest =
+        side == 0 ? QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 AND %2 ORDER BY \"rank\" DESC LIMIT ?2")
+                        .arg(row, SearchRanks::ranked())
+                  : QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row);
+    const Stmt stmt = prepare(db, nearest);
+    if (!stmt)
+        return failure(db, nearest);
+    sqlite3_stmt* raw = stmt.get();
+    sqlite3_bind_int64(raw, 1, before);
+    sqlite3_bind_int64(raw, 2, kMostPushed + 1);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        s->rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1)});
+    if (rc != SQLITE_DONE)
+        return failure(db, nearest);
+    // The neighbours first (none ranked between them), then each row
+    // farther out than the one before.
+    const qint64 neighbour = side == 0 ? before : after;
+    if (s->rows.isEmpty() || s->rows.first().second != neighbour)
+        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+    for (int i = 1; i < s->rows.size(); ++i) {
+        const qint64 step = s->rows.at(i).second - s->rows.at(i - 1).second;
+        if (side == 0 ? step >= 0 : step <= 0)
+            return ranksOutOfOrder(k, QStringLiteral("the rows beside a gap"));
+    }
+    // Pushing the first x rows leaves the next one (or the end of the
+    // ranks) where it is.
+    s->room.append(0);
+    for (int x = 1; x <= kMostPushed && x <= s->rows.size(); ++x) {
+        const qint64 stays = x < s->rows.size() ? s->rows.at(x).second : side == 0 ? -kRankBound : kRankBound;
+        const qint64 room = (side == 0 ? neighbour - stays : stays - neighbour) - kPushedApart * x;
+        s->room.append(qMax(s->room.last(), room));
+    }
+    return ErrorCodeString();
+}
+
+// The fewest rows, `xs` before the gap and `ys` after it, whose push makes
+// `need` more ranks between its neighbours; false where no push of
+// kMostPushed rows does.
+bool fewestPushed(const PushSide sides[2], qint64 need, int* xs, int* ys)
+{
+    int best = -1;
+    for (int x = 0, y = sides[1].room.size() - 1; x < sides[0].room.size(); ++x) {
+        while (y > 0 && sides[0].room.at(x) + sides[1].room.at(y - 1) >= need)
+            --y;
+        if (sides[0].room.at(x) + sides[1].room.at(y) >= need && x + y <= kMostPushed && (best < 0 || x + y < best)) {
+            best = x + y;
+            *xs = x;
+            *ys = y;
+        }
+    }
+    return best >= 0;
+}
+
+// The new ranks of the rows of one side pushed `pushed` ranks away from the
+// gap (`away` -1 before it, 1 after it), each kPushedApart from the one
+// pushed before it, up to the first row that has that room already; each
+// moved row's rank before and after also goes into *ranksMoved. From the
+// gap outwards.
+QVector<QPair<qint64, qint64>> pushedRanks(const PushSide& s, qint64 away, qint64 pushed, QHash<qint64, qint64>* ranksMoved)
+{
+    QVector<QPair<qint64, qint64>> ranks;
+    qint64 rank = s.rows.first().second + away * pushed;
+    for (int i = 0; i < s.rows.size() && pushed > 0; ++i) {
+        if (i > 0) {
+            rank += away * kPushedApart;
+            if (away * (rank - s.rows.at(i).second) <= 0)
+                break;
+        }
+        ranks.append({s.rows.at(i).first, rank});
+        ranksMoved->insert(s.rows.at(i).second, rank);
+    }
+    return ranks;
+}
+
 // Makes room in the gap (before, after) for `m` rows by pushing the rows
 // nearest it away on either side: each pushed row keeps kPushedApart from
 // the one pushed before it, and the push stops at the first row that has
@@ -370,90 +458,24 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
                           QHash<qint64, qint64>* ranksMoved)
 {
     *made = false;
-    struct Side
-    {
-        // The rows from the gap's neighbour outwards (rank, rank), and the
-        // most room a push of the first x of them makes.
-        QVector<QPair<qint64, qint64>> rows;
-        QVector<qint64> room;
-    };
-    Side sides[2];
-    const QString row = q(k.table("row"));
-    const QString nearest[2] = {
-        QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" <= ?1 AND %2 ORDER BY \"rank\" DESC LIMIT ?2")
-            .arg(row, SearchRanks::ranked()),
-        QStringLiteral("SELECT \"rank\", \"rank\" FROM %1 WHERE \"rank\" > ?1 ORDER BY \"rank\" ASC LIMIT ?2").arg(row)};
+    PushSide sides[2];
     for (int side = 0; side < 2; ++side) {
-        Side& s = sides[side];
-        const Stmt stmt = prepare(db, nearest[side]);
-        if (!stmt)
-            return failure(db, nearest[side]);
-        sqlite3_stmt* raw = stmt.get();
-        sqlite3_bind_int64(raw, 1, before);
-        sqlite3_bind_int64(raw, 2, kMostPushed + 1);
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-            s.rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1)});
-        if (rc != SQLITE_DONE)
-            return failure(db, nearest[side]);
-        // The neighbours first (none ranked between them), then each row
-        // farther out than the one before.
-        const qint64 neighbour = side == 0 ? before : after;
-        if (s.rows.isEmpty() || s.rows.first().second != neighbour)
-            return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
-        for (int i = 1; i < s.rows.size(); ++i) {
-            const qint64 step = s.rows.at(i).second - s.rows.at(i - 1).second;
-            if (side == 0 ? step >= 0 : step <= 0)
-                return ranksOutOfOrder(k, QStringLiteral("the rows beside a gap"));
-        }
-        // Pushing the first x rows leaves the next one (or the end of the
-        // ranks) where it is.
-        s.room.append(0);
-        for (int x = 1; x <= kMostPushed && x <= s.rows.size(); ++x) {
-            const qint64 stays = x < s.rows.size() ? s.rows.at(x).second : side == 0 ? -kRankBound : kRankBound;
-            const qint64 room = (side == 0 ? neighbour - stays : stays - neighbour) - kPushedApart * x;
-            s.room.append(qMax(s.room.last(), room));
-        }
+        const ErrorCodeString r = readPushSide(db, k, side, before, after, &sides[side]);
+        if (r.errorCode != 0)
+            return r;
     }
-    // The fewest rows whose push makes `want` ranks between the neighbours.
-    const auto fewest = [&](qint64 want, int* xs, int* ys) {
-        const qint64 need = want - (after - before);
-        int best = -1;
-        for (int x = 0, y = sides[1].room.size() - 1; x < sides[0].room.size(); ++x) {
-            while (y > 0 && sides[0].room.at(x) + sides[1].room.at(y - 1) >= need)
-                --y;
-            if (sides[0].room.at(x) + sides[1].room.at(y) >= need && x + y <= kMostPushed && (best < 0 || x + y < best)) {
-                best = x + y;
-                *xs = x;
-                *ys = y;
-            }
-        }
-        return best >= 0;
-    };
+    const qint64 want = kRankStep * (2 * (m + 1) + kRoomAhead);
+    const qint64 need = want - (after - before);
     int xs = 0, ys = 0;
-    qint64 want = kRankStep * (2 * (m + 1) + kRoomAhead);
-    if (!fewest(want, &xs, &ys))
+    if (!fewestPushed(sides, need, &xs, &ys))
         return ErrorCodeString();
     // The push before the gap takes what it can of the room wanted, the
     // one after it the rest.
-    const qint64 need = want - (after - before);
     const qint64 pushed[2] = {qMin(need, sides[0].room.at(xs)), need - qMin(need, sides[0].room.at(xs))};
     QVector<QPair<qint64, qint64>> moved;
     qint64 edges[2] = {before, after};
     for (int side = 0; side < 2; ++side) {
-        const Side& s = sides[side];
-        const qint64 away = side == 0 ? -1 : 1;
-        QVector<QPair<qint64, qint64>> ranks;
-        qint64 rank = s.rows.first().second + away * pushed[side];
-        for (int i = 0; i < s.rows.size() && pushed[side] > 0; ++i) {
-            if (i > 0) {
-                rank += away * kPushedApart;
-                if (away * (rank - s.rows.at(i).second) <= 0)
-                    break;
-            }
-            ranks.append({s.rows.at(i).first, rank});
-            ranksMoved->insert(s.rows.at(i).second, rank);
-        }
+        QVector<QPair<qint64, qint64>> ranks = pushedRanks(sides[side], side == 0 ? -1 : 1, pushed[side], ranksMoved);
         if (ranks.size() > (side == 0 ? xs : ys) || (!ranks.isEmpty() && qAbs(ranks.last().second) >= kRankBound))
             return ranksOutOfOrder(k, QStringLiteral("a push made no room"));
         if (!ranks.isEmpty())
@@ -469,92 +491,85 @@ ErrorCodeString pushAside(sqlite3* db, const Kind& k, qint64 before, qint64 afte
     return moveRows(db, k, moved);
 }
 
-// Makes room in the gap (before, after) for `m` rows: pushAside() where it
-// can; else the ranked rows of the smallest aligned window around it that
-// is sparse enough move evenly to its ends, and leave at least half of it
-// to the gap. A window inside a few making's gaps may hold a row every few
-// ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
-// move only the rows near them, not the whole run; a wider one, a row every
-// 8 * kRankStep ranks at most. The moved rows go through moveRows(), their
-// ranks before and after into *ranksMoved.
 // The gap between two ranked rows that unranked rows go into, with their
 // number.
-struct Gap
-{
+struct Gap {
     qint64 before, after, rows;
 };
 
-ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others,
-                         QHash<qint64, qint64>* ranksMoved)
+// The ranks a widening of the gap (before, after) makes room across, from
+// *first to *last: the gap, and the other crowded gaps close to it, or
+// close to one of those: the rows of a save between many others are made
+// room for at once.
+void spanCrowded(const QVector<Gap>& others, qint64* first, qint64* last)
 {
-    if (before >= after)
-        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
-    // A save into one gap between two ranked rows pushes the rows nearest
-    // it aside, where that moves few.
-    if (others.isEmpty() && before > -kRankBound && after < kRankBound) {
-        bool made = false;
-        const ErrorCodeString r = pushAside(db, k, before, after, m, &made, ranksMoved);
-        if (r.errorCode != 0 || made)
-            return r;
+    QVector<Gap> crowded;
+    for (const Gap& g : others) {
+        if (g.after - g.before < g.rows + 1)
+            crowded.append(g);
     }
-    // The window holds the other crowded gaps close to this one too: the
-    // rows of a save between many others are made room for at once.
-    qint64 first = before, last = after;
-    {
-        QVector<Gap> crowded;
-        for (const Gap& g : others) {
-            if (g.after - g.before < g.rows + 1)
-                crowded.append(g);
-        }
-        std::sort(crowded.begin(), crowded.end(), [](const Gap& a, const Gap& b) { return a.before < b.before; });
-        constexpr qint64 kClose = 16 * kRankStep;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const Gap& g : qAsConst(crowded)) {
-                if (g.after + kClose >= first && g.before <= last + kClose && (g.before < first || g.after > last)) {
-                    first = qMin(first, g.before);
-                    last = qMax(last, g.after);
-                    grew = true;
-                }
+    std::sort(crowded.begin(), crowded.end(), [](const Gap& a, const Gap& b) { return a.before < b.before; });
+    constexpr qint64 kClose = 16 * kRankStep;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Gap& g : qAsConst(crowded)) {
+            if (g.after + kClose >= *first && g.before <= *last + kClose && (g.before < *first || g.after > *last)) {
+                *first = qMin(*first, g.before);
+                *last = qMax(*last, g.after);
+                grew = true;
             }
         }
     }
-    // Windows are aligned from -kRankBound up, each twice the one below.
-    const quint64 from = quint64(first + kRankBound);
-    const quint64 to = quint64(last + kRankBound);
+}
+
+// A window of ranks [lo, hi) a widening moves the ranked rows of: `p` of
+// them before the gap, `n` after it, `rows` with those of the other gaps
+// inside it; it `fits` when it is wide enough for them.
+struct RankWindow {
+    qint64 lo = 0, hi = 0, p = 0, n = 0, rows = -1;
+    bool fits = false;
+};
+
+// The choice of the window around the gap (before, after) for its `m`
+// rows, across the ranks [from, to) (spanCrowded(), from -kRankBound).
+// Windows are aligned from -kRankBound up, each twice the one below.
+struct WindowChoice {
+    sqlite3* db;
+    const Kind& k;
+    qint64 before, after, m;
+    const QVector<Gap>& others;
+    quint64 from, to;
+
     // The other gaps inside a window keep room for their rows too: a save
     // of rows between many others makes room for them in one window.
-    const auto inside = [&others](qint64 lo, qint64 hi) {
+    qint64 inside(qint64 lo, qint64 hi) const
+    {
         qint64 rows = 0;
         for (const Gap& g : others)
             rows += g.before >= lo && g.after < hi ? g.rows : 0;
         return rows;
-    };
-    const auto need = [m](qint64 rows, int level) {
-        return quint64((quint64(1) << level) <= quint64(kDenseWidth) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
-    };
-    int level = 1;
-    while (level < 62 && ((quint64(1) << level) < need(0, level) || (quint64(1) << level) < to - from))
-        ++level;
-    qint64 lo = 0, hi = 0, p = 0, n = 0;
-    // At each width the aligned window around the gap, and those half a
-    // width off it that hold the gap: a crowded place across an alignment
-    // is made room in at once. Of those that fit, the one that leaves the
-    // fewest rows of other gaps outside.
-    struct Window
+    }
+
+    // The width a window of `rows` ranked rows needs at `level`.
+    quint64 need(qint64 rows, int level) const
     {
-        qint64 lo = 0, hi = 0, p = 0, n = 0, rows = -1;
-        bool fits = false;
-    };
-    const auto pick = [&](int level, Window* best) -> ErrorCodeString {
-        *best = Window();
+        return quint64((quint64(1) << level) <= quint64(kDenseWidth) ? kRankSparse : 8 * kRankStep) * quint64(rows + m + 1);
+    }
+
+    // At the width of `level` the aligned window around the gap, and those
+    // half a width off it that hold the gap: a crowded place across an
+    // alignment is made room in at once. Of those that fit, the one that
+    // leaves the fewest rows of other gaps outside.
+    ErrorCodeString pick(int level, RankWindow* best) const
+    {
+        *best = RankWindow();
         const quint64 width = quint64(1) << level;
         const quint64 aligned = from / width * width;
         qint64 mostInside = -1;
         for (const quint64 start : {aligned, aligned + width / 2, aligned - width / 2}) {
             if (start > from || start + width < to || (start != aligned && level >= 62))
                 continue;
-            Window w;
+            RankWindow w;
             w.lo = qint64(start) - kRankBound;
             w.hi = qint64(start + width) - kRankBound;
             ErrorCodeString r = ranksIn(db, k, w.lo, before, &w.p);
@@ -571,87 +586,293 @@ ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after
             }
         }
         return ErrorCodeString();
-    };
-    Window chosen;
-    for (;; ++level) {
-        const ErrorCodeString r = pick(level, &chosen);
-        if (r.errorCode != 0)
-            return r;
-        if (chosen.fits)
-            break;
-        while (level < 61 && (quint64(1) << (level + 1)) < need(qMax<qint64>(0, chosen.rows), level + 1))
+    }
+
+    // The narrowest window that fits; then wider, inside a making's widest
+    // gap, while that takes few more rows: room where it is to be had.
+    ErrorCodeString choose(RankWindow* chosen) const
+    {
+        int level = 1;
+        while (level < 62 && ((quint64(1) << level) < need(0, level) || (quint64(1) << level) < to - from))
             ++level;
+        for (;; ++level) {
+            const ErrorCodeString r = pick(level, chosen);
+            if (r.errorCode != 0)
+                return r;
+            if (chosen->fits)
+                break;
+            while (level < 61 && (quint64(1) << (level + 1)) < need(qMax<qint64>(0, chosen->rows), level + 1))
+                ++level;
+        }
+        const qint64 fitted = chosen->rows;
+        while (level < 62 && (quint64(1) << (level + 1)) <= quint64(kRankGap)) {
+            RankWindow wider;
+            const ErrorCodeString r = pick(level + 1, &wider);
+            if (r.errorCode != 0)
+                return r;
+            if (!wider.fits || wider.rows > fitted + fitted / 8)
+                break;
+            *chosen = wider;
+            ++level;
+        }
+        return ErrorCodeString();
     }
-    // Wider, inside a making's widest gap, while that takes few more rows: room
-    // where it is to be had.
-    const qint64 fitted = chosen.rows;
-    while (level < 62 && (quint64(1) << (level + 1)) <= quint64(kRankGap)) {
-        Window wider;
-        const ErrorCodeString r = pick(level + 1, &wider);
-        if (r.errorCode != 0)
-            return r;
-        if (!wider.fits || wider.rows > fitted + fitted / 8)
-            break;
-        chosen = wider;
-        ++level;
-    }
-    lo = chosen.lo;
-    hi = chosen.hi;
-    p = chosen.p;
-    n = chosen.n;
+};
+
+// The new ranks (rank before, rank after) of the ranked rows of the window
+// `w` around the gap (before, after) for its `m` rows, spread evenly to
+// its ends: half the window at least to the gap, and each row of the
+// other gaps inside it a place beside the ranked ones. Each moved row's
+// rank before and after also goes into *ranksMoved.
+ErrorCodeString spreadWindow(sqlite3* db, const Kind& k, const RankWindow& w, qint64 before, qint64 after, qint64 m,
+                             const QVector<Gap>& others, QVector<QPair<qint64, qint64>>* moved,
+                             QHash<qint64, qint64>* ranksMoved)
+{
     // The gaps inside the window by their place, and the rows' places on
     // either side of this one.
     QVector<Gap> within;
-    qint64 slotsBefore = p, slotsAfter = n;
+    qint64 slotsBefore = w.p, slotsAfter = w.n;
     for (const Gap& g : others) {
-        if (g.before < lo || g.after >= hi)
+        if (g.before < w.lo || g.after >= w.hi)
             continue;
         within.append(g);
         (g.after <= before ? slotsBefore : slotsAfter) += g.rows;
     }
     std::sort(within.begin(), within.end(), [](const Gap& a, const Gap& b) { return a.after < b.after; });
-    const QString row = q(k.table("row"));
+    const QByteArray sql = QStringLiteral("SELECT \"rank\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
+                                          "ORDER BY \"rank\"")
+                               .arg(q(k.table("row")))
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
+        return failure(db, QString::fromUtf8(sql));
+    Stmt stmt(raw);
+    sqlite3_bind_int64(raw, 1, w.lo);
+    sqlite3_bind_int64(raw, 2, w.hi - 1);
+    sqlite3_bind_int64(raw, 3, after);
+    const qint64 apart = qMax<qint64>(1, (w.hi - w.lo) / 2 / (slotsBefore + slotsAfter + m + 1));
+    qint64 i = 0, j = 0, ranked = 0, rankedLate = 0;
+    int next = 0;
+    int rc;
+    qint64 newBefore = before, newAfter = after;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const bool late = sqlite3_column_int64(raw, 1) != 0;
+        const qint64 was = sqlite3_column_int64(raw, 2);
+        for (; next < within.size() && within.at(next).after <= was; ++next)
+            (late ? j : i) += within.at(next).rows;
+        const qint64 rank = late ? w.hi - apart * (slotsAfter + 1) + apart * ++j : w.lo + apart * ++i;
+        ++(late ? rankedLate : ranked);
+        if (late && rankedLate == 1)
+            newAfter = rank;
+        else if (!late)
+            newBefore = rank;
+        moved->append({sqlite3_column_int64(raw, 0), rank});
+        ranksMoved->insert(was, rank);
+    }
+    if (rc != SQLITE_DONE)
+        return failure(db, QString::fromUtf8(sql));
+    // Rows ranked inside the gap, or a gap no wider for the rows.
+    if (ranked != w.p || rankedLate != w.n || newAfter - newBefore <= m)
+        return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
+    return ErrorCodeString();
+}
+
+// Makes room in the gap (before, after) for `m` rows: pushAside() where it
+// can; else the ranked rows of the smallest aligned window around it that
+// is sparse enough move evenly to its ends, and leave at least half of it
+// to the gap. A window inside a few making's gaps may hold a row every few
+// ranks (kRankSparse), so that rows saved into a run packed kRankStep apart
+// move only the rows near them, not the whole run; a wider one, a row every
+// 8 * kRankStep ranks at most. The moved rows go through moveRows(), their
+// ranks before and after into *ranksMoved.
+ErrorCodeString widenGap(sqlite3* db, const Kind& k, qint64 before, qint64 after, qint64 m, const QVector<Gap>& others,
+                         QHash<qint64, qint64>* ranksMoved)
+{
+    if (before >= after)
+        return ranksOutOfOrder(k, QStringLiteral("a gap's neighbours"));
+    // A save into one gap between two ranked rows pushes the rows nearest
+    // it aside, where that moves few.
+    if (others.isEmpty() && before > -kRankBound && after < kRankBound) {
+        bool made = false;
+        const ErrorCodeString r = pushAside(db, k, before, after, m, &made, ranksMoved);
+        if (r.errorCode != 0 || made)
+            return r;
+    }
+    qint64 first = before, last = after;
+    spanCrowded(others, &first, &last);
+    const WindowChoice choice{db, k, before, after, m, others, quint64(first + kRankBound), quint64(last + kRankBound)};
+    RankWindow chosen;
+    ErrorCodeString r = choice.choose(&chosen);
+    if (r.errorCode != 0)
+        return r;
     QVector<QPair<qint64, qint64>> moved;
+    r = spreadWindow(db, k, chosen, before, after, m, others, &moved, ranksMoved);
+    return r.errorCode != 0 ? r : moveRows(db, k, moved);
+}
+
+// An unranked row (its rank while it waits, or its rowid in the table of
+// new rows) with the ranks of the ranked rows nearest it in the kind's
+// first order, where it has them.
+struct UnrankedRow {
+    qint64 waiting;
+    bool hasBefore, hasAfter;
+    qint64 before, after;
+};
+
+// Whether a row of the kind waits for its rank, or `fresh` has a row.
+ErrorCodeString anyUnranked(sqlite3* db, const Kind& k, const QString& fresh, qint64* waiting)
+{
+    if (!fresh.isEmpty())
+        return run(db, once(QStringLiteral("fresh any/") + fresh, [&] { return QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(fresh); }),
+                   {}, waiting);
+    return run(db, once(QStringLiteral("unranked any/") + k.tag, [&k] {
+                   return QStringLiteral("SELECT %1 < %2").arg(SearchRanks::lowestUnranked(k)).arg(SearchRanks::kUnrankedTop);
+               }),
+               {}, waiting);
+}
+
+// The unranked rows that `list` (SearchRanks::unrankedRows()) gives, in the
+// kind's first order, each with its nearest ranked rows.
+ErrorCodeString readUnranked(sqlite3* db, const QString& list, QVector<UnrankedRow>* rows)
+{
+    // Whether the row just before (after) is an unranked one.
+    QVector<QPair<bool, bool>> next;
     {
-        const QByteArray sql = QStringLiteral("SELECT \"rank\", \"rank\" >= ?3, \"rank\" FROM %1 WHERE \"rank\" BETWEEN ?1 AND ?2 "
-                                              "ORDER BY \"rank\"")
-                                   .arg(row)
-                                   .toUtf8();
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &raw, nullptr) != SQLITE_OK)
-            return failure(db, QString::fromUtf8(sql));
-        Stmt stmt(raw);
-        sqlite3_bind_int64(raw, 1, lo);
-        sqlite3_bind_int64(raw, 2, hi - 1);
-        sqlite3_bind_int64(raw, 3, after);
-        // Half the window at least to the gap; the other gaps' rows each
-        // keep a place beside the ranked ones.
-        const qint64 apart = qMax<qint64>(1, (hi - lo) / 2 / (slotsBefore + slotsAfter + m + 1));
-        qint64 i = 0, j = 0, ranked = 0, rankedLate = 0;
-        int next = 0;
+        const Stmt stmt = prepare(db, list);
+        if (!stmt)
+            return failure(db, list);
+        sqlite3_stmt* raw = stmt.get();
         int rc;
-        qint64 newBefore = before, newAfter = after;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            const bool late = sqlite3_column_int64(raw, 1) != 0;
-            const qint64 was = sqlite3_column_int64(raw, 2);
-            for (; next < within.size() && within.at(next).after <= was; ++next)
-                (late ? j : i) += within.at(next).rows;
-            const qint64 rank = late ? hi - apart * (slotsAfter + 1) + apart * ++j : lo + apart * ++i;
-            ++(late ? rankedLate : ranked);
-            if (late && rankedLate == 1)
-                newAfter = rank;
-            else if (!late)
-                newBefore = rank;
-            moved.append({sqlite3_column_int64(raw, 0), rank});
-            ranksMoved->insert(was, rank);
+            rows->append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
+                          sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
+                          sqlite3_column_int64(raw, 2)});
+            next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
         }
         if (rc != SQLITE_DONE)
-            return failure(db, QString::fromUtf8(sql));
-        // Rows ranked inside the gap, or a gap no wider for the rows.
-        if (ranked != p || rankedLate != n || newAfter - newBefore <= m)
-            return ranksOutOfOrder(k, QStringLiteral("a widening made no room"));
+            return failure(db, list);
     }
-    return moveRows(db, k, moved);
+    // An unranked neighbour is the row before (after) in the list: its
+    // nearest ranked rows are this one's.
+    for (int i = 1; i < rows->size(); ++i) {
+        if (next.at(i).first) {
+            (*rows)[i].hasBefore = rows->at(i - 1).hasBefore;
+            (*rows)[i].before = rows->at(i - 1).before;
+        }
+    }
+    for (int i = rows->size() - 2; i >= 0; --i) {
+        if (next.at(i).second) {
+            (*rows)[i].hasAfter = rows->at(i + 1).hasAfter;
+            (*rows)[i].after = rows->at(i + 1).after;
+        }
+    }
+    return ErrorCodeString();
+}
+
+// Where a run of `m` rows goes in its gap (g's neighbours): its first rank
+// and the step between its rows, the kind's spacing `gap` apart where the
+// gap has no neighbour on either side. A step below 1: the gap has no room.
+// `newer` asks whether the neighbour after the gap was made after the one
+// before it (?1 after, ?2 before).
+void placeRun(const UnrankedRow& g, qint64 m, qint64 gap, sqlite3_stmt* newer, qint64* first, qint64* step)
+{
+    qint64 before = g.hasBefore ? g.before : -kRankBound;
+    const qint64 after = g.hasAfter ? g.after : kRankBound;
+    *first = gap;
+    *step = gap;
+    if (!g.hasBefore && !g.hasAfter)
+        return;
+    const qint64 room = after - before;
+    if (room / (m + 1) < 2 * kRankStep) {
+        *step = room / (m + 1);
+        *first = before + *step;
+        return;
+    }
+    // A gap as the making left it takes the run in its middle, one at
+    // either end beside its neighbour; a gap narrowed already, beside the
+    // neighbour made last.
+    *step = g.hasBefore && g.hasAfter ? kRankStep : qMin(gap, room / (m + 1) / 2);
+    bool late = !g.hasBefore;
+    if (g.hasBefore && g.hasAfter && room >= gap / 2) {
+        late = false;
+        *step = qMin(kRankStep, room / (m + 1));
+        before += (room - *step * (m + 1)) / 2;
+    } else if (g.hasBefore && g.hasAfter) {
+        sqlite3_bind_int64(newer, 1, after);
+        sqlite3_bind_int64(newer, 2, before);
+        late = sqlite3_step(newer) == SQLITE_ROW && sqlite3_column_int64(newer, 0) != 0;
+        sqlite3_reset(newer);
+    }
+    *first = late ? after - *step * m : before + *step;
+}
+
+// The ranks of the unranked rows, run by run (the rows of one gap), up to
+// the first run whose gap has no room (`crowded`, with its `crowdedRows`).
+struct RunRanks {
+    QVector<QPair<qint64, qint64>> ranks;
+    const UnrankedRow* crowded = nullptr;
+    qint64 crowdedRows = 0;
+};
+
+ErrorCodeString rankRuns(const Kind& k, const QVector<UnrankedRow>& rows, qint64 gap, sqlite3_stmt* newer, RunRanks* out)
+{
+    // The rank the runs before reach.
+    bool hasLast = false;
+    qint64 last = 0;
+    for (int i = 0; i < rows.size() && !out->crowded;) {
+        int j = i;
+        while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore && rows.at(j).hasAfter == rows.at(i).hasAfter
+               && rows.at(j).before == rows.at(i).before && rows.at(j).after == rows.at(i).after)
+            ++j;
+        const UnrankedRow& g = rows.at(i);
+        const qint64 m = j - i;
+        if ((g.hasBefore && g.hasAfter && g.before >= g.after) || (hasLast && g.hasBefore && g.before < last)
+            || (hasLast && !g.hasBefore))
+            return ranksOutOfOrder(k, QStringLiteral("an unranked row's neighbours"));
+        hasLast = hasLast || g.hasAfter;
+        if (g.hasAfter)
+            last = g.after;
+        qint64 first = 0, step = 0;
+        placeRun(g, m, gap, newer, &first, &step);
+        if (step < 1) {
+            out->crowded = &g;
+            out->crowdedRows = m;
+        }
+        for (int n = i; n < j; ++n)
+            out->ranks.append({rows.at(n).waiting, first + step * (n - i)});
+        i = j;
+    }
+    return ErrorCodeString();
+}
+
+// Widens the gap of the run `crowded` (of `m` rows) with room for the other
+// gaps' rows too; the ranked rows keep their order: each unranked row keeps
+// its neighbours, at their new ranks (the list is not read again).
+ErrorCodeString widenCrowded(sqlite3* db, const Kind& k, const UnrankedRow crowded, qint64 m, QVector<UnrankedRow>* rows)
+{
+    // The other gaps between ranked rows, and their rows.
+    QVector<Gap> others;
+    for (const UnrankedRow& u : qAsConst(*rows)) {
+        if (!u.hasBefore || !u.hasAfter || u.waiting == crowded.waiting
+            || (u.before == crowded.before && u.after == crowded.after))
+            continue;
+        if (!others.isEmpty() && others.last().before == u.before && others.last().after == u.after)
+            ++others.last().rows;
+        else
+            others.append({u.before, u.after, 1});
+    }
+    QHash<qint64, qint64> ranksMoved;
+    const ErrorCodeString r = widenGap(db, k, crowded.hasBefore ? crowded.before : -kRankBound,
+                                       crowded.hasAfter ? crowded.after : kRankBound, m, others, &ranksMoved);
+    if (r.errorCode != 0)
+        return r;
+    for (UnrankedRow& u : *rows) {
+        if (u.hasBefore)
+            u.before = ranksMoved.value(u.before, u.before);
+        if (u.hasAfter)
+            u.after = ranksMoved.value(u.after, u.after);
+    }
+    return ErrorCodeString();
 }
 
 } // namespace
@@ -663,14 +884,8 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString&
 {
     qint64 waiting = 0;
     ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_ranked\""));
-    if (r.errorCode == 0 && !fresh.isEmpty())
-        r = run(db, once(QStringLiteral("fresh any/") + fresh, [&] { return QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(fresh); }),
-                {}, &waiting);
-    else if (r.errorCode == 0)
-        r = run(db, once(QStringLiteral("unranked any/") + k.tag, [&k] {
-                    return QStringLiteral("SELECT %1 < %2").arg(SearchRanks::lowestUnranked(k)).arg(SearchRanks::kUnrankedTop);
-                }),
-                {}, &waiting);
+    if (r.errorCode == 0)
+        r = anyUnranked(db, k, fresh, &waiting);
     // No row without a rank: nothing to rank or index.
     if (r.errorCode != 0 || waiting == 0)
         return r;
@@ -678,50 +893,15 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString&
     r = readSpacing(db, k, &gap);
     if (r.errorCode != 0)
         return r;
-    const QString list = SearchRanks::unrankedRows(k, fresh);
+    QVector<UnrankedRow> rows;
+    r = readUnranked(db, SearchRanks::unrankedRows(k, fresh), &rows);
+    if (r.errorCode != 0)
+        return r;
     const QString newer = once(QStringLiteral("newer/") + k.tag, [&k] {
         // A record saved later has the greater key.
         return QStringLiteral("SELECT (SELECT %2 FROM %1 WHERE \"rank\" = ?1) > (SELECT %2 FROM %1 WHERE \"rank\" = ?2)")
             .arg(q(k.table("row")), q(k.keyColumn));
     });
-    struct Unranked
-    {
-        qint64 waiting;
-        bool hasBefore, hasAfter;
-        qint64 before, after;
-    };
-    QVector<Unranked> rows;
-    // Whether the row just before (after) is an unranked one.
-    QVector<QPair<bool, bool>> next;
-    {
-        const Stmt stmt = prepare(db, list);
-        if (!stmt)
-            return failure(db, list);
-        sqlite3_stmt* raw = stmt.get();
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            rows.append({sqlite3_column_int64(raw, 0), sqlite3_column_type(raw, 1) == SQLITE_INTEGER,
-                         sqlite3_column_type(raw, 2) == SQLITE_INTEGER, sqlite3_column_int64(raw, 1),
-                         sqlite3_column_int64(raw, 2)});
-            next.append({sqlite3_column_type(raw, 1) == SQLITE_TEXT, sqlite3_column_type(raw, 2) == SQLITE_TEXT});
-        }
-        if (rc != SQLITE_DONE)
-            return failure(db, list);
-    }
-    // An unranked neighbour is the row before (after) in the list: its
-    // nearest ranked rows are this one's.
-    for (int i = 1; i < rows.size(); ++i) {
-        if (next.at(i).first) {
-            rows[i].hasBefore = rows.at(i - 1).hasBefore;
-            rows[i].before = rows.at(i - 1).before;
-        }
-    }
-    for (int i = rows.size() - 2; i >= 0; --i) {
-        if (next.at(i).second) {
-            rows[i].hasAfter = rows.at(i + 1).hasAfter;
-            rows[i].after = rows.at(i + 1).after;
-        }
-    }
     // Each widening gives a run the room it needs: one asked for the same
     // run again, or more of them than runs, and the ranks are in doubt.
     qint64 widenedFor = -1;
@@ -730,98 +910,23 @@ ErrorCodeString SearchRanks::rankRows(sqlite3* db, const Kind& k, const QString&
         const Stmt newerStmt = prepare(db, newer);
         if (!newerStmt)
             return failure(db, newer);
-        sqlite3_stmt* newerRaw = newerStmt.get();
-        // The runs of rows in one gap, and their ranks.
-        QVector<QPair<qint64, qint64>> ranks;
-        const Unranked* crowded = nullptr;
-        qint64 crowdedRows = 0;
-        // The rank the runs before reach.
-        bool hasLast = false;
-        qint64 last = 0;
-        for (int i = 0; i < rows.size() && !crowded;) {
-            int j = i;
-            while (j < rows.size() && rows.at(j).hasBefore == rows.at(i).hasBefore
-                   && rows.at(j).hasAfter == rows.at(i).hasAfter && rows.at(j).before == rows.at(i).before
-                   && rows.at(j).after == rows.at(i).after)
-                ++j;
-            const Unranked& g = rows.at(i);
-            const qint64 m = j - i;
-            if ((g.hasBefore && g.hasAfter && g.before >= g.after) || (hasLast && g.hasBefore && g.before < last)
-                || (hasLast && !g.hasBefore))
-                return ranksOutOfOrder(k, QStringLiteral("an unranked row's neighbours"));
-            hasLast = hasLast || g.hasAfter;
-            if (g.hasAfter)
-                last = g.after;
-            qint64 before = g.hasBefore ? g.before : -kRankBound;
-            const qint64 after = g.hasAfter ? g.after : kRankBound;
-            qint64 first = gap;
-            qint64 step = gap;
-            if (g.hasBefore || g.hasAfter) {
-                const qint64 room = after - before;
-                if (room / (m + 1) >= 2 * kRankStep) {
-                    // A gap as the making left it takes the run in its
-                    // middle, one at either end beside its neighbour; a gap
-                    // narrowed already, beside the neighbour made last.
-                    step = g.hasBefore && g.hasAfter ? kRankStep : qMin(gap, room / (m + 1) / 2);
-                    bool late = !g.hasBefore;
-                    if (g.hasBefore && g.hasAfter && room >= gap / 2) {
-                        late = false;
-                        step = qMin(kRankStep, room / (m + 1));
-                        before += (room - step * (m + 1)) / 2;
-                    } else if (g.hasBefore && g.hasAfter) {
-                        sqlite3_bind_int64(newerRaw, 1, after);
-                        sqlite3_bind_int64(newerRaw, 2, before);
-                        late = sqlite3_step(newerRaw) == SQLITE_ROW && sqlite3_column_int64(newerRaw, 0) != 0;
-                        sqlite3_reset(newerRaw);
-                    }
-                    first = late ? after - step * m : before + step;
-                } else {
-                    step = room / (m + 1);
-                    first = before + step;
-                    if (step < 1) {
-                        crowded = &g;
-                        crowdedRows = m;
-                    }
-                }
-            }
-            for (int n = i; n < j; ++n)
-                ranks.append({rows.at(n).waiting, first + step * (n - i)});
-            i = j;
-        }
-        if (crowded) {
-            if (crowded->waiting == widenedFor || ++widenings > rows.size())
+        RunRanks runs;
+        r = rankRuns(k, rows, gap, newerStmt.get(), &runs);
+        if (r.errorCode != 0)
+            return r;
+        if (runs.crowded) {
+            if (runs.crowded->waiting == widenedFor || ++widenings > rows.size())
                 return ranksOutOfOrder(k, QStringLiteral("no room made for its rows"));
-            widenedFor = crowded->waiting;
-            QHash<qint64, qint64> ranksMoved;
-            // The other gaps between ranked rows, and their rows.
-            QVector<Gap> others;
-            for (const Unranked& u : qAsConst(rows)) {
-                if (!u.hasBefore || !u.hasAfter || u.waiting == crowded->waiting
-                    || (u.before == crowded->before && u.after == crowded->after))
-                    continue;
-                if (!others.isEmpty() && others.last().before == u.before && others.last().after == u.after)
-                    ++others.last().rows;
-                else
-                    others.append({u.before, u.after, 1});
-            }
-            r = widenGap(db, k, crowded->hasBefore ? crowded->before : -kRankBound,
-                         crowded->hasAfter ? crowded->after : kRankBound, crowdedRows, others, &ranksMoved);
+            widenedFor = runs.crowded->waiting;
+            r = widenCrowded(db, k, *runs.crowded, runs.crowdedRows, &rows);
             if (r.errorCode != 0)
                 return r;
-            // The ranked rows keep their order: each unranked row keeps its
-            // neighbours, at their new ranks (the list is not read again).
-            for (Unranked& u : rows) {
-                if (u.hasBefore)
-                    u.before = ranksMoved.value(u.before, u.before);
-                if (u.hasAfter)
-                    u.after = ranksMoved.value(u.after, u.after);
-            }
             continue;
         }
         // Every unranked row listed has its rank now.
-        r = fresh.isEmpty() ? setRanks(db, k, ranks) : placeRows(db, k, fresh, ranks);
+        r = fresh.isEmpty() ? setRanks(db, k, runs.ranks) : placeRows(db, k, fresh, runs.ranks);
         if (r.errorCode == 0)
-            r = listRanked(db, ranks);
+            r = listRanked(db, runs.ranks);
         if (r.errorCode != 0)
             return r;
         break;

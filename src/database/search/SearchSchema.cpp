@@ -1,7 +1,6 @@
 #include "database/search/SearchSchema.h"
 
 #include "database/search/SearchTableNames.h"
-#include "database/search/SearchFile.h"
 #include "database/search/SearchFileCheck.h"
 #include "database/search/SearchSql.h"
 #include "database/search/SearchTokenizer.h"
@@ -35,12 +34,25 @@ QStringList SearchSchema::indexValues(const Kind& k, const QString& alias)
     return {QStringLiteral("kelm_fold_texts(%1)").arg(rest.join(QStringLiteral(", "))), first};
 }
 
+// The search file's mark: kelm.db's id, kelm.db's change counter as it
+// stands after the last commit that kept the tables, the file's own change
+// counter after the program's last commit to it, the mark of the
+// statistics the making wrote, the boot of the last commit that wrote the
+// file, and whether a synced commit closed it since.
+QString SearchSchema::pairTableSql()
+{
+    return QStringLiteral("CREATE TABLE %1 (\"id\" TEXT NOT NULL, \"counter\" INTEGER NOT NULL, "
+                          "\"own\" INTEGER NOT NULL, \"stats\" TEXT NOT NULL, "
+                          "\"boot\" TEXT NOT NULL, \"clean\" INTEGER NOT NULL)")
+        .arg(inSearch(SearchTableNames::pairTable()));
+}
+
 QString SearchSchema::stateTablesSql(bool ifMissing)
 {
     return QStringLiteral("CREATE TABLE %3%1 (\"name\" TEXT PRIMARY KEY, \"n\" INTEGER NOT NULL);"
                           "CREATE TABLE %2 (\"tag\" TEXT PRIMARY KEY, \"done\" INTEGER NOT NULL, \"last\", "
                           "\"made\" INTEGER NOT NULL, \"total\" INTEGER NOT NULL)")
-        .arg(inSearch(SearchFile::stateTable()), inSearch(SearchFile::makeTable()),
+        .arg(inSearch(SearchTableNames::stateTable()), inSearch(SearchTableNames::makeTable()),
              ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString());
 }
 
@@ -159,9 +171,9 @@ bool SearchSchema::earlierLayout(sqlite3* db)
     // Layout 4's pair had no boot id and clean mark, layout 6's (and 5's)
     // neither the file's own change counter nor the statistics' mark; the
     // check can go once no search file of those layouts is left in use.
-    if (tableExists(db, SearchFile::pairTable())
-        && (!hasColumn(db, SearchFile::pairTable(), QStringLiteral("boot"))
-            || !hasColumn(db, SearchFile::pairTable(), QStringLiteral("own"))))
+    if (tableExists(db, SearchTableNames::pairTable())
+        && (!hasColumn(db, SearchTableNames::pairTable(), QStringLiteral("boot"))
+            || !hasColumn(db, SearchTableNames::pairTable(), QStringLiteral("own"))))
         return true;
     for (const Kind& k : SearchCatalogue::kinds()) {
         for (const char* part : {"val", "link", "cnt", "pack"}) {
@@ -212,7 +224,7 @@ const QHash<QString, SchemaEntry>& ownEntries()
             return out;
         }
         QStringList sql{QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(q(SearchSql::schema())),
-                        SearchFile::pairTableSql(), SearchSchema::stateTablesSql(false)};
+                        SearchSchema::pairTableSql(), SearchSchema::stateTablesSql(false)};
         for (const Kind& k : SearchCatalogue::kinds())
             sql << SearchSchema::orderTableSql(k);
         bool made = true;
@@ -339,12 +351,6 @@ bool SearchSchema::ownSchema(sqlite3* db)
     return rc == SQLITE_DONE;
 }
 
-bool SearchSchema::passing(int code)
-{
-    code &= 0xFF;
-    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_INTERRUPT || code == SQLITE_NOMEM;
-}
-
 QString SearchSchema::notOwn(sqlite3* db, bool* unread)
 {
     // A read stopped for a while (a lock, an interrupt) says nothing of
@@ -372,7 +378,7 @@ QString SearchSchema::notOwn(sqlite3* db, bool* unread)
         ++objects;
         const QString type = text(0);
         const QString name = text(1);
-        pair = pair || (type == QLatin1String("table") && name == SearchFile::pairTable());
+        pair = pair || (type == QLatin1String("table") && name == SearchTableNames::pairTable());
         foreign = foreign || !programObject(type, name, text(2));
     }
     if (rc != SQLITE_DONE)

@@ -18,6 +18,8 @@ class SearchSchema
 public:
     using Kind = SearchCatalogue::Kind;
 
+    // The pair table's statement in the search file.
+    static QString pairTableSql();
     // The state's counts and the list of what is to make (kept while making).
     static QString stateTablesSql(bool ifMissing);
     // A kind's rows in its first order, while they are ranked.
@@ -64,11 +66,8 @@ public:
     // gives (now or in an earlier layout), of whatever definition. A file
     // without any object is the program's.
     // `unread`, when given, is set when the schema could not be read for a
-    // while only (passing()).
+    // while only (SearchSql::passing()).
     static QString notOwn(sqlite3* db, bool* unread = nullptr);
-    // An error code of a read stopped for a while: a lock, an interrupt,
-    // memory. It says nothing of the file.
-    static bool passing(int code);
     // Drops everything in the search file, the program's own alone; in a
     // write transaction.
     static ErrorCodeString clear(sqlite3* db);

@@ -294,6 +294,12 @@ int stepDone(sqlite3_stmt* stmt)
     return rc == SQLITE_DONE ? 0 : rc;
 }
 
+bool passing(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_INTERRUPT || code == SQLITE_NOMEM;
+}
+
 bool tableExists(sqlite3* db, const QString& name, const QString& schema)
 {
     const Stmt stmt = prepare(db, once(QStringLiteral("table in/") + schema, [&schema] {

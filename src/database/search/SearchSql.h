@@ -80,6 +80,9 @@ ErrorCodeString run(sqlite3* db, const QString& sql, const QVector<qint64>& para
                     bool* hadRow = nullptr);
 // Steps a statement to its end and resets it: 0, or SQLite's error code.
 int stepDone(sqlite3_stmt* stmt);
+// An error code of a read stopped for a while: a lock, an interrupt,
+// memory. It says nothing of the file.
+bool passing(int code);
 // Runs one statement (kept) once for each of `values`, `bind` binding a
 // value's parameters to it: the rows of a temporary list, one at a time.
 template <typename Values, typename Bind>

@@ -22,12 +22,12 @@ QString noValue(const QString& value)
                                              : QStringLiteral("(%1 IS NULL OR %1 >= X'')").arg(value);
 }
 
-Compare compareOf(bool everyText, SearchStatements::Text text)
+Compare compareOf(bool everyText, SearchStatementWays::Text text)
 {
     if (everyText)
         return Compare::Every;
-    return text == SearchStatements::Text::Literal ? Compare::Literal
-           : text == SearchStatements::Text::Piece ? Compare::Piece
+    return text == SearchStatementWays::Text::Literal ? Compare::Literal
+           : text == SearchStatementWays::Text::Piece ? Compare::Piece
                                                    : Compare::Like;
 }
 
@@ -63,9 +63,9 @@ QString anyOfSearched(const Kind& k, Compare compare, const QString& alias, int 
 {
     if (compare == Compare::Every)
         return anyOf(k.searchable.mid(from), compare, alias);
-    const int how = int(compare == Compare::Literal ? SearchStatements::Text::Literal
-                        : compare == Compare::Piece ? SearchStatements::Text::Piece
-                                                    : SearchStatements::Text::Pattern);
+    const int how = int(compare == Compare::Literal ? SearchStatementWays::Text::Literal
+                        : compare == Compare::Piece ? SearchStatementWays::Text::Piece
+                                                    : SearchStatementWays::Text::Pattern);
     const QString second = compare == Compare::Literal ? QStringLiteral("${SEARCH_LITERAL}")
                            : compare == Compare::Piece ? QStringLiteral("${SEARCH_PIECE}")
                                                        : QStringLiteral("NULL");
@@ -355,25 +355,25 @@ QString ranksWalked(const Kind& k, const QString& rankFilter, const QString& sea
         .arg(row, bound, rankFilter, searched);
 }
 
-QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatementWays::Read read,
                     const QString& rankFilter, const QString& rankFilterSearched)
 {
-    const bool down = read == SearchStatements::Read::Values;
+    const bool down = read == SearchStatementWays::Read::Values;
     // The budget's ranks read first, then each row by its rank. With
     // `rankFilter`, only the ranks of the rows it passes.
-    if (read == SearchStatements::Read::Ranks)
+    if (read == SearchStatementWays::Read::Ranks)
         return rowsByNumber(k, ranksWalked(k, rankFilter, rankFilterSearched) + QStringLiteral(" LIMIT ") + budget);
     if (down)
         return rowsDown(k, byDate, byDate ? QStringLiteral("\"canon\" = 1") : QString(), budget);
-    if (read == SearchStatements::Read::Backwards && !byDate)
+    if (read == SearchStatementWays::Read::Backwards && !byDate)
         return rowsBack(k, QString(), budget);
     return QStringLiteral("SELECT * FROM %1 ${SORT_INDEX}%2%3 LIMIT %4")
         .arg(rowRef(k), byDate ? QStringLiteral(" WHERE ") + canonDays(k) : QString(), orderBy(k), budget);
 }
 
-QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatements::Read read)
+QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget, SearchStatementWays::Read read)
 {
-    const bool down = read == SearchStatements::Read::Values;
+    const bool down = read == SearchStatementWays::Read::Values;
     const QString walkedRows = QStringLiteral("SELECT * FROM (%1) AS %2 WHERE %3 LIMIT ${LIMIT_NUM} + ${OFFSET_NUM}")
                                    .arg(walkedFirst(k, byDate, budget, read), rowName(k), filter);
     const QString walked = QStringLiteral("WITH %1\"walked\" AS MATERIALIZED (%2) ")
@@ -391,12 +391,12 @@ QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QStr
 
 const QString kWalkFilled = QStringLiteral("(SELECT COUNT(*) FROM \"walked\") >= ${LIMIT_NUM} + ${OFFSET_NUM}");
 
-QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
+QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatementWays::Read read,
                bool filling, const QString& rankFilter, const QString& rankFilterSearched, const QString& withs)
 {
     const QString order = orderBy(k);
-    const bool down = read == SearchStatements::Read::Values;
-    const bool byRank = read == SearchStatements::Read::Ranks;
+    const bool down = read == SearchStatementWays::Read::Values;
+    const bool byRank = read == SearchStatementWays::Read::Ranks;
     // The page's rows by their ranks, as the walk passes them, sorted:
     // nothing else to test.
     if (!filling && byRank && filter.isEmpty() && withs.isEmpty())

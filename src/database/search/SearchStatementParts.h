@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/search/SearchCatalogue.h"
-#include "database/search/SearchStatements.h"
+#include "database/search/SearchStatementWays.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,7 @@ QString everyValue(const QString& value);
 // as a condition on `value`.
 QString noValue(const QString& value);
 
-Compare compareOf(bool everyText, SearchStatements::Text text);
+Compare compareOf(bool everyText, SearchStatementWays::Text text);
 
 // kelm_like's escape: none, or the template's '\' (finish()).
 extern const QString kEscapeSlot;
@@ -196,13 +196,13 @@ extern const QString kWalkFilled;
 
 // The first `budget` rows of the order (a walk's), read as `read` says;
 // `rankFilter` and `rankFilterSearched` as for ranksWalked (Read::Ranks).
-QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatements::Read read,
+QString walkedFirst(const Kind& k, bool byDate, const QString& budget, SearchStatementWays::Read read,
                     const QString& rankFilter = QString(), const QString& rankFilterSearched = QString());
 
 // The page of the matches (`filter`) among the order's first `budget` rows:
 // it has fewer rows than the page asks when they do not hold them.
 QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QString& budget,
-                   SearchStatements::Read read);
+                   SearchStatementWays::Read read);
 
 // The page of a walk of the order's first `budget` rows. `filter`: what
 // each row the walk reads must pass (when given). With `filling`, the page
@@ -210,7 +210,7 @@ QString walkedPage(const Kind& k, bool byDate, const QString& filter, const QStr
 // its place reads the rest); without, the walk reads every row (no budget)
 // and its matches are the page. `withs`: CTEs the budget or the filter
 // name ("name AS (...), " each).
-QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatements::Read read,
+QString walkOr(const Kind& k, bool dateOrder, const QString& filter, const QString& budget, SearchStatementWays::Read read,
                bool filling, const QString& rankFilter = QString(), const QString& rankFilterSearched = QString(),
                const QString& withs = QString());
 

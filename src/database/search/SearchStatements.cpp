@@ -137,19 +137,22 @@ struct ValuedPage {
     QString withs, ok, held, others;
 };
 
-ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool othersMany, bool everyRow)
+// Whether the order's values allow a valued page (kelm_valued's "ok").
+const QString kValuedOk = QStringLiteral("(SELECT \"ok\" FROM \"kelm_valued\")");
+// A value (%1) that holds the text.
+const QString kHeldValue = QStringLiteral("(%1 IN \"kelm_held\")");
+
+// The CTEs of the order's values, those that hold the text, whether they
+// allow the page, the held values' first rows and their bound.
+QString valuedWiths(const Kind& k, bool filtered, Compare compare, bool descending)
 {
     const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
-    const QString row = q(k.table("row"));
-    ValuedPage v;
     // The order's values, each a seek on its index, up to one more than
     // are few; those that hold the text.
     const QString values = valuesWalkOn(k, c, QStringLiteral("${SORT_INDEX}"), kFewValues + 2);
-    const QString held = QStringLiteral("(%1 IN \"kelm_held\")");
     // Only texts, compared byte for byte on the order's index: a value
     // stands for exactly its rows. Every column is searched (the planner asks
     // it so).
-    v.ok = QStringLiteral("(SELECT \"ok\" FROM \"kelm_valued\")");
     const QString ok = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_ordervalues\") <= %1 AND NOT EXISTS "
                                       "(SELECT 1 FROM \"kelm_ordervalues\" WHERE typeof(\"kelm_v\") <> 'text') AND EXISTS "
                                       "(SELECT 1 FROM \"kelm_held\")")
@@ -164,7 +167,7 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                        "FROM \"kelm_in\" WHERE \"kelm_in\".\"kelm_v\" IS NOT NULL) SELECT %3.* FROM \"kelm_in\" CROSS JOIN "
                        "%4 ${SORT_INDEX} ON %3.%5 >= \"kelm_in\".\"kelm_v\" AND %3.%5 <= \"kelm_in\".\"kelm_v\" WHERE %6 AND "
                        "%7%8 LIMIT CASE WHEN %9 THEN ${LIMIT_NUM} + ${OFFSET_NUM} ELSE 0 END")
-            .arg(next, beyond, rowName(k), rowRef(k), c, kShown, inRange(k), extra(filtered), v.ok);
+            .arg(next, beyond, rowName(k), rowRef(k), c, kShown, inRange(k), extra(filtered), kValuedOk);
     // The held rows' bound, one row read once (SQLite tests a row's terms
     // that hold a subquery after the others, here its texts): the last held
     // row's value, whether they fill the page, whether rows of a held value
@@ -178,6 +181,25 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                        "(SELECT %1, %2, NOT (%2) OR EXISTS (SELECT 1 FROM \"kelm_held\" WHERE \"kelm_v\" %3 %1), CASE WHEN "
                        "(SELECT COUNT(*) FROM \"kelm_held\") = 1 THEN (SELECT \"kelm_v\" FROM \"kelm_held\") END), ")
             .arg(last, full, descending ? QStringLiteral(">") : QStringLiteral("<"));
+    return QStringLiteral("\"kelm_ordervalues\" (\"kelm_v\") AS MATERIALIZED (%1), \"kelm_held\" (\"kelm_v\") AS "
+                          "MATERIALIZED (SELECT \"kelm_v\" FROM \"kelm_ordervalues\" WHERE (%2) IS 1), \"kelm_valued\" "
+                          "(\"ok\") AS MATERIALIZED (SELECT %3), \"kelm_heldrows\" AS MATERIALIZED (%4), %5")
+        .arg(values, anyOf(QStringList{QStringLiteral("kelm_v")}, compare), ok, heldRows, bound);
+}
+
+// What picks the rows of the other values (and those without one) that
+// come before the last held row the page may show: `before` (of a value
+// %1), and the values (`valuesBefore`, a FROM and WHERE) and whether any
+// row (`othersBefore`) comes before it.
+struct OthersBefore {
+    QString before, valuesBefore, othersBefore;
+};
+
+OthersBefore othersBeforeOf(const Kind& k, bool descending)
+{
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString row = q(k.table("row"));
+    const QString& held = kHeldValue;
     // An other value (or none) comes before the last held row the page
     // may show; every one when the held rows do not fill the page.
     const QString before = descending ? QStringLiteral("(NOT \"kelm_b\".\"kelm_full\" OR %1 > \"kelm_b\".\"kelm_last\")")
@@ -191,6 +213,16 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
         QStringLiteral("EXISTS (SELECT 1 %1) OR (EXISTS (SELECT 1 FROM \"kelm_heldbound\" AS \"kelm_b\" WHERE %2 IS 1) AND EXISTS "
                        "(SELECT 1 FROM %3 ${SORT_INDEX} WHERE %4 IS NULL))")
             .arg(valuesBefore, before.arg(QStringLiteral("NULL")), row, c);
+    return {before, valuesBefore, othersBefore};
+}
+
+// The other values' rows that pass, in the ranks' order (kelm_othermatch's
+// query): those before the last held row, a held value's not tested again.
+QString otherMatches(const Kind& k, Compare compare, bool everyRow, const OthersBefore& o)
+{
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString row = q(k.table("row"));
+    const QString& held = kHeldValue;
     // A row of a held value is not tested again: where no held value comes
     // before the last held row, "before" leaves them out; else the one held
     // value is compared as a value, more looked up (a subquery: after the
@@ -199,11 +231,6 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
                                            "\"kelm_b\".\"kelm_one\") AND (NOT \"kelm_b\".\"kelm_again\" OR \"kelm_b\".\"kelm_one\" "
                                            "IS NOT NULL OR %2 IS NOT 1)")
                                 .arg(c, held.arg(c));
-    v.withs = QStringLiteral("\"kelm_ordervalues\" (\"kelm_v\") AS MATERIALIZED (%1), \"kelm_held\" (\"kelm_v\") AS "
-                             "MATERIALIZED (SELECT \"kelm_v\" FROM \"kelm_ordervalues\" WHERE (%2) IS 1), \"kelm_valued\" "
-                             "(\"ok\") AS MATERIALIZED (SELECT %3), \"kelm_heldrows\" AS MATERIALIZED (%4), %5")
-                  .arg(values, anyOf(QStringList{QStringLiteral("kelm_v")}, compare), ok, heldRows, bound);
-    v.held = QStringLiteral("SELECT * FROM \"kelm_heldrows\"");
     // The others' rows are tested in the ranks' order. Where the sample
     // shows few that pass, they are read by their ranks; else
     // they are met on the order's index in the page's order, and only the
@@ -211,19 +238,20 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     const QString tested =
         QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM \"kelm_heldbound\" AS \"kelm_b\" CROSS JOIN %1 NOT INDEXED WHERE "
                        "%2 IS 1 AND %3 AND (%4) LIMIT CASE WHEN %5 AND (%6) AND (%7) THEN -1 ELSE 0 END)")
-            .arg(row, before.arg(c), notHeld, QStringLiteral("%1"), v.ok, othersBefore, QStringLiteral("%2"));
-    const QString matched =
-        rowsThatCount(everyRow, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
-    // More than one sampled row in kRowsPerOtherRead an other value's match,
-    // as the planner's sample says. (Where the listing's own condition asks
-    // for the rows, every match is read.)
-    const QString many = !filtered && othersMany ? QStringLiteral("1") : QStringLiteral("0");
-    // Those that pass, a query of its own asked where it is used (nested
-    // in place, the statement would be deeper than SQLite parses).
-    v.withs += QStringLiteral("\"kelm_othermatch\" (\"rank\") AS NOT MATERIALIZED (%1), ").arg(matched);
+            .arg(row, o.before.arg(c), notHeld, QStringLiteral("%1"), kValuedOk, o.othersBefore, QStringLiteral("%2"));
+    return rowsThatCount(everyRow, tested, matchOfSearched(k, compare), walkFilter(k, compare, false, true));
+}
+
+// The others' matches by their ranks (`many`: read in the page's order on
+// the order's index, only the first up to the page's end; else all of
+// kelm_othermatch).
+QString otherValueRows(const Kind& k, bool descending, const QString& many, const OthersBefore& o)
+{
+    const QString c = QStringLiteral("${ORDER_BY_COLUMN}");
+    const QString row = q(k.table("row"));
     const QString passing = QStringLiteral("\"rank\" IN \"kelm_othermatch\"");
     const QString otherValues =
-        QStringLiteral("SELECT \"kelm_v\" %1 ORDER BY \"kelm_v\" DESC LIMIT %2").arg(valuesBefore, QString::number(kFewValues + 2));
+        QStringLiteral("SELECT \"kelm_v\" %1 ORDER BY \"kelm_v\" DESC LIMIT %2").arg(o.valuesBefore, QString::number(kFewValues + 2));
     // Met ascending on the order's index as it stands (the rows without a
     // value first); descending, the other values before the bound in turn,
     // the rows of each on that index, then those without one (read
@@ -232,16 +260,34 @@ ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descen
     // in vain.
     const QString limit =
         QStringLiteral(" LIMIT CASE WHEN %1 AND %2 AND (%3) THEN %4 ELSE 0 END")
-            .arg(many, v.ok, othersBefore, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
+            .arg(many, kValuedOk, o.othersBefore, QStringLiteral("${LIMIT_NUM} + ${OFFSET_NUM}"));
     const QString inOrder =
         descending ? QStringLiteral("SELECT %1.\"rank\" FROM (%2) AS \"kelm_o\" CROSS JOIN %3 ${SORT_INDEX} ON %1.%4 >= "
                                     "\"kelm_o\".\"kelm_v\" AND %1.%4 <= \"kelm_o\".\"kelm_v\" WHERE %1.%5 UNION ALL SELECT "
                                     "\"rank\" FROM %6 ${SORT_INDEX} WHERE %4 IS NULL AND %5%7")
                          .arg(rowName(k), otherValues, rowRef(k), c, passing, row, limit)
                    : QStringLiteral("SELECT \"rank\" FROM %1 ${SORT_INDEX} WHERE %2%3%4").arg(row, passing, orderBy(k), limit);
-    v.others = rowsByNumber(k, QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM \"kelm_othermatch\" LIMIT CASE WHEN %1 THEN 0 "
-                                              "ELSE -1 END) UNION ALL SELECT * FROM (%2)")
-                                   .arg(many, inOrder));
+    return rowsByNumber(k, QStringLiteral("SELECT * FROM (SELECT \"rank\" FROM \"kelm_othermatch\" LIMIT CASE WHEN %1 THEN 0 "
+                                          "ELSE -1 END) UNION ALL SELECT * FROM (%2)")
+                               .arg(many, inOrder));
+}
+
+ValuedPage valuedPage(const Kind& k, bool filtered, Compare compare, bool descending, bool othersMany, bool everyRow)
+{
+    ValuedPage v;
+    v.ok = kValuedOk;
+    v.withs = valuedWiths(k, filtered, compare, descending);
+    v.held = QStringLiteral("SELECT * FROM \"kelm_heldrows\"");
+    const OthersBefore o = othersBeforeOf(k, descending);
+    // More than one sampled row in kRowsPerOtherRead an other value's match,
+    // as the planner's sample says. (Where the listing's own condition asks
+    // for the rows, every match is read.)
+    const QString many = !filtered && othersMany ? QStringLiteral("1") : QStringLiteral("0");
+    // Those that pass, a query of its own asked where it is used (nested
+    // in place, the statement would be deeper than SQLite parses).
+    v.withs += QStringLiteral("\"kelm_othermatch\" (\"rank\") AS NOT MATERIALIZED (%1), ")
+                   .arg(otherMatches(k, compare, everyRow, o));
+    v.others = otherValueRows(k, descending, many, o);
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/search/SearchCatalogue.h"
+#include "database/search/SearchStatementWays.h"
 
 #include <QString>
 
@@ -14,21 +15,10 @@ class SearchStatements
 public:
     using Kind = SearchCatalogue::Kind;
 
-    // How the rows' texts are read against the search besides LIKE
-    // ${SEARCH_STR} alone: Literal, kelm_has(${SEARCH_LITERAL}, columns) in
-    // its place (a "%text%" pattern without wildcards); Piece, kelm_like,
-    // the LIKE only on the texts that hold ${SEARCH_PIECE} (a run of the
-    // pattern's characters every match holds).
-    enum class Text { Pattern, Literal, Piece };
-    // How a page reads its order's index of (value, key): Plain, as SQLite
-    // reads it for ${ASC_DESC} (backwards for a descending order, each
-    // value's rows sorted by key again); Values, a descending order a value
-    // at a time, each value's rows by key ascending; Backwards, a
-    // descending order read backwards, each value's rows sorted again, the
-    // rows without a value after them in the index's order; Ranks, the
-    // first order descending (the ranks' order), the rows walked as they
-    // are kept, each match read by its rank (a page of a text the index cannot find).
-    enum class Read { Plain, Values, Backwards, Ranks };
+    // How the rows' texts are read and how a page reads its order's index
+    // (SearchStatementWays).
+    using Text = SearchStatementWays::Text;
+    using Read = SearchStatementWays::Read;
 
     // What the listing's sample of its rows (kSampled of them, spread over
     // their ranks; listingFacts) says of a text, as the planner read it.

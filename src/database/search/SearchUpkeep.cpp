@@ -177,16 +177,29 @@ ErrorCodeString keepNewRows(sqlite3* db, const Kind& k)
                 }));
 }
 
-// The rows of the pending items made again: a row whose key and value of
-// the first order are those of the one row it replaces keeps that row's
-// place and rank, and only its changed columns are written (the indexes of
-// the others stay untouched), its texts only when a searchable one
-// changed. The rest are removed and inserted as new rows, to be ranked.
-// temp.kelm_ls_keys lists the keys of the items' rows before.
-ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill, qint64 keys)
+// Fills the new rows' table (`fresh`, emptied first: `emptied`) with the
+// rows of the pending items (`rowFill`).
+ErrorCodeString fillNewRows(sqlite3* db, const Kind& k, const QString& rowFill, const QString& fresh, const QString& emptied)
 {
-    const QString row = once(QStringLiteral("row/") + k.tag, [&k] { return q(k.table("row")); });
-    const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
+    const ErrorCodeString r = exec(db, emptied);
+    return r.errorCode != 0 ? r
+                            : exec(db, once(QStringLiteral("fill new/") + k.tag,
+                                            [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
+}
+
+// A new row (its rowid in the new rows' table) that keeps the place and
+// rank of the row of key `key` it replaces, and the columns that changed.
+struct KeptRow {
+    qint64 fresh, rank, key;
+    QStringList changed;
+};
+
+// The new rows that keep the places of the rows they replace
+// (SearchUpkeep::keptRowsPairing()), each with its changed columns; those
+// whose searchable texts changed are listed in temp.kelm_ls_redo (`texts`
+// set when any is).
+ErrorCodeString pairKeptRows(sqlite3* db, const Kind& k, QVector<KeptRow>* kept, bool* texts)
+{
     // The columns, as they are named and as the statements quote them.
     static thread_local QHash<QString, QPair<QStringList, QStringList>> columns;
     auto named = columns.constFind(k.tag);
@@ -194,57 +207,43 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         named = columns.insert(k.tag, qMakePair(filledColumns(k), quotedAll(filledColumns(k))));
     const QStringList& names = named->first;
     const QStringList& quoted = named->second;
-    const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
-    ErrorCodeString r = exec(db, emptied);
-    if (r.errorCode == 0)
-        r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
-    if (r.errorCode != 0)
-        return r;
-    const qint64 made = sqlite3_changes64(db);
     const QString pairing = SearchUpkeep::keptRowsPairing(k);
-    struct Kept
-    {
-        qint64 fresh, rank, key;
-        QStringList changed;
-    };
-    QVector<Kept> kept;
-    bool texts = false;
-    {
-        const Stmt stmt = prepare(db, pairing);
-        if (!stmt)
-            return failure(db, pairing);
-        sqlite3_stmt* raw = stmt.get();
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            Kept one{sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int64(raw, 2), {}};
-            bool searched = false;
-            for (int i = 0; i < names.size(); ++i) {
-                if (sameValue(raw, 2 + 2 * i, 3 + 2 * i))
-                    continue;
-                one.changed << quoted.at(i);
-                searched = searched || k.searchable.contains(names.at(i));
-            }
-            if (searched) {
-                const ErrorCodeString added = run(
-                    db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"rank\", \"fresh\") VALUES (?1, ?2)"), {one.rank, one.fresh});
-                if (added.errorCode != 0)
-                    return added;
-                texts = true;
-            }
-            kept.append(one);
+    const Stmt stmt = prepare(db, pairing);
+    if (!stmt)
+        return failure(db, pairing);
+    sqlite3_stmt* raw = stmt.get();
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        KeptRow one{sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1), sqlite3_column_int64(raw, 2), {}};
+        bool searched = false;
+        for (int i = 0; i < names.size(); ++i) {
+            if (sameValue(raw, 2 + 2 * i, 3 + 2 * i))
+                continue;
+            one.changed << quoted.at(i);
+            searched = searched || k.searchable.contains(names.at(i));
         }
-        if (rc != SQLITE_DONE)
-            return failure(db, pairing);
+        if (searched) {
+            const ErrorCodeString added = run(
+                db, QStringLiteral("INSERT INTO temp.\"kelm_ls_redo\" (\"rank\", \"fresh\") VALUES (?1, ?2)"), {one.rank, one.fresh});
+            if (added.errorCode != 0)
+                return added;
+            *texts = true;
+        }
+        kept->append(one);
     }
-    // Their texts, before the rows change: taken out and put back at once.
-    if (texts) {
-        r = exec(db, SearchRanks::reindexRows(k, fresh));
-        if (r.errorCode == 0)
-            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
-        if (r.errorCode != 0)
-            return r;
-    }
-    for (const Kept& one : qAsConst(kept)) {
+    return rc != SQLITE_DONE ? failure(db, pairing) : ErrorCodeString();
+}
+
+// Writes the changed columns of each kept row where it is (the row table
+// `row`, from the new rows' table `fresh`), and takes it out of the lists
+// where the rest of them is read afterwards: the `made` new rows and the
+// `keys` of the rows before (the new rows' table is emptied before it is
+// filled again).
+ErrorCodeString updateKeptRows(sqlite3* db, const Kind& k, const QVector<KeptRow>& kept, const QString& row,
+                               const QString& fresh, qint64 made, qint64 keys)
+{
+    ErrorCodeString r;
+    for (const KeptRow& one : kept) {
         if (!one.changed.isEmpty()) {
             const QString changed = one.changed.join(QStringLiteral(", "));
             r = run(db, once(QStringLiteral("update/%1/").arg(k.tag) + changed, [&] {
@@ -255,8 +254,6 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
             if (r.errorCode != 0)
                 return r;
         }
-        // Out of the lists only where the rest of them is read below (the
-        // new rows' table is emptied before it is filled again).
         if (made > kept.size())
             r = run(db, once(QStringLiteral("kept new/") + k.tag,
                              [&] { return QStringLiteral("DELETE FROM ") + fresh + QStringLiteral(" WHERE \"rowid\" = ?1"); }),
@@ -266,9 +263,41 @@ ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFi
         if (r.errorCode != 0)
             return r;
     }
+    return r;
+}
+
+// The rows of the pending items made again: a row whose key and value of
+// the first order are those of the one row it replaces keeps that row's
+// place and rank, and only its changed columns are written (the indexes of
+// the others stay untouched), its texts only when a searchable one
+// changed. The rest are removed and inserted as new rows, to be ranked.
+// temp.kelm_ls_keys lists the keys of the items' rows before.
+ErrorCodeString keepRowsInPlace(sqlite3* db, const Kind& k, const QString& rowFill, qint64 keys)
+{
+    const QString row = once(QStringLiteral("row/") + k.tag, [&k] { return q(k.table("row")); });
+    const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
+    const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
+    ErrorCodeString r = fillNewRows(db, k, rowFill, fresh, emptied);
+    if (r.errorCode != 0)
+        return r;
+    const qint64 made = sqlite3_changes64(db);
+    QVector<KeptRow> kept;
+    bool texts = false;
+    r = pairKeptRows(db, k, &kept, &texts);
+    if (r.errorCode != 0)
+        return r;
+    // Their texts, before the rows change: taken out and put back at once.
+    if (texts) {
+        r = exec(db, SearchRanks::reindexRows(k, fresh));
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_redo\""));
+        if (r.errorCode != 0)
+            return r;
+    }
+    r = updateKeptRows(db, k, kept, row, fresh, made, keys);
     // Each row kept took one key and one new row: what is left, if any, is
     // removed and inserted.
-    if (keys > kept.size())
+    if (r.errorCode == 0 && keys > kept.size())
         r = removeRows(db, k);
     if (r.errorCode == 0 && made > kept.size())
         r = SearchRanks::rankRows(db, k, fresh);
@@ -283,9 +312,7 @@ ErrorCodeString addRows(sqlite3* db, const Kind& k, const QString& rowFill, bool
 {
     const QString fresh = once(QStringLiteral("new rows/") + k.tag, [&k] { return QStringLiteral("temp.") + q(newRowsTable(k)); });
     const QString emptied = once(QStringLiteral("empty new/") + k.tag, [&] { return QStringLiteral("DELETE FROM ") + fresh; });
-    ErrorCodeString r = exec(db, emptied);
-    if (r.errorCode == 0)
-        r = exec(db, once(QStringLiteral("fill new/") + k.tag, [&] { return QString(rowFill).replace(QStringLiteral("${ROWS}"), fresh); }));
+    ErrorCodeString r = fillNewRows(db, k, rowFill, fresh, emptied);
     if (r.errorCode == 0 && sqlite3_changes64(db) > 0)
         r = rank ? SearchRanks::rankRows(db, k, fresh) : keepNewRows(db, k);
     return r.errorCode != 0 ? r : exec(db, emptied);
@@ -435,18 +462,151 @@ int SearchUpkeep::kindDone(sqlite3* db, const Kind& k)
     return had ? int(done) : -1;
 }
 
+namespace {
+
+// The attached tables are the file's own, paired with kelm.db at
+// `counter`, and standing in the search file alone. The save's statements
+// have read kelm.db's schema; the pair's read brings the search file's up
+// to date (none where it is not attached), and the tables are then looked
+// up in it.
+bool tablesKept(sqlite3* db, qint64 counter)
+{
+    return SearchFile::attached(db) && SearchFile::paired(db, counter) && SearchFile::standing(db, SearchFile::stateTable())
+           && !SearchFile::standing(db, SearchFile::stateTable(), mainSchema());
+}
+
+// Lists the rowids of `table` changed in temp.kelm_ls_rowids, once a table:
+// `listed` is the table listed there.
+ErrorCodeString listChangedRowids(sqlite3* db, const QString& table, const QSet<qint64>& rowids, QString* listed)
+{
+    if (table == *listed)
+        return ErrorCodeString();
+    ErrorCodeString r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
+    if (r.errorCode == 0)
+        r = runEach(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"), rowids,
+                    [](sqlite3_stmt* s, qint64 rowid) { sqlite3_bind_int64(s, 1, rowid); });
+    if (r.errorCode == 0)
+        *listed = table;
+    return r;
+}
+
+// The kind's items that depend on the rows changed, in temp.kelm_ls_pend
+// (empty before each kind): how many were listed, whether a table the item
+// table is made from changed, and whether any of the kind's tables did.
+struct PendingItems {
+    qint64 items = 0;
+    bool itemsRead = false;
+    bool any = false;
+};
+
+ErrorCodeString listPendingItems(sqlite3* db, const Kind& k, const SearchUpkeep::ChangedRows& changed, QString* listed,
+                                 PendingItems* pending)
+{
+    for (const Kind::Watch& w : k.watches) {
+        const auto it = changed.rows.constFind(w.table);
+        if (it == changed.rows.constEnd() || it->isEmpty())
+            continue;
+        ErrorCodeString r = listChangedRowids(db, w.table, *it, listed);
+        if (r.errorCode != 0)
+            return r;
+        const QString watch = k.tag + QLatin1Char('/') + QString::number(&w - k.watches.constData());
+        r = exec(db, once(QStringLiteral("pending/") + watch, [&w] {
+                     return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed;
+                 }));
+        if (r.errorCode != 0)
+            return r;
+        pending->items += sqlite3_changes64(db);
+        if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
+            r = exec(db, once(QStringLiteral("pending removed/") + watch, [&w] {
+                         return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed;
+                     }));
+            if (r.errorCode != 0)
+                return r;
+            pending->items += sqlite3_changes64(db);
+        }
+        pending->itemsRead = pending->itemsRead || w.readByItems;
+        pending->any = true;
+    }
+    return ErrorCodeString();
+}
+
+// Recomputes the kind's pending items in a savepoint of its own: a kind
+// found in doubt is left as it was, to be made again (`remake` set), and
+// the others are kept. `making`: the search file is being made.
+ErrorCodeString redoKindItems(sqlite3* db, const Kind& k, bool making, qint64 listed, bool* remake)
+{
+    ErrorCodeString r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
+    const bool ranked = !making || SearchUpkeep::kindDone(db, k) == 2;
+    const qint64 movedBefore = SearchRanks::movedOnThisThread();
+    if (r.errorCode == 0)
+        r = SearchUpkeep::redoItems(db, k, ranked, listed);
+    if (r.errorCode == 0 && ranked)
+        r = SearchMerging::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
+    if (SearchRanks::ranksInDoubt(r)) {
+        qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
+        r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
+        // (The list of items is as it was before the savepoint.)
+        if (r.errorCode == 0)
+            r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\""));
+        if (r.errorCode == 0)
+            r = SearchUpkeep::remakeKind(db, k);
+        if (r.errorCode == 0 && remake)
+            *remake = true;
+    }
+    if (r.errorCode == 0)
+        r = exec(db, QStringLiteral("RELEASE kelm_search_kind"));
+    return r;
+}
+
+// The state's counts of the rows each table gained.
+ErrorCodeString addRowCounts(sqlite3* db, const QHash<QString, qint64>& added)
+{
+    for (auto it = added.constBegin(); it != added.constEnd(); ++it) {
+        if (it.value() == 0)
+            continue;
+        const ErrorCodeString r = run(db, once(QStringLiteral("count/") + it.key(), [&] {
+                                          return QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'")
+                                              .arg(it.key());
+                                      }),
+                                      {it.value()});
+        if (r.errorCode != 0)
+            return r;
+    }
+    return ErrorCodeString();
+}
+
+// Statistics made on a table much smaller than it is now, of the kinds the
+// save added rows to: made again, and kept in the pair. `tidy` as for
+// catchUp().
+ErrorCodeString remakeOutgrownStats(sqlite3* db, const QHash<QString, qint64>& added, bool* tidy)
+{
+    bool remade = false;
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (added.value(k.sourceTable) <= 0)
+            continue;
+        bool stale = false;
+        bool untidy = false;
+        ErrorCodeString r = SearchUpkeep::statsOutgrown(db, k, &stale, tidy ? &untidy : nullptr);
+        if (tidy && untidy)
+            *tidy = true;
+        if (r.errorCode == 0 && stale)
+            r = SearchSchema::analyze(db, k);
+        if (r.errorCode != 0)
+            return r;
+        remade = remade || stale;
+    }
+    return remade ? SearchFile::keepStats(db) : ErrorCodeString();
+}
+
+} // namespace
+
 ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, qint64 counter, bool* remake, bool* tidy)
 {
     if (changed.rows.isEmpty())
         return ErrorCodeString();
     // Tables this connection cannot keep (not attached, or not the file's
     // own): the file's mark moves alone, so that they are made again.
-    // The save's statements have read kelm.db's schema; the pair's read
-    // brings the search file's up to date (none where it is not attached),
-    // and the tables are then looked up in it.
-    if (!SearchFile::attached(db) || !SearchFile::paired(db, counter)
-        || !SearchFile::standing(db, SearchFile::stateTable())
-        || SearchFile::standing(db, SearchFile::stateTable(), mainSchema())) {
+    if (!tablesKept(db, counter)) {
         if (!tableExists(db, SearchFile::pairTable(), mainSchema()))
             return ErrorCodeString();
         if (remake && tableExists(db, SearchFile::stateTable()))
@@ -464,104 +624,22 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
     for (const Kind& k : SearchCatalogue::kinds()) {
         if (making && kindDone(db, k) < 1)
             continue;
-        bool any = false;
-        // The items listed (the list is empty before each kind), and
-        // whether a table the item table is made from changed.
-        qint64 listedItems = 0;
-        bool itemsRead = false;
-        for (const Kind::Watch& w : k.watches) {
-            const auto it = changed.rows.constFind(w.table);
-            if (it == changed.rows.constEnd() || it->isEmpty())
-                continue;
-            if (w.table != listed) {
-                r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
-                if (r.errorCode != 0)
-                    return r;
-                r = runEach(db, QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_rowids\" (\"r\") VALUES (?1)"), *it,
-                            [](sqlite3_stmt* s, qint64 rowid) { sqlite3_bind_int64(s, 1, rowid); });
-                if (r.errorCode != 0)
-                    return r;
-                listed = w.table;
-            }
-            const QString watch = k.tag + QLatin1Char('/') + QString::number(&w - k.watches.constData());
-            r = exec(db, once(QStringLiteral("pending/") + watch, [&w] {
-                         return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.changed;
-                     }));
-            if (r.errorCode != 0)
-                return r;
-            listedItems += sqlite3_changes64(db);
-            if (!w.removed.isEmpty() && changed.removed.contains(w.table)) {
-                r = exec(db, once(QStringLiteral("pending removed/") + watch, [&w] {
-                             return QStringLiteral("INSERT OR IGNORE INTO temp.\"kelm_ls_pend\" (\"item\") ") + w.removed;
-                         }));
-                if (r.errorCode != 0)
-                    return r;
-                listedItems += sqlite3_changes64(db);
-            }
-            itemsRead = itemsRead || w.readByItems;
-            any = true;
-        }
+        PendingItems pending;
+        r = listPendingItems(db, k, changed, &listed, &pending);
+        if (r.errorCode != 0)
+            return r;
         // None of the kind's items depends on the rows changed.
-        if (!any || listedItems == 0)
+        if (!pending.any || pending.items == 0)
             continue;
-        // In a savepoint of its own: a kind found in doubt is left as it
-        // was, to be made again, and the others are kept.
-        r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
-        const bool ranked = !making || kindDone(db, k) == 2;
-        const qint64 movedBefore = SearchRanks::movedOnThisThread();
-        if (r.errorCode == 0)
-            r = redoItems(db, k, ranked, itemsRead ? listedItems : 0);
-        if (r.errorCode == 0 && ranked)
-            r = SearchMerging::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
-        if (SearchRanks::ranksInDoubt(r)) {
-            qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
-            r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
-            // (The list of items is as it was before the savepoint.)
-            if (r.errorCode == 0)
-                r = exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_pend\""));
-            if (r.errorCode == 0)
-                r = remakeKind(db, k);
-            if (r.errorCode == 0 && remake)
-                *remake = true;
-        }
-        if (r.errorCode == 0)
-            r = exec(db, QStringLiteral("RELEASE kelm_search_kind"));
+        r = redoKindItems(db, k, making, pending.itemsRead ? pending.items : 0, remake);
         if (r.errorCode != 0)
             return r;
     }
-    for (auto it = changed.added.constBegin(); it != changed.added.constEnd(); ++it) {
-        if (it.value() == 0)
-            continue;
-        r = run(db, once(QStringLiteral("count/") + it.key(), [&] {
-                    return QStringLiteral("UPDATE \"kelm_search_state\" SET \"n\" = \"n\" + ?1 WHERE \"name\" = '%1'").arg(it.key());
-                }),
-                {it.value()});
-        if (r.errorCode != 0)
-            return r;
-    }
-    // Statistics made on a table much smaller than it is now: made again.
-    if (!making) {
-        bool remade = false;
-        for (const Kind& k : SearchCatalogue::kinds()) {
-            if (changed.added.value(k.sourceTable) <= 0)
-                continue;
-            bool stale = false;
-            bool untidy = false;
-            r = statsOutgrown(db, k, &stale, tidy ? &untidy : nullptr);
-            if (tidy && untidy)
-                *tidy = true;
-            if (r.errorCode == 0 && stale)
-                r = SearchSchema::analyze(db, k);
-            if (r.errorCode != 0)
-                return r;
-            remade = remade || stale;
-        }
-        if (remade) {
-            r = SearchFile::keepStats(db);
-            if (r.errorCode != 0)
-                return r;
-        }
-    }
+    r = addRowCounts(db, changed.added);
+    if (r.errorCode == 0 && !making)
+        r = remakeOutgrownStats(db, changed.added, tidy);
+    if (r.errorCode != 0)
+        return r;
     // The counter moves on with the commit (keepPair()).
     return exec(db, QStringLiteral("DELETE FROM temp.\"kelm_ls_rowids\""));
 }
