@@ -188,11 +188,16 @@ ErrorCodeString DatabaseHandle::createLocalSearch(int itemsPerStep)
     QMutexLocker lock(&dbMutex());
     // The file is the user's: its search file is attached to it.
     LocalSearch::useSearchFile(QString::fromUtf8(connection_->fileName()));
+    // Made on a connection of its own, as the builder makes it: a connection
+    // keeps the statements the search runs on it up to a bound, and the
+    // making's would take the room of this handle's saves, which would then
+    // prepare theirs anew at every save.
+    SqliteConnection maker;
+    ErrorCodeString result = maker.open(dbPath_, readOnly_, defensive_);
     const StepBuild build = LocalSearch::build();
     StepBuild::Progress progress;
-    ErrorCodeString result;
     for (bool resume = true; result.errorCode == 0 && !progress.whole; resume = false)
-        result = connection_->runBuildStep(build, itemsPerStep, resume, &progress);
+        result = maker.runBuildStep(build, itemsPerStep, resume, &progress);
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalSearch()", result);
     return result;

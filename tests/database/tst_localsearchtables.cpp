@@ -3611,6 +3611,43 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A handle that made the search tables in one pass saves as one that
+    // never made them: its saves prepare none of the search's statements
+    // anew each time (a connection keeps those up to a bound, which the
+    // making's own must not take).
+    void savesAfterAMakingInOnePassPrepareNoMoreThanOthers()
+    {
+        QThread* const saving = QThread::currentThread();
+        std::atomic<bool> counting{false};
+        std::atomic<int> reads{0};
+        // The reads a statement makes are authorized as it is prepared (the
+        // hook is set before the connections open).
+        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (counting.load() && QThread::currentThread() == saving && sql.startsWith(QLatin1String("read kelm_")))
+                ++reads;
+        });
+        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const QString path = copies.nextCopy();
+        DatabaseHandle maker(path);
+        QCOMPARE(maker.createLocalSearch().errorCode, 0);
+        DatabaseHandle other(path);
+        int prepared[2] = {0, 0};
+        // Each saves after the other: the first saves of each warm up.
+        for (int round = 0; round < 3; ++round) {
+            for (int which = 0; which < 2; ++which) {
+                DatabaseHandle& db = which == 0 ? maker : other;
+                reads = 0;
+                counting = round > 0;
+                QCOMPARE(db.saveMeter(newMeter(QStringLiteral("M-PREP-%1-%2").arg(round).arg(which), 0)).errorCode, 0);
+                counting = false;
+                prepared[which] += reads.load();
+            }
+        }
+        QVERIFY(maker.hasLocalSearch() && other.hasLocalSearch());
+        QVERIFY2(prepared[0] <= prepared[1],
+                 qPrintable(QStringLiteral("%1 reads prepared against %2").arg(prepared[0]).arg(prepared[1])));
+    }
+
     // Copies that leave the machine carry none of the search tables, pass
     // the defensive open and hold every row of the items.
     void copiesLeaveWithoutThem()

@@ -2105,7 +2105,10 @@ private slots:
         DatabaseHandle db(path);
         int saves = 0;
         bool quiet = false;
-        for (; saves < 40 && !quiet; ++saves) {
+        // The saving handle makes its temporary tables at its first save
+        // (the making runs on a connection of its own): each of those writes
+        // fails once too.
+        for (; saves < 80 && !quiet; ++saves) {
             QCOMPARE(db.createLocalSearch().errorCode, 0);
             QVERIFY(db.hasLocalSearch());
             const int before = failures();
