@@ -331,11 +331,6 @@ int ConnectionLocks::structuresMade() const
     return FileTraffic::instance().structuresMade(fileName_);
 }
 
-bool ConnectionLocks::builderOpen() const
-{
-    return FileTraffic::instance().builderOpen(fileName_, this);
-}
-
 bool ConnectionLocks::pieceWaitsForReaders() const
 {
     return FileTraffic::instance().pieceWaitsFor(this);

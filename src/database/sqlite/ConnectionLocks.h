@@ -104,22 +104,49 @@ public:
     // and only a read lock on the file itself.
     bool piecesSpareFile() const;
 
-    // See SqliteConnection for these.
+    // A reader of this file that gives way to writers is running a statement.
     bool readersBusy() const;
+    // The requests of the file's readers that give way: of those that run
+    // a statement now (`busy`; with `companionOnly`, one that may read the
+    // companion) and of all of them (`open`).
     void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly) const;
+    // A reader's statements serve `request` from now, as one search
+    // (newRequest()); each connection has one of its own until then.
     void setRequest(quint64 request) { request_ = request; }
+    // A new request, never given before.
     static quint64 newRequest();
+    // A reader's search goes on between its statements (and while it waits
+    // for a piece that stopped it to end): it counts as running one, so
+    // that a builder's grace covers the whole search.
     void setInRequest(bool in) { inRequest_ = in; }
+    // The file's builder gave this reader's request its grace.
     bool requestGraced() const;
+    // Waits until no builder's piece waits for this reader, or `stop`
+    // (asked under FileTraffic's lock) answers true.
     void waitForPieceEnd(const std::function<bool()>& stop) const;
+    // A builder's connection: the requests of the file's readers that had
+    // their grace (see requestGraced()).
     void setGraced(const QSet<quint64>& requests);
+    // A builder's connection: it makes its structure, from a piece's start
+    // until the structure is whole or the making stopped.
     void setMaking(bool making);
+    // Waits while a builder makes a structure of this file, until `stop`
+    // answers true (asked under FileTraffic's lock) or, with `watchedMade`
+    // not negative, structuresMade() moved from it.
     void waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const;
-    bool builderOpen() const;
+    // A builder's connection: its making of a structure of the file ended,
+    // whole or stopped, which structuresMade() counts.
     void structureMade();
+    // Makings of a structure of this file that ended in this process so far.
     int structuresMade() const;
+    // A reader that gives way: a builder's piece on this file waits for it
+    // (it was interrupted), until the piece ends.
     bool pieceWaitsForReaders() const;
+    // A reader: a builder's piece stopped it since its last batch began (a
+    // statement of it that failed was stopped for the piece). Asked once.
     bool takeStoppedByPiece();
+    // A builder's connection: what wakes its maker, and what tells it of a
+    // save that it has upkeep to do (FileTraffic::setWake()); null for none.
     void setWake(std::function<void()> wake, std::function<void()> nudge);
 
     // The waits (1 ms steps) of writers for a builder's piece so far, which

@@ -55,63 +55,31 @@ public:
     void setBuilds(bool builds) { locks_.setBuilds(builds); }
     // The database file as SQLite names it.
     QByteArray fileName() const { return locks_.fileName(); }
-    // A reader of this file that gives way to writers is running a statement.
+    // The lock waits and the file's traffic, as ConnectionLocks tells them.
     bool readersBusy() const { return locks_.readersBusy(); }
-    // The requests of the file's readers that give way: of those that run
-    // a statement now (`busy`; with `companionOnly`, one that may read the
-    // companion) and of all of them (`open`).
     void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly = false) const
     {
         locks_.readerRequests(busy, open, companionOnly);
     }
-    // A builder's connection: its pieces take the companion's write lock
-    // and only a read lock on the file itself, so that a reader of the file
-    // alone never waits for them (nor they for it).
     bool piecesSpareFile() const { return locks_.piecesSpareFile(); }
-    // A reader's statements serve `request` from now, as one search
-    // (newRequest()); each connection has one of its own until then.
     void setRequest(quint64 request) { locks_.setRequest(request); }
     static quint64 newRequest() { return ConnectionLocks::newRequest(); }
-    // A reader's search goes on between its statements (and while it waits
-    // for a piece that stopped it to end): it counts as running one, so
-    // that a builder's grace covers the whole search.
     void setInRequest(bool in) { locks_.setInRequest(in); }
-    // The file's builder gave this reader's request its grace.
     bool requestGraced() const { return locks_.requestGraced(); }
-    // Waits until no builder's piece waits for this reader, or `stop`
-    // (asked under FileTraffic's lock) answers true.
     void waitForPieceEnd(const std::function<bool()>& stop) const { locks_.waitForPieceEnd(stop); }
-    // A builder's connection: the requests of the file's readers that had
-    // their grace (see requestGraced()).
     void setGraced(const QSet<quint64>& requests) { locks_.setGraced(requests); }
-    // A builder's connection: it makes its structure, from a piece's start
-    // until the structure is whole or the making stopped.
     void setMaking(bool making) { locks_.setMaking(making); }
-    // Waits while a builder makes a structure of this file, until `stop`
-    // answers true (asked under FileTraffic's lock) or, with `watchedMade`
-    // not negative, structuresMade() moved from it.
     void waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const
     {
         locks_.waitWhileMaking(watchedMade, stop);
     }
-    // A builder has this file open.
-    bool builderOpen() const { return locks_.builderOpen(); }
-    // A builder's connection: its making of a structure of the file ended,
-    // whole or stopped, which structuresMade() counts.
     void structureMade() { locks_.structureMade(); }
-    // A builder's connection: what wakes its maker, and what tells it of a
-    // save that it has upkeep to do (FileTraffic::setWake()); null for none.
     void setWake(std::function<void()> wake, std::function<void()> nudge = nullptr)
     {
         locks_.setWake(std::move(wake), std::move(nudge));
     }
-    // Makings of a structure of this file that ended in this process so far.
     int structuresMade() const { return locks_.structuresMade(); }
-    // A reader that gives way: a builder's piece on this file waits for it
-    // (it was interrupted), until the piece ends.
     bool pieceWaitsForReaders() const { return locks_.pieceWaitsForReaders(); }
-    // A reader: a builder's piece stopped it since its last batch began (a
-    // statement of it that failed was stopped for the piece). Asked once.
     bool takeStoppedByPiece() { return locks_.takeStoppedByPiece(); }
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
