@@ -84,7 +84,6 @@ public:
     // not its companion's (FileTraffic::beginMainOnly()), unless it does
     // already: whether it does.
     bool beginMainOnly();
-    bool mainOnly() const { return mainOnly_; }
     // The count of beginMainOnly() ends, once the transaction is over.
     void endMainOnly();
     // Another program held the companion's lock past a save's wait a
