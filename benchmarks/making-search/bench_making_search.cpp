@@ -18,6 +18,7 @@
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "ui/database/browser/ItemKind.h"
 #include "ui/database/u_DatabaseTable.h"
 
@@ -255,7 +256,7 @@ int main(int argc, char** argv)
         return 2;
     }
     benchClock().start();
-    SqliteConnection::setStatementHook([](SqliteConnection&, const QString&) {
+    SqliteTunables::setStatementHook([](SqliteConnection&, const QString&) {
         if (QThread::currentThread()->objectName() != QLatin1String("search"))
             return;
         SearchStatements& s = searchStatements();
@@ -304,6 +305,6 @@ int main(int argc, char** argv)
                             a.second.second < second.madeAt ? "during the making" : "after the making");
         }
     }
-    SqliteConnection::setStatementHook(nullptr);
+    SqliteTunables::setStatementHook(nullptr);
     return 0;
 }

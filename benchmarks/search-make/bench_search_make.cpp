@@ -42,6 +42,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "records/Meter.h"
 
 #include <QCoreApplication>
@@ -219,7 +220,7 @@ int main(int argc, char** argv)
             return 1;
     }
     statementTimes().clock.start();
-    SqliteConnection::setStatementHook([](SqliteConnection&, const QString& sql) {
+    SqliteTunables::setStatementHook([](SqliteConnection&, const QString& sql) {
         if (!sql.startsWith(QLatin1String("read ")))
             statementTimes().started(sql);
     });
@@ -242,7 +243,7 @@ int main(int argc, char** argv)
     QPair<qint64, QString> longestSaveStatement;
     int saves = 0;
     int failed = 0;
-    const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
+    const qint64 waitsBefore = ConnectionLocks::waitsForPiecesMade();
     while (BuildProgress::instance().percent(name) != 100) {
         QEventLoop pause;
         QTimer::singleShot(100, &pause, &QEventLoop::quit);
@@ -253,7 +254,7 @@ int main(int argc, char** argv)
         meter.insertedBy = QStringLiteral("bench");
         meter.insertedDateTime = QDateTime::currentDateTimeUtc();
         QElapsedTimer save;
-        const qint64 waited = SqliteConnection::waitsForPiecesMade();
+        const qint64 waited = ConnectionLocks::waitsForPiecesMade();
         statementTimes().mark();
         save.start();
         const ErrorCodeString saved = db.saveMeter(meter);
@@ -261,7 +262,7 @@ int main(int argc, char** argv)
         const QPair<qint64, QString> slowest = statementTimes().saveEnded();
         if (ms > longestSave) {
             longestSave = ms;
-            longestSaveWaited = SqliteConnection::waitsForPiecesMade() - waited;
+            longestSaveWaited = ConnectionLocks::waitsForPiecesMade() - waited;
             longestSaveStatement = slowest;
         }
         if (saved.errorCode != 0) {
@@ -271,7 +272,7 @@ int main(int argc, char** argv)
         }
     }
     const double madeS = started.nsecsElapsed() / 1e9 - loginMs / 1e3;
-    SqliteConnection::setStatementHook(nullptr);
+    SqliteTunables::setStatementHook(nullptr);
     SearchFileReport::setWatched(QString());
     {
         QVector<QPair<qint64, QString>> shapes;
@@ -295,7 +296,7 @@ int main(int argc, char** argv)
                 "%d saves meanwhile, %d failed, the longest %lld ms; %lld ms waited by saves for pieces\n",
                 madeS, static_cast<long long>(BackgroundBuilder::longestStepMsOfAll()), saves,
                 failed, static_cast<long long>(longestSave),
-                static_cast<long long>(SqliteConnection::waitsForPiecesMade() - waitsBefore));
+                static_cast<long long>(ConnectionLocks::waitsForPiecesMade() - waitsBefore));
     if (failed > 0)
         return 1;
     {

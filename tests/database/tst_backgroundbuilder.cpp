@@ -4,6 +4,7 @@
 #include "database/search/LocalSearch.h"
 #include "database/search/SearchRunner.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
 #include "support/TemplateDatabaseCopies.h"
@@ -31,7 +32,7 @@ namespace {
 bool holdForWriters(qint64 from, qint64 steps)
 {
     const QDeadlineTimer bound(20000);
-    while (SqliteConnection::waitsForPiecesMade() < from + steps) {
+    while (ConnectionLocks::waitsForPiecesMade() < from + steps) {
         if (bound.hasExpired())
             return false;
         QThread::msleep(1);
@@ -103,13 +104,13 @@ public:
         made = dir.isValid() && writer.open(path, false, false).errorCode == 0
                && writer.runBatch(tables, nullptr).errorCode == 0;
         if (writerWaitMs > 0)
-            SqliteConnection::setWriterWaitMs(writerWaitMs);
+            SqliteTunables::setWriterWaitMs(writerWaitMs);
         waitSet = writerWaitMs > 0;
     }
     ~WriterFile()
     {
         if (waitSet)
-            SqliteConnection::setWriterWaitMs(0);
+            SqliteTunables::setWriterWaitMs(0);
     }
     WriterFile(const WriterFile&) = delete;
     WriterFile& operator=(const WriterFile&) = delete;
@@ -194,7 +195,7 @@ private slots:
         std::atomic<bool> heldLongEnough{false};
         std::atomic<qint64> savedAtNextPiece{-1};
         std::atomic<int> pieces{0};
-        const qint64 waitsBefore = SqliteConnection::waitsForPiecesMade();
+        const qint64 waitsBefore = ConnectionLocks::waitsForPiecesMade();
         StepBuild build;
         build.name = QStringLiteral("test structure");
         build.step = [&](sqlite3* db, int, bool, StepBuild::Progress* progress) {
@@ -244,10 +245,10 @@ private slots:
         const QString path = QDir(copies.filePath(QStringLiteral("user"))).filePath(QStringLiteral("kelm.db"));
         QVERIFY(QFile::rename(copy, path));
         LocalSearch::useSearchFile(path);
-        SqliteConnection::setWriterWaitMs(1);
+        SqliteTunables::setWriterWaitMs(1);
         BackgroundBuilder::setStepAmount(64);
         const auto restore = qScopeGuard([] {
-            SqliteConnection::setWriterWaitMs(0);
+            SqliteTunables::setWriterWaitMs(0);
             BackgroundBuilder::setStepAmount(0);
         });
         const StepBuild real = LocalSearch::build();
@@ -259,7 +260,7 @@ private slots:
             const ErrorCodeString result = real.step(db, amount, resume, progress);
             if (result.errorCode == 0 && !progress->whole && pieces++ % 3 == 1) {
                 holding = true;
-                if (holdForWriters(SqliteConnection::waitsForPiecesMade(), 5))
+                if (holdForWriters(ConnectionLocks::waitsForPiecesMade(), 5))
                     ++heldForSaves;
                 holding = false;
             }
@@ -318,11 +319,11 @@ private slots:
         std::atomic<int> spins{0};
         // Set before the runner: its connection, opened as its thread
         // starts, sees statements only with the hook already set.
-        SqliteConnection::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
                 ++spins;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         SearchRunner runner(path);
         QSignalSpy finished(&runner, &SearchRunner::finished);
         auto ways = std::make_shared<QVector<bool>>();
@@ -393,11 +394,11 @@ private slots:
         BackgroundBuilder::setSearchGraceMs(1);
         const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
         std::atomic<int> spins{0};
-        SqliteConnection::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
                 ++spins;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         SearchRunner runner(path);
         auto ways = std::make_shared<QVector<bool>>();
         auto mutex = std::make_shared<QMutex>();
@@ -467,12 +468,12 @@ private slots:
         std::atomic<bool> stopped{false};
         // The search's first statement holds at its start until the first
         // piece stopped it.
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() == QLatin1String("search")
                 && sql.startsWith(QLatin1String("SELECT count(*)")) && !begun.exchange(true))
                 bounded([&] { return stopped.load(); });
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         constexpr int kPieces = 3;
         std::atomic<int> pieces{0};
         std::atomic<int> piecesAtRows{-1};
@@ -538,7 +539,7 @@ private slots:
         // On the search thread, as each statement begins (it runs then): the
         // page waits until its grace began, the count until a piece after
         // the builder's hold ran.
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() != QLatin1String("search"))
                 return;
             if (sql.startsWith(QLatin1String("SELECT name FROM T"))) {
@@ -549,7 +550,7 @@ private slots:
                 bounded([&] { return pieces.load() > held; });
             }
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         SearchRunner runner(path);
         QSignalSpy finished(&runner, &SearchRunner::finished);
         // Between the page and the count: until the builder holds.
@@ -613,11 +614,11 @@ private slots:
         const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         std::atomic<bool> readBegun{false};
-        SqliteConnection::setStatementHook([&readBegun](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&readBegun](SqliteConnection&, const QString& sql) {
             if (sql.startsWith(QLatin1String("SELECT count(*)")))
                 readBegun = true;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         std::unique_ptr<QThread> releasing(QThread::create([&] {
             const QDeadlineTimer bound(10000);
             while (!readBegun && !bound.hasExpired())
@@ -722,11 +723,11 @@ private slots:
                               nullptr),
                  SQLITE_OK);
         std::atomic<int> ended{0};
-        SqliteConnection::setStatementHook([&ended](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&ended](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() == QLatin1String("builder") && sql.startsWith(QLatin1String("ROLLBACK")))
                 ++ended;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         LogCapture log;
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();

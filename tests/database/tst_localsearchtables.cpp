@@ -11,6 +11,7 @@
 #include "database/search/SearchConnection.h"
 #include "database/search/SearchRunner.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "database/sharedfile/UntrustedDatabaseCheck.h"
 #include "database/search/SearchFunctions.h"
 #include "database/search/SearchUnmatched.h"
@@ -3430,12 +3431,12 @@ private slots:
         BackgroundBuilder::setSearchGraceMs(1);
         BackgroundBuilder::hold();
         std::atomic<int> starts{0};
-        SqliteConnection::setStatementHook([&starts](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&starts](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
                 ++starts;
         });
         const auto restore = qScopeGuard([] {
-            SqliteConnection::setStatementHook(nullptr);
+            SqliteTunables::setStatementHook(nullptr);
             BackgroundBuilder::setStepAmount(0);
             BackgroundBuilder::setSearchGraceMs(0);
             BackgroundBuilder::release();

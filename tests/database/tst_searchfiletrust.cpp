@@ -16,6 +16,7 @@
 #include "database/search/SearchRunner.h"
 #include "database/sqlite/ReplayLog.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "database/search/SearchFile.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchTokenizer.h"
@@ -966,14 +967,14 @@ private slots:
         QVERIFY(!path.isEmpty());
         std::atomic<int> armed{0};
         std::atomic<int> interrupted{0};
-        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
             if (QThread::currentThread()->objectName() == QLatin1String("search") && sql.contains(stopped)
                 && armed.fetch_sub(1) > 0) {
                 ++interrupted;
                 connection.interrupt();
             }
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         const QString pattern = QStringLiteral("%M-000%");
         const QString edit = QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = 'OUTSIDE-EDIT' "
                                             "WHERE \"meterSerial\" = 'M-0003'");
@@ -1481,8 +1482,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QString searchFile = LocalSearch::searchFileOf(path);
         QVERIFY(changeSearchFile(searchFile, QStringLiteral("absurd"), true));
-        SqliteConnection::setWriterWaitMs(300);
-        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        SqliteTunables::setWriterWaitMs(300);
+        const auto restore = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(searchFile).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         const auto close = qScopeGuard([&] { sqlite3_close(other); });
@@ -1519,14 +1520,14 @@ private slots:
         QVERIFY(!path.isEmpty());
         std::atomic<int> seen{0};
         std::atomic<int> stopFrom{-1};
-        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
             if (sql.startsWith(QLatin1String("read ")))
                 return;
             const int at = seen++ - stopFrom.load();
             if (stopFrom.load() >= 0 && at >= 0 && at < inARow)
                 connection.interrupt();
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         int statements = 0;
         {
             SearchConnection connection(path);
@@ -1599,12 +1600,12 @@ private slots:
         const auto mended = qScopeGuard([&] { mendReads(&mend); });
         if (failure == QLatin1String("io") || failure == QLatin1String("kelm io")) {
             const QString failing = failure == QLatin1String("io") ? searchFile : path;
-            SqliteConnection::setStatementHook([&, failing](SqliteConnection&, const QString& sql) {
+            SqliteTunables::setStatementHook([&, failing](SqliteConnection&, const QString& sql) {
                 if (sql.contains(marker) && broken.load() == 0)
                     broken = breakReadsOf(failing, failure == QLatin1String("io") ? nullptr : &mend);
             });
         }
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         LogCapture log;
         if (failure == QLatin1String("like")) {
             const QString pattern = QStringLiteral("%") + QString(26000, QChar(0xe9)) + QStringLiteral("_%");
@@ -1643,7 +1644,7 @@ private slots:
             QVERIFY(overwrite(path, damaged, pageBefore));
         if (failure.endsWith(QLatin1String("io")))
             QVERIFY(broken.load() > 0);
-        SqliteConnection::setStatementHook(nullptr);
+        SqliteTunables::setStatementHook(nullptr);
         // The search file's own check said whose the failure is.
         QCOMPARE(log.count(QStringLiteral("its own check finds its pages whole")), ofKelmDb ? 1 : 0);
         QCOMPARE(log.count(QStringLiteral("Search file in doubt")), removed ? 1 : 0);
@@ -1836,13 +1837,13 @@ private slots:
         std::atomic<bool> plantedOk{false};
         QMutex seenMutex;
         QStringList seen;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() != QLatin1String("search") || !plantedOk)
                 return;
             QMutexLocker lock(&seenMutex);
             seen << sql;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         LogCapture log;
         const QString pattern = QStringLiteral("%-0001%");
         SearchRunner runner(path);
@@ -1926,8 +1927,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
         struct stat made = {};
         QCOMPARE(::stat(QFile::encodeName(LocalSearch::searchFileOf(path)).constData(), &made), 0);
-        SqliteConnection::setWriterWaitMs(300);
-        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        SqliteTunables::setWriterWaitMs(300);
+        const auto restore = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
         sqlite3* other = nullptr;
         const QString held = searchFile ? LocalSearch::searchFileOf(path) : path;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(held).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -1936,7 +1937,7 @@ private slots:
         QCOMPARE(sqlite3_exec(other, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
         const DatabaseTableQuery stored = MeterSearchFiles::query(QStringLiteral("%M-HELD%"), false);
         LogCapture log;
-        const qint64 runOutBefore = SqliteConnection::awaitedPiecesRunOutMade();
+        const qint64 runOutBefore = ConnectionLocks::awaitedPiecesRunOutMade();
         for (int i = 0; i < 3; ++i) {
             const ErrorCodeString saved = db.saveMeter(SyncFixtures::meter(QStringLiteral("M-HELD-%1").arg(i), 90 + i));
             QCOMPARE(saved.errorCode, searchFile ? 0 : 1000 + SQLITE_BUSY);
@@ -1947,12 +1948,12 @@ private slots:
         }
         // A piece that the other program holds up gives way to the saves,
         // rather than holding them to its own end.
-        QCOMPARE(SqliteConnection::awaitedPiecesRunOutMade() - runOutBefore, 0);
+        QCOMPARE(ConnectionLocks::awaitedPiecesRunOutMade() - runOutBefore, 0);
         // And to the program's looks at the search file, which such a
         // piece's commit holds up, while the builder tries again.
         for (int i = 0; searchFile && i < 10; ++i) {
             QVERIFY(!db.hasLocalSearch());
-            QCOMPARE(SqliteConnection::awaitedPiecesRunOutMade() - runOutBefore, 0);
+            QCOMPARE(ConnectionLocks::awaitedPiecesRunOutMade() - runOutBefore, 0);
             QTest::qWait(20);
         }
         QCOMPARE(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -1998,11 +1999,11 @@ private slots:
         if (pastCache)
             SearchFile::setCacheKiB(32);
         ReplayLog::setMemoryValues(200);
-        SqliteConnection::setWriterWaitMs(300);
+        SqliteTunables::setWriterWaitMs(300);
         const auto restore = qScopeGuard([] {
             SearchFile::setCacheKiB(0);
             ReplayLog::setMemoryValues(0);
-            SqliteConnection::setWriterWaitMs(0);
+            SqliteTunables::setWriterWaitMs(0);
         });
         DatabaseHandle db(path);
         BackgroundBuilder builder(path, LocalSearch::build());
@@ -2025,7 +2026,7 @@ private slots:
         LogCapture log;
         // Meters the save stored (results come without theirs).
         int stored = 30;
-        const qint64 runOutBefore = SqliteConnection::writerWaitsRunOutMade();
+        const qint64 runOutBefore = ConnectionLocks::writerWaitsRunOutMade();
         if (save == QLatin1String("batch")) {
             QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 30)).errorCode, 0);
         } else if (pastCache) {
@@ -2033,7 +2034,7 @@ private slots:
             QCOMPARE(db.saveMeters(meters(QStringLiteral("M-BIG"), 90)).errorCode, 0);
             // The wait at its commit, the save again, and no wait at each
             // page (each as long as the writer's wait): one wait ran out.
-            QCOMPARE(SqliteConnection::writerWaitsRunOutMade() - runOutBefore, 1);
+            QCOMPARE(ConnectionLocks::writerWaitsRunOutMade() - runOutBefore, 1);
         } else if (save == QLatin1String("results")) {
             QVector<MeterSequenceResult> results;
             for (const Meter& meter : meters(QStringLiteral("M-BIG"), 30))
@@ -2083,7 +2084,7 @@ private slots:
         QSet<QString> failed;
         std::atomic<bool> armed{false};
         QThread* const saving = QThread::currentThread();
-        SqliteConnection::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
             static const QRegularExpression writes(QStringLiteral("^(INSERT|UPDATE|DELETE|REPLACE|CREATE|DROP)\\b"));
             if (!armed.load() || QThread::currentThread() != saving || !sql.contains(QLatin1String("\"kelm_"))
                 || !writes.match(sql).hasMatch())
@@ -2096,7 +2097,7 @@ private slots:
                 connection.interrupt();
             }
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         const auto failures = [&] {
             QMutexLocker lock(&mutex);
             return failed.size();
@@ -2275,13 +2276,13 @@ private slots:
         const QString searchFile = LocalSearch::searchFileOf(path);
         QMutex mutex;
         QStringList ran;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("kelm_planted"))) {
                 QMutexLocker lock(&mutex);
                 ran << sql;
             }
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         LogCapture log;
         std::unique_ptr<DatabaseHandle> db;
         if (attached) {

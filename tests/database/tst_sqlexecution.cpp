@@ -1,5 +1,6 @@
 #include "database/DatabaseHandle.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 
@@ -381,11 +382,11 @@ private slots:
     void cacheKeepsTheStatementsRun()
     {
         QStringList compiled;
-        SqliteConnection::setStatementHook([&compiled](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&compiled](SqliteConnection&, const QString& sql) {
             if (sql.startsWith(QLatin1String("read ")))
                 compiled << sql;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         SqliteConnection c;
         QCOMPARE(c.open(path, false, false).errorCode, 0);
         // (A LIKE of a bound pattern can be compiled again at a bind.)

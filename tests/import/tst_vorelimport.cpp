@@ -3,6 +3,7 @@
 #include "import/CsvTemplate.h"
 #include "import/ImportControl.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "import/VorelDataImporter.h"
 #include "support/TestMain.h"
 
@@ -398,8 +399,8 @@ private slots:
         QCOMPARE(importer.getMetersFromCsv(db.file(QStringLiteral("b.csv"), "meterSerialNumber,meterForm\nB1,2S\nB2,2S\n"))
                      .errorCode,
                  0);
-        SqliteConnection::setWriterWaitMs(5);
-        const auto restore = qScopeGuard([] { SqliteConnection::setWriterWaitMs(0); });
+        SqliteTunables::setWriterWaitMs(5);
+        const auto restore = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
         sqlite3* other = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(ImportTestDb::kelmDbPath()).constData(), &other), SQLITE_OK);
         const auto closeOther = qScopeGuard([other] { sqlite3_close(other); });

@@ -65,12 +65,12 @@ public:
                                        .toUtf8();
             if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 return ErrorCodeString(1000 + (sqlite3_errcode(db) & 0xFF), QString::fromUtf8(sqlite3_errmsg(db)));
-            const qint64 from = SqliteConnection::waitsForPiecesMade();
+            const qint64 from = ConnectionLocks::waitsForPiecesMade();
             const QDeadlineTimer bound(state->holdMs);
             state->holding = true;
-            while (SqliteConnection::waitsForPiecesMade() == from && !bound.hasExpired())
+            while (ConnectionLocks::waitsForPiecesMade() == from && !bound.hasExpired())
                 QThread::msleep(1);
-            if (SqliteConnection::waitsForPiecesMade() != from)
+            if (ConnectionLocks::waitsForPiecesMade() != from)
                 ++state->waitedFor;
             state->holding = false;
             ++state->pieces;

@@ -2,7 +2,6 @@
 
 #include "database/sqlite/BuildProgress.h"
 #include "database/sqlite/BuildRoom.h"
-#include "database/sqlite/FileTraffic.h"
 #include "database/sqlite/SqliteConnection.h"
 
 #include <QDebug>
@@ -194,7 +193,7 @@ void BackgroundBuilder::run()
         connection_ = std::move(connection);
     }
     // Woken as a builder of its connection's file (FileTraffic).
-    FileTraffic::instance().setWake(db, [this] { wake(); }, [this] { nudge(); });
+    db->setWake([this] { wake(); }, [this] { nudge(); });
     bool resume = true;
     int amount = kFirstAmount;
     qint64 lastDone = -1;
@@ -452,7 +451,7 @@ void BackgroundBuilder::run()
     }
     db->setMaking(false);
     db->setGraced({});
-    FileTraffic::instance().setWake(db, nullptr);
+    db->setWake(nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();
 }

@@ -1,14 +1,15 @@
 #include "database/sqlite/SqliteConnection.h"
 
 #include "database/sqlite/DefensiveLimits.h"
-#include "database/sqlite/SqliteConnectionInternal.h"
+#include "database/sqlite/SqliteErrors.h"
 #include "database/sqlite/SqliteFileGuard.h"
+#include "database/sqlite/SqliteTunables.h"
 
 #include <QByteArray>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -33,50 +34,19 @@ SqliteConnection::~SqliteConnection()
 ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool defensive)
 {
     close();
-    // URIs name the search file as it stands (see SearchFile::attach()).
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
-                      | (defensive ? 0 : SQLITE_OPEN_URI);
-    // With URIs on, a file named "file:..." would be read as one.
-    const QString name = !defensive && path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                             ? QStringLiteral("./") + path
-                             : path;
     // Through the guard (SqliteFileGuard): what stands at the name of the
     // file or of its journal and is no file of its own is refused as SQLite
     // opens it, here or at the first read below, never blocked on.
     SqliteFileGuard::install();
     const SqliteFileGuard::Watch watch;
-    const char* vfs = !defensive && ownFiles_ ? SqliteFileGuard::ownFilesVfs() : nullptr;
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, vfs);
-    if (rc != SQLITE_OK) {
+    ErrorCodeString result = openFile(path, readOnly, defensive);
+    if (result.errorCode != 0) {
         const SqliteFileGuard::Refusal refusal = watch.refusal();
-        const QString message = QStringLiteral("Cannot open database: ")
-                                + (!refusal.isNull() ? refusal.text()
-                                                     : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        sqlite3_close(db);
-        return ErrorCodeString(1000 + rc, message);
+        result.errorString = QStringLiteral("Cannot open database: ")
+                             + (!refusal.isNull() ? refusal.text() : result.errorString);
+        return result;
     }
-    db_ = db;
-    mainLock_.clear();
-    readOnly_ = readOnly;
-    defensive_ = defensive;
-    companion_.reset();
-    const char* file = sqlite3_db_filename(db_, "main");
-    fileName_ = QByteArray(file ? file : "");
-    sqlite3_busy_handler(db_, &SqliteConnection::busyWait, this);
-    hooked_ = bool(sqlite_connection::statementHook());
-    if (hooked_) {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteConnection::traced, this);
-        sqlite3_set_authorizer(db_, &SqliteConnection::authorized, this);
-    }
-    if (cancelled_)
-        sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
-    if (yields_ || builds_)
-        FileTraffic::instance().add(fileName_, this, yields_ ? FileTraffic::Role::Reader : FileTraffic::Role::Builder);
-    if (!defensive && !noCompanion_)
-        companion_ = CompanionFile::make();
-    if (companion_ && !readOnly)
-        sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
+    setUpOpened(readOnly);
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     // It reads the schema: the journal is met here.
@@ -86,39 +56,11 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     }
     if (!defensive) {
         if (companion_)
-            companion_->opened(db_, fileName_, readOnly_);
+            companion_->opened(db_, fileName(), readOnly);
         attachCompanion();
         return ErrorCodeString();
     }
-
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    DefensiveLimits::apply(db_);
-    ErrorCodeString result = exec("PRAGMA trusted_schema=OFF;");
-    if (result.errorCode == 0) {
-        KeyValueArray rows;
-        bool spent = false;
-        {
-            const qint64 fileBytes = QFileInfo(path).size();
-            const StepBudget budget(db_, DefensiveLimits::checkSteps(fileBytes), cancelled_);
-            result = runBatch({SqlStatement(QStringLiteral("PRAGMA integrity_check;"))}, &rows);
-            spent = budget.spent();
-        }
-        if (cancelled_)
-            sqlite3_progress_handler(db_, 1000, &SqliteConnection::progress, this);
-        if (spent)
-            result = ErrorCodeString(1000 + SQLITE_INTERRUPT,
-                                     QStringLiteral("Database failed its integrity check: it takes longer than a "
-                                                    "file of this size may take"));
-        if (result.errorCode == 0) {
-            const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("integrity_check"));
-            if (answer != QLatin1String("ok"))
-                result = ErrorCodeString(1000 + SQLITE_CORRUPT,
-                                         QStringLiteral("Database failed its integrity check: ") + answer);
-        }
-    }
+    result = checkDefensively(path);
     if (result.errorCode != 0) {
         close();
         const SqliteFileGuard::Refusal refusal = watch.refusal();
@@ -129,28 +71,90 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     return result;
 }
 
+ErrorCodeString SqliteConnection::openFile(const QString& path, bool readOnly, bool defensive)
+{
+    // URIs name the search file as it stands (see SearchFile::attach()).
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+                      | (defensive ? 0 : SQLITE_OPEN_URI);
+    // With URIs on, a file named "file:..." would be read as one.
+    const QString name = !defensive && path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                             ? QStringLiteral("./") + path
+                             : path;
+    const char* vfs = !defensive && ownFiles_ ? SqliteFileGuard::ownFilesVfs() : nullptr;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.toUtf8().constData(), &db, flags, vfs);
+    if (rc != SQLITE_OK) {
+        const ErrorCodeString error(1000 + rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return error;
+    }
+    db_ = db;
+    mainLock_.clear();
+    defensive_ = defensive;
+    companion_.reset();
+    return ErrorCodeString();
+}
+
+void SqliteConnection::setUpOpened(bool readOnly)
+{
+    const char* file = sqlite3_db_filename(db_, "main");
+    locks_.opened(db_, QByteArray(file ? file : ""), readOnly);
+    hooked_ = SqliteTunables::watchStatements(db_, this);
+    if (!defensive_ && !noCompanion_)
+        companion_ = CompanionFile::make();
+    locks_.setCompanion(companion_.get());
+    if (companion_ && !readOnly)
+        sqlite3_update_hook(db_, &SqliteConnection::rowChanged, this);
+}
+
+ErrorCodeString SqliteConnection::checkDefensively(const QString& path)
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    DefensiveLimits::apply(db_);
+    const ErrorCodeString result = exec("PRAGMA trusted_schema=OFF;");
+    return result.errorCode != 0 ? result : checkIntegrity(path);
+}
+
+ErrorCodeString SqliteConnection::checkIntegrity(const QString& path)
+{
+    KeyValueArray rows;
+    ErrorCodeString result;
+    bool spent = false;
+    {
+        const qint64 fileBytes = QFileInfo(path).size();
+        const StepBudget budget(db_, DefensiveLimits::checkSteps(fileBytes), locks_.cancelCheck());
+        result = runBatch({SqlStatement(QStringLiteral("PRAGMA integrity_check;"))}, &rows);
+        spent = budget.spent();
+    }
+    locks_.watchCancel();
+    if (spent)
+        return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("Database failed its integrity check: it takes "
+                                                                       "longer than a file of this size may take"));
+    if (result.errorCode != 0)
+        return result;
+    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("integrity_check"));
+    if (answer != QLatin1String("ok"))
+        return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("Database failed its integrity check: ") + answer);
+    return ErrorCodeString();
+}
+
 void SqliteConnection::close()
 {
     clearCache();
-    if (db_ && (yields_ || builds_))
-        FileTraffic::instance().remove(this);
-    if (mainOnly_) {
-        mainOnly_ = false;
-        FileTraffic::instance().endMainOnly(fileName_);
-    }
+    locks_.closing();
     if (db_ && companion_ && sqlite3_get_autocommit(db_))
         companion_->closing(db_);
     // The companion's statements go before the connection, and any made
-    // since the cache was cleared.
+    // since the cache was cleared; an interrupt from now stops nothing.
+    locks_.closed();
     companion_.reset();
     clearCache();
-    sqlite3* db = nullptr;
-    {
-        QMutexLocker lock(&interruptMutex_);
-        std::swap(db, db_);
-    }
-    if (db)
-        sqlite3_close(db);
+    if (db_)
+        sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 void SqliteConnection::clearCache()
@@ -162,42 +166,6 @@ void SqliteConnection::clearCache()
     statements_.clear();
 }
 
-void SqliteConnection::interrupt()
-{
-    // Counted and asked in one step against a statement's baseline
-    // (interruptsSoFar()): one that lands in a statement after the
-    // baseline is always counted there.
-    QMutexLocker lock(&interruptMutex_);
-    if (!db_)
-        return;
-    ++interrupts_;
-    sqlite3_interrupt(db_);
-}
-
-int SqliteConnection::interruptsSoFar() const
-{
-    QMutexLocker lock(&interruptMutex_);
-    return interrupts_;
-}
-
-void SqliteConnection::setCancelCheck(std::function<bool()> cancelled)
-{
-    cancelled_ = std::move(cancelled);
-    if (db_)
-        sqlite3_progress_handler(db_, cancelled_ ? 1000 : 0, cancelled_ ? &SqliteConnection::progress : nullptr, this);
-}
-
-int SqliteConnection::progress(void* self)
-{
-    SqliteConnection& c = *static_cast<SqliteConnection*>(self);
-    if (!c.cancelled_ || !c.cancelled_())
-        return 0;
-    // A stop too: one inside a virtual table's constructor comes back as
-    // SQLITE_ERROR.
-    QMutexLocker lock(&c.interruptMutex_);
-    ++c.interrupts_;
-    return 1;
-}
 ErrorCodeString SqliteConnection::lastError() const
 {
     return SqliteErrors::last(db_);
@@ -238,83 +206,109 @@ ErrorCodeString SqliteConnection::exec(const char* sql)
 
 ErrorCodeString SqliteConnection::runStatement(const SqlStatement& statement, const RowOutput& out)
 {
-    if (statement.look && statement.otherwise) {
-        const SqlStatement asked = statement.unlooked();
-        if (out.prepareOnly) {
-            const SqlStatement* const all[] = {statement.look.get(), &asked, statement.otherwise.get()};
-            for (const SqlStatement* s : all) {
-                const ErrorCodeString error = runStatement(*s, out);
-                if (error.errorCode != 0)
-                    return error;
-            }
-            return ErrorCodeString();
-        }
-        KeyValueArray looked;
-        RowOutput lookOut;
-        lookOut.rows = &looked;
-        lookOut.ran = out.ran;
-        const ErrorCodeString error = runStatement(*statement.look, lookOut);
-        if (error.errorCode != 0)
-            return error;
-        return runStatement(statement.chosenBy(looked), out);
-    }
-    if (statement.unfilled) {
-        const SqlStatement first = statement.unbacked();
-        if (out.prepareOnly) {
-            const ErrorCodeString error = runStatement(first, out);
-            return error.errorCode != 0 ? error : runStatement(*statement.unfilled, out);
-        }
-        if (!out.rows)
-            return runStatement(*statement.unfilled, out);
-        const int before = out.rows->size();
-        const ErrorCodeString error = runStatement(first, out);
-        if (error.errorCode != 0 || out.rows->size() - before >= statement.fills)
-            return error;
-        out.rows->resize(before);
-        return runStatement(*statement.unfilled, out);
-    }
-    if (out.ran && !out.prepareOnly && !statement.way.isEmpty()) {
-        RowOutput told = out;
-        told.ran = nullptr;
-        QElapsedTimer timer;
-        timer.start();
-        const int before = out.rows ? out.rows->size() : 0;
-        const ErrorCodeString error = runStatement(statement, told);
-        (*out.ran)(statement, timer.nsecsElapsed(), out.rows ? out.rows->size() - before : 0, error);
-        return error;
-    }
-    if (out.prepareOnly) {
-        ErrorCodeString error;
-        if (statement.sql.size() <= SqliteStatementCache::kCacheableLength) {
-            statements_.statement(db_, statement.sql, error, true);
-        } else {
-            static std::atomic<bool> said{false};
-            if (!said.exchange(true))
-                qWarning().noquote() << QStringLiteral("A statement of %1 characters is not prepared ahead: the cache "
-                                                       "keeps statements of up to %2.")
-                                            .arg(statement.sql.size())
-                                            .arg(SqliteStatementCache::kCacheableLength);
-        }
-        return error;
-    }
-    int paramIndex = 0;
+    if (statement.look && statement.otherwise)
+        return runLooked(statement, out);
+    if (statement.unfilled)
+        return runBacked(statement, out);
+    if (out.ran && !out.prepareOnly && !statement.way.isEmpty())
+        return runTold(statement, out);
+    if (out.prepareOnly)
+        return prepareOnly(statement);
     if (statement.sql.size() <= SqliteStatementCache::kCacheableLength) {
         ErrorCodeString error;
         sqlite3_stmt* stmt = statements_.statement(db_, statement.sql, error);
         if (error.errorCode != 0)
             return error;
-        if (stmt) {
-            const int before = sqlite3_total_changes(db_);
-            error = step(stmt, statement.params, statement.numbersAsText, paramIndex, out);
+        if (stmt)
+            return runPrepared(stmt, statement, out);
+    }
+    return runEachOf(statement, out);
+}
+
+ErrorCodeString SqliteConnection::runLooked(const SqlStatement& statement, const RowOutput& out)
+{
+    const SqlStatement asked = statement.unlooked();
+    if (out.prepareOnly) {
+        const SqlStatement* const all[] = {statement.look.get(), &asked, statement.otherwise.get()};
+        for (const SqlStatement* s : all) {
+            const ErrorCodeString error = runStatement(*s, out);
             if (error.errorCode != 0)
                 return error;
-            if (paramIndex != statement.params.size())
-                return SqliteErrors::tooManyValues();
-            if (!statement.checkTable.isEmpty() && sqlite3_total_changes(db_) == before)
-                return checkSkippedInsert(statement);
-            return ErrorCodeString();
         }
+        return ErrorCodeString();
     }
+    KeyValueArray looked;
+    RowOutput lookOut;
+    lookOut.rows = &looked;
+    lookOut.ran = out.ran;
+    const ErrorCodeString error = runStatement(*statement.look, lookOut);
+    if (error.errorCode != 0)
+        return error;
+    return runStatement(statement.chosenBy(looked), out);
+}
+
+ErrorCodeString SqliteConnection::runBacked(const SqlStatement& statement, const RowOutput& out)
+{
+    const SqlStatement first = statement.unbacked();
+    if (out.prepareOnly) {
+        const ErrorCodeString error = runStatement(first, out);
+        return error.errorCode != 0 ? error : runStatement(*statement.unfilled, out);
+    }
+    if (!out.rows)
+        return runStatement(*statement.unfilled, out);
+    const int before = out.rows->size();
+    const ErrorCodeString error = runStatement(first, out);
+    if (error.errorCode != 0 || out.rows->size() - before >= statement.fills)
+        return error;
+    out.rows->resize(before);
+    return runStatement(*statement.unfilled, out);
+}
+
+ErrorCodeString SqliteConnection::runTold(const SqlStatement& statement, const RowOutput& out)
+{
+    RowOutput told = out;
+    told.ran = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    const int before = out.rows ? out.rows->size() : 0;
+    const ErrorCodeString error = runStatement(statement, told);
+    (*out.ran)(statement, timer.nsecsElapsed(), out.rows ? out.rows->size() - before : 0, error);
+    return error;
+}
+
+ErrorCodeString SqliteConnection::prepareOnly(const SqlStatement& statement)
+{
+    ErrorCodeString error;
+    if (statement.sql.size() <= SqliteStatementCache::kCacheableLength) {
+        statements_.statement(db_, statement.sql, error, true);
+    } else {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            qWarning().noquote() << QStringLiteral("A statement of %1 characters is not prepared ahead: the cache "
+                                                   "keeps statements of up to %2.")
+                                        .arg(statement.sql.size())
+                                        .arg(SqliteStatementCache::kCacheableLength);
+    }
+    return error;
+}
+
+ErrorCodeString SqliteConnection::runPrepared(sqlite3_stmt* stmt, const SqlStatement& statement, const RowOutput& out)
+{
+    int paramIndex = 0;
+    const int before = sqlite3_total_changes(db_);
+    const ErrorCodeString error = step(stmt, statement.params, statement.numbersAsText, paramIndex, out);
+    if (error.errorCode != 0)
+        return error;
+    if (paramIndex != statement.params.size())
+        return SqliteErrors::tooManyValues();
+    if (!statement.checkTable.isEmpty() && sqlite3_total_changes(db_) == before)
+        return checkSkippedInsert(statement);
+    return ErrorCodeString();
+}
+
+ErrorCodeString SqliteConnection::runEachOf(const SqlStatement& statement, const RowOutput& out)
+{
+    int paramIndex = 0;
     const QByteArray sql = statement.sql.toUtf8();
     const char* pos = sql.constData();
     const char* end = pos + sql.size();
@@ -382,7 +376,36 @@ SqlBatchSource once(const SqlBatch& batch)
     };
 }
 
+ErrorCodeString notConfirmed()
+{
+    return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
+}
+
+ErrorCodeString interrupted()
+{
+    return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+}
+
+// Each way a statement of `batch` may take, and its looks.
+void gatherTexts(const SqlStatement& statement, QStringList& texts)
+{
+    texts << statement.sql;
+    for (const auto& also : {statement.unfilled, statement.look, statement.otherwise}) {
+        if (also)
+            gatherTexts(*also, texts);
+    }
+}
+
+QStringList searchTexts(const SqlBatch& batch)
+{
+    QStringList texts;
+    for (const SqlStatement& statement : batch)
+        gatherTexts(statement, texts);
+    return texts;
+}
+
 } // namespace
+
 ErrorCodeString SqliteConnection::runBatch(const SqlBatch& batch, KeyValueArray* rows, const SqlWayRan& ran)
 {
     RowOutput out;
@@ -468,30 +491,14 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // that only reads takes no write lock, so it writes no journal.
     const bool reads = known && readsOnly(*known, out.prepareOnly);
     bool write = false;
-    struct Traffic
-    {
-        SqliteConnection& c;
-        bool deferred = false;
-        ~Traffic()
-        {
-            c.readsCompanion_ = false;
-            if (c.yields_)
-                c.running_ = false;
-            if (!deferred)
-                return;
-            FileTraffic::instance().endDeferred(c.fileName_);
-        }
-    } traffic{*this};
-    // Before its lock: a piece that asks after it stops this one.
-    if (confirm)
-        readsCompanion_ = true;
-    if (yields_)
-        running_ = true;
-    if (!nested && !yields_ && !builds_ && !readOnly_ && !reads) {
-        if ((companion_ && companion_->attached()) || !FileTraffic::instance().beginDeferred(fileName_, this))
+    bool deferred = false;
+    locks_.batchBegins(confirm);
+    const auto ended = qScopeGuard([&] { locks_.batchEnded(deferred); });
+    if (!nested && locks_.writerFile() && !reads) {
+        if ((companion_ && companion_->attached()) || !locks_.defer())
             write = true;
         else
-            traffic.deferred = true;
+            deferred = true;
     }
     // An interrupt asked while the batch runs stopped one of its reads,
     // whatever that read then answered: a look for a table that it stopped
@@ -500,11 +507,9 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     // Taken before the transaction begins: one asked before it lands in no
     // statement of it (the first to start clears it), one asked after it
     // is counted.
-    const int interrupts = interruptsSoFar();
-    const auto stopped = [&] { return interruptsSoFar() != interrupts; };
+    const int interrupts = locks_.interruptsSoFar();
     // After the baseline: a piece's stop between the two is taken for a save's.
-    if (yields_)
-        FileTraffic::instance().clearStoppedByPiece(this);
+    locks_.clearStoppedByPiece();
     ErrorCodeString result = nested  ? exec("SAVEPOINT kelm_batch;")
                              : write ? beginWrite("BEGIN IMMEDIATE TRANSACTION;")
                                      : exec("BEGIN TRANSACTION;");
@@ -513,54 +518,14 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
     if (!nested)
         startReplay(write);
     const int replayedBefore = replay_.size();
-    const auto notConfirmed = [] {
-        return ErrorCodeString(CompanionFile::kNotConfirmed, QStringLiteral("The search tables are not confirmed"));
-    };
-    const auto interrupted = [] { return ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted")); };
-    QStringList texts;
-    if (confirm && known) {
-        // Each way a statement may take, and its looks.
-        const std::function<void(const SqlStatement&)> gather = [&](const SqlStatement& statement) {
-            texts << statement.sql;
-            for (const auto& also : {statement.unfilled, statement.look, statement.otherwise}) {
-                if (also)
-                    gather(*also);
-            }
-        };
-        for (const SqlStatement& statement : *known)
-            gather(statement);
+    if (confirm) {
+        result = confirmSearchTables(known, nested, interrupts);
+        if (result.errorCode != 0)
+            return result;
     }
-    if (confirm && (!(companion_ && companion_->confirmed(db_, texts)) || stopped())) {
-        if (nested) {
-            exec("ROLLBACK TO kelm_batch;");
-            exec("RELEASE kelm_batch;");
-        } else {
-            rollBack();
-        }
-        // Stopped for a save, the reader runs again; otherwise a builder
-        // looks at them again.
-        if (stopped())
-            return interrupted();
-        if (companion_)
-            companion_->notConfirmed();
-        return notConfirmed();
-    }
-    SqlBatch batch;
     QString failing;
-    while (result.errorCode == 0) {
-        batch.clear();
-        if (!next(batch, result))
-            break;
-        for (const SqlStatement& statement : qAsConst(batch)) {
-            result = runStatement(statement, out);
-            if (result.errorCode != 0) {
-                failing = statement.sql;
-                break;
-            }
-            replay_.keep(statement);
-        }
-    }
-    if (result.errorCode != 0 && stopped())
+    result = runSources(next, out, &failing);
+    if (result.errorCode != 0 && locks_.interruptsSoFar() != interrupts)
         result = interrupted();
     // Any other failure of a read of the search tables (one gone since the
     // statement was made, a damaged page, the statement's own error): the
@@ -570,18 +535,70 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             companion_->failed(db_, result, failing);
         result = notConfirmed();
     }
-    if (nested) {
-        if (result.errorCode == 0)
-            return exec("RELEASE kelm_batch;");
-        if (!sqlite3_get_autocommit(db_)) {
-            exec("ROLLBACK TO kelm_batch;");
-            exec("RELEASE kelm_batch;");
-            if (companion_)
-                companion_->rolledBackToSavepoint();
-            replay_.truncate(replayedBefore);
+    return nested ? endSavepoint(result, replayedBefore) : endOwnTransaction(result);
+}
+
+ErrorCodeString SqliteConnection::confirmSearchTables(const SqlBatch* known, bool nested, int interrupts)
+{
+    const QStringList texts = known ? searchTexts(*known) : QStringList();
+    const auto stopped = [&] { return locks_.interruptsSoFar() != interrupts; };
+    if ((companion_ && companion_->confirmed(db_, texts)) && !stopped())
+        return ErrorCodeString();
+    undoBatch(nested);
+    // Stopped for a save, the reader runs again; otherwise a builder
+    // looks at them again.
+    if (stopped())
+        return interrupted();
+    if (companion_)
+        companion_->notConfirmed();
+    return notConfirmed();
+}
+
+ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const RowOutput& out, QString* failing)
+{
+    ErrorCodeString result;
+    SqlBatch batch;
+    while (result.errorCode == 0) {
+        batch.clear();
+        if (!next(batch, result))
+            break;
+        for (const SqlStatement& statement : qAsConst(batch)) {
+            result = runStatement(statement, out);
+            if (result.errorCode != 0) {
+                *failing = statement.sql;
+                break;
+            }
+            replay_.keep(statement);
         }
-        return result;
     }
+    return result;
+}
+
+void SqliteConnection::undoBatch(bool nested)
+{
+    if (nested) {
+        exec("ROLLBACK TO kelm_batch;");
+        exec("RELEASE kelm_batch;");
+    } else {
+        rollBack();
+    }
+}
+
+ErrorCodeString SqliteConnection::endSavepoint(const ErrorCodeString& result, int replayedBefore)
+{
+    if (result.errorCode == 0)
+        return exec("RELEASE kelm_batch;");
+    if (!sqlite3_get_autocommit(db_)) {
+        undoBatch(true);
+        if (companion_)
+            companion_->rolledBackToSavepoint();
+        replay_.truncate(replayedBefore);
+    }
+    return result;
+}
+
+ErrorCodeString SqliteConnection::endOwnTransaction(ErrorCodeString result)
+{
     if (result.errorCode == 0) {
         result = commit();
         if (result.errorCode == 0)
@@ -600,7 +617,7 @@ ErrorCodeString SqliteConnection::beginTransaction()
     if (!sqlite3_get_autocommit(db_))
         return ErrorCodeString(1000 + SQLITE_MISUSE, QStringLiteral("A transaction is already open"));
     attachCompanion();
-    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", builds_ && inPiece_);
+    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", locks_.builds() && locks_.runsPiece());
     if (result.errorCode == 0)
         startReplay(true);
     return result;
@@ -611,7 +628,7 @@ ErrorCodeString SqliteConnection::endTransaction(bool commit)
     // An error inside may have made SQLite end the transaction already: then
     // nothing of it is left to commit.
     if (sqlite3_get_autocommit(db_)) {
-        endMainOnly();
+        locks_.endMainOnly();
         return commit ? ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"))
                       : ErrorCodeString();
     }
@@ -636,7 +653,7 @@ ErrorCodeString SqliteConnection::rollBack()
     ErrorCodeString result;
     for (int attempt = 0; attempt < kRollBackAttempts && !sqlite3_get_autocommit(db_); ++attempt)
         result = exec("ROLLBACK;");
-    endMainOnly();
+    locks_.endMainOnly();
     return sqlite3_get_autocommit(db_) ? ErrorCodeString() : result;
 }
 

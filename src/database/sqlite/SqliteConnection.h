@@ -2,7 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/sqlite/CompanionFile.h"
-#include "database/sqlite/FileTraffic.h"
+#include "database/sqlite/ConnectionLocks.h"
 #include "database/sqlite/ReplayLog.h"
 #include "database/sqlite/SaveReplay.h"
 #include "database/sqlite/SqlStatement.h"
@@ -11,23 +11,23 @@
 #include "records/DbRow.h"
 #include "records/KeyValues.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 // One SQLite connection with its cache of prepared statements. Not locked:
 // its owner serialises the calls (DatabaseHandle holds the process-wide lock;
-// a SearchConnection runs its own on one thread at a time).
-class SqliteConnection : public FileTraffic::Participant
+// a SearchConnection runs its own on one thread at a time). Its lock waits,
+// the stops of its statements and what the file's other connections see of
+// it are its ConnectionLocks'.
+class SqliteConnection
 {
 public:
     SqliteConnection() = default;
@@ -47,91 +47,52 @@ public:
     // waits to write the same file, this one's running statement is
     // interrupted (SQLITE_INTERRUPT), so a save never waits for a search
     // nor fails because of one. Set before open().
-    void setYieldsToWriters(bool yields) { yields_ = yields; }
+    void setYieldsToWriters(bool yields) { locks_.setYieldsToWriters(yields); }
     // A connection that makes a structure in the background (StepBuild),
     // one short write transaction at a time: while it is open, the other
     // writers of the file begin with the write lock and wait for its
     // transactions instead of failing at once. Set before open().
-    void setBuilds(bool builds) { builds_ = builds; }
+    void setBuilds(bool builds) { locks_.setBuilds(builds); }
     // The database file as SQLite names it.
-    QByteArray fileName() const { return fileName_; }
-    // A reader of this file that gives way to writers is running a statement.
-    bool readersBusy() const;
-    // The requests of the file's readers that give way: of those that run
-    // a statement now (`busy`; with `companionOnly`, one that may read the
-    // companion) and of all of them (`open`).
-    void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly = false) const;
-    // A builder's connection: its pieces take the companion's write lock
-    // and only a read lock on the file itself, so that a reader of the file
-    // alone never waits for them (nor they for it).
-    bool piecesSpareFile() const;
-    // A reader's statements serve `request` from now, as one search
-    // (newRequest()); each connection has one of its own until then.
-    void setRequest(quint64 request) { request_ = request; }
-    static quint64 newRequest();
-    // A reader's search goes on between its statements (and while it waits
-    // for a piece that stopped it to end): it counts as running one, so
-    // that a builder's grace covers the whole search.
-    void setInRequest(bool in) { inRequest_ = in; }
-    // The file's builder gave this reader's request its grace.
-    bool requestGraced() const;
-    // Waits until no builder's piece waits for this reader, or `stop`
-    // (asked under FileTraffic's lock) answers true.
-    void waitForPieceEnd(const std::function<bool()>& stop) const;
-    // A builder's connection: the requests of the file's readers that had
-    // their grace (see requestGraced()).
-    void setGraced(const QSet<quint64>& requests);
-    // A builder's connection: it makes its structure, from a piece's start
-    // until the structure is whole or the making stopped.
-    void setMaking(bool making);
-    // Waits while a builder makes a structure of this file, until `stop`
-    // answers true (asked under FileTraffic's lock) or, with `watchedMade`
-    // not negative, structuresMade() moved from it.
-    void waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const;
-    // A builder has this file open.
-    bool builderOpen() const;
-    // A builder's connection: its making of a structure of the file ended,
-    // whole or stopped, which structuresMade() counts.
-    void structureMade();
-    // Makings of a structure of this file that ended in this process so far.
-    int structuresMade() const;
-    // A reader that gives way: a builder's piece on this file waits for it
-    // (it was interrupted), until the piece ends.
-    bool pieceWaitsForReaders() const;
-    // A reader: a builder's piece stopped it since its last batch began (a
-    // statement of it that failed was stopped for the piece). Asked once.
-    bool takeStoppedByPiece();
-    // The waits (1 ms steps) of writers for a builder's piece so far, which
-    // do not count against their time-out.
-    static qint64 waitsForPiecesMade();
-    // The waits of writers for a lock that ran out their time (see
-    // setWriterWaitMs()) so far, each answered SQLITE_BUSY.
-    static qint64 writerWaitsRunOutMade();
-    // The builders' pieces so far that ran out their own wait for a lock
-    // while a connection of this process waited for them (a piece gives
-    // way to it first, once it waited a little).
-    static qint64 awaitedPiecesRunOutMade();
+    QByteArray fileName() const { return locks_.fileName(); }
+    // The lock waits and the file's traffic, as ConnectionLocks tells them.
+    bool readersBusy() const { return locks_.readersBusy(); }
+    void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly = false) const
+    {
+        locks_.readerRequests(busy, open, companionOnly);
+    }
+    bool piecesSpareFile() const { return locks_.piecesSpareFile(); }
+    void setRequest(quint64 request) { locks_.setRequest(request); }
+    static quint64 newRequest() { return ConnectionLocks::newRequest(); }
+    void setInRequest(bool in) { locks_.setInRequest(in); }
+    bool requestGraced() const { return locks_.requestGraced(); }
+    void waitForPieceEnd(const std::function<bool()>& stop) const { locks_.waitForPieceEnd(stop); }
+    void setGraced(const QSet<quint64>& requests) { locks_.setGraced(requests); }
+    void setMaking(bool making) { locks_.setMaking(making); }
+    void waitWhileMaking(int watchedMade, const std::function<bool()>& stop) const
+    {
+        locks_.waitWhileMaking(watchedMade, stop);
+    }
+    void structureMade() { locks_.structureMade(); }
+    void setWake(std::function<void()> wake, std::function<void()> nudge = nullptr)
+    {
+        locks_.setWake(std::move(wake), std::move(nudge));
+    }
+    int structuresMade() const { return locks_.structuresMade(); }
+    bool pieceWaitsForReaders() const { return locks_.pieceWaitsForReaders(); }
+    bool takeStoppedByPiece() { return locks_.takeStoppedByPiece(); }
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
     // page cache takes its pages one at a time as they are used. The guard
     // of SQLite's opens is put in place (SqliteFileGuard).
     static bool prepareLibrary();
-    // Test switch: about how long (ms) a writer waits for a lock outside a
-    // builder's pieces; 0 for the default (2 s).
-    static void setWriterWaitMs(int ms);
-    // Test switch, for connections opened while it is set: called on the
-    // running thread as each statement begins to run (statements run
-    // inside others too), with its text, values written in; and as one
-    // being prepared reads a column, with "read TABLE.COLUMN". Null for none.
-    using StatementHook = std::function<void(SqliteConnection& connection, const QString& sql)>;
-    static void setStatementHook(StatementHook hook);
     // Stops the statement that runs on this connection; safe from any
     // thread while the connection is open.
-    void interrupt();
+    void interrupt() { locks_.interrupt(); }
     // While `cancelled` answers true, statements stop with SQLITE_INTERRUPT
     // and waits for a lock give up; asked on the running thread every few
     // thousand steps. Null for none.
-    void setCancelCheck(std::function<bool()> cancelled);
+    void setCancelCheck(std::function<bool()> cancelled) { locks_.setCancelCheck(std::move(cancelled)); }
 
     // Runs the batch as one transaction: every statement, then COMMIT; the
     // first failure (a failing COMMIT included) rolls all of it back. Rows of
@@ -227,10 +188,28 @@ private:
         const SqlWayRan* ran = nullptr;
     };
 
+    // open()'s steps: the file opened through the guard (SQLite's code and
+    // message when it failed); the connection's handlers, traffic and
+    // companion; a defensive connection's settings and its check of the file.
+    ErrorCodeString openFile(const QString& path, bool readOnly, bool defensive);
+    void setUpOpened(bool readOnly);
+    ErrorCodeString checkDefensively(const QString& path);
+    ErrorCodeString checkIntegrity(const QString& path);
+
     // `known`: the whole batch, when there is one; a batch that only reads
     // takes no write lock. `confirm`: see runSearchBatch().
     ErrorCodeString runBatchesTo(const SqlBatchSource& next, const RowOutput& out, const SqlBatch* known = nullptr,
                                  bool confirm = false);
+    // runBatchesTo()'s steps: the search tables confirmed whole in the
+    // begun transaction (or the batch undone, and why); the batches of
+    // `next` run (`failing`: the statement that failed); the batch ended
+    // as a savepoint of an open transaction or as one of its own.
+    ErrorCodeString confirmSearchTables(const SqlBatch* known, bool nested, int interrupts);
+    ErrorCodeString runSources(const SqlBatchSource& next, const RowOutput& out, QString* failing);
+    ErrorCodeString endSavepoint(const ErrorCodeString& result, int replayedBefore);
+    ErrorCodeString endOwnTransaction(ErrorCodeString result);
+    // Undoes the begun batch: to its savepoint (`nested`), or all of it.
+    void undoBatch(bool nested);
     // Every statement of the batch is one that SQLite reports read-only
     // (`ahead`: prepared for a later run, see SqliteStatementCache).
     bool readsOnly(const SqlBatch& batch, bool ahead = false);
@@ -246,20 +225,27 @@ private:
     void pickLock(const char* schema, QString* text);
     // Runs a statement of pickLock() in the open transaction: SQLite's code.
     int takeLock(const QString& text, ErrorCodeString* error);
-    // Ends the count of beginMainOnly(), once the transaction is over.
-    void endMainOnly();
-    // The file's name for FileTraffic's count of waiting writers, on a
-    // writer's connection; null on a reader's or builder's.
-    const QByteArray* writerFile() const;
     // One statement in a transaction of its own.
     ErrorCodeString runAlone(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString runStatement(const SqlStatement& statement, const RowOutput& out);
+    // runStatement()'s steps: a statement chosen by its look; one run
+    // again without its backing when it filled too few rows; one whose way
+    // is told (`out.ran`); one prepared ahead; one prepared from the cache,
+    // or each of the statements of a text that is not cached.
+    ErrorCodeString runLooked(const SqlStatement& statement, const RowOutput& out);
+    ErrorCodeString runBacked(const SqlStatement& statement, const RowOutput& out);
+    ErrorCodeString runTold(const SqlStatement& statement, const RowOutput& out);
+    ErrorCodeString prepareOnly(const SqlStatement& statement);
+    ErrorCodeString runPrepared(sqlite3_stmt* stmt, const SqlStatement& statement, const RowOutput& out);
+    ErrorCodeString runEachOf(const SqlStatement& statement, const RowOutput& out);
     ErrorCodeString checkSkippedInsert(const SqlStatement& statement);
     ErrorCodeString step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText, int& paramIndex,
                          const RowOutput& out);
+    // step()'s binding of the statement's values from `paramIndex` on;
+    // `held` keeps the bytes of those not bound from bound_.
+    ErrorCodeString bindValues(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText,
+                               int& paramIndex, QVector<QByteArray>& held);
     ErrorCodeString lastError() const;
-    // A lock wanted inside a write transaction is a cache spill's.
-    bool wantsSpillLock() const;
     // Attaches the companion when it is due, between transactions.
     void attachCompanion();
     // The companion's upkeep, then COMMIT; when that failed and SQLite
@@ -277,68 +263,23 @@ private:
     ErrorCodeString exec(const char* sql);
     void clearCache();
 
-    // As the other connections of the file see this one (FileTraffic).
-    bool runsStatement() const override;
-    bool runsPiece() const override;
-    bool giveWay() override;
-    quint64 request() const override { return request_; }
-    bool readsCompanion() const override { return readsCompanion_; }
-
-    static int busyWait(void* self, int attempts);
-    static int progress(void* self);
-    static int traced(unsigned type, void* self, void* statement, void* text);
-    static int authorized(void* self, int action, const char* table, const char* column, const char* schema,
-                          const char* trigger);
-
     sqlite3* db_ = nullptr;
-    bool yields_ = false;
-    bool builds_ = false;
-    bool readOnly_ = false;
     bool defensive_ = false;
     // Never attaches a companion (a copy of the user's file).
     bool noCompanion_ = false;
     // A connection that is not defensive opens the user's own files: each
     // must be the user's (SqliteFileGuard::ownFilesVfs()).
     bool ownFiles_ = true;
-    // Opened with the statement hook set.
+    // Opened with the statement hook set (SqliteTunables).
     bool hooked_ = false;
+    // The lock waits, the stops of statements, and the file's traffic.
+    ConnectionLocks locks_;
     // The file's companion; none on a defensive connection.
     std::unique_ptr<CompanionFile> companion_;
     // A statement that takes kelm.db's write lock and writes nothing, and
     // one that takes the companion's.
     QString mainLock_;
     QString companionLock_;
-    // The open write transaction holds kelm.db's write lock without the
-    // companion's (FileTraffic::beginMainOnly()).
-    bool mainOnly_ = false;
-    // When another program last held the companion's lock past a save's
-    // wait (the steady clock, ms; 0: never): the saves just after go on
-    // without its part at once.
-    qint64 companionHeldAt_ = 0;
-    // A save begins without the companion's part, its lock held of late.
-    bool companionHeldOfLate() const;
-    void noteCompanionHeld();
-    // A reader's statement may read the companion (a search batch).
-    std::atomic<bool> readsCompanion_{false};
-    // Interrupts asked for so far (and stops of the cancel check), under
-    // interruptMutex_ with the interrupt itself.
-    int interruptsSoFar() const;
-    mutable QMutex interruptMutex_;
-    int interrupts_ = 0;
-    // A yielding reader's statement runs.
-    std::atomic<bool> running_{false};
-    // See setRequest() and setInRequest(); a search that waits for the
-    // making's end runs nothing.
-    std::atomic<quint64> request_{newRequest()};
-    std::atomic<bool> inRequest_{false};
-    mutable std::atomic<bool> waitsForMaking_{false};
-    // A builder's piece runs: it tries for the write lock or holds it.
-    std::atomic<bool> inPiece_{false};
-    // Waits of the current lock attempt that count against the time-out.
-    int waited_ = 0;
-    std::function<bool()> cancelled_;
-    // The database file as SQLite names it, for finding yielding readers.
-    QByteArray fileName_;
     // The statements prepared, by their text.
     SqliteStatementCache statements_;
     // exec()'s transaction statements, prepared once (kControlTexts).

@@ -8,22 +8,13 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-// After another program held the companion's lock past a save's wait, the
-// saves of this long go on without its part at once, rather than each
-// waiting as long again (the companion is made again after anyway).
-constexpr qint64 kCompanionHeldMs = 5000;
-
-} // namespace
-
 void SqliteConnection::attachCompanion()
 {
     // Only between transactions.
     if (!db_ || !companion_ || !sqlite3_get_autocommit(db_) || !companion_->attach(db_))
         return;
     // Attached again: whoever held it before is looked at anew.
-    companionHeldAt_ = 0;
+    locks_.forgetCompanionLockHeld();
     if (beginWrite("BEGIN IMMEDIATE TRANSACTION;").errorCode != 0)
         return;
     ErrorCodeString guarded = companion_->guard(db_, true);
@@ -31,14 +22,14 @@ void SqliteConnection::attachCompanion()
         guarded = companion_->beforeOwnCommit(db_);
     ErrorCodeString ended = guarded;
     if (guarded.errorCode == 0) {
-        const WriterWaits waiting(writerFile());
+        const WriterWaits waiting(locks_.writerFile());
         ended = exec("COMMIT;");
     }
     // A COMMIT that gave up (another program reads the search file) leaves
     // the transaction open, with kelm.db's lock: rolled back.
     if (ended.errorCode != 0)
         rollBack();
-    endMainOnly();
+    locks_.endMainOnly();
     companion_->ended(ended.errorCode == 0);
 }
 
@@ -47,16 +38,6 @@ void SqliteConnection::rowChanged(void* self, int op, const char* dbName, const 
     auto* connection = static_cast<SqliteConnection*>(self);
     if (qstrcmp(dbName, "main") == 0 && connection->companion_)
         connection->companion_->rowChanged(op, table, rowid);
-}
-
-bool SqliteConnection::companionHeldOfLate() const
-{
-    return companionHeldAt_ != 0 && FileTraffic::steadyMs() - companionHeldAt_ < kCompanionHeldMs;
-}
-
-void SqliteConnection::noteCompanionHeld()
-{
-    companionHeldAt_ = qMax<qint64>(1, FileTraffic::steadyMs());
 }
 
 bool SqliteConnection::companionAttached()
@@ -71,21 +52,21 @@ bool SqliteConnection::companionConfirmed()
     if (!db_ || !companion_ || !companion_->attached())
         return false;
     const bool outside = sqlite3_get_autocommit(db_);
-    readsCompanion_ = true;
-    const auto read = qScopeGuard([this] { readsCompanion_ = false; });
+    locks_.setReadsCompanion(true);
+    const auto read = qScopeGuard([this] { locks_.setReadsCompanion(false); });
     for (;;) {
-        const int interrupts = interruptsSoFar();
+        const int interrupts = locks_.interruptsSoFar();
         if (outside && exec("BEGIN TRANSACTION;").errorCode != 0)
             return false;
         const bool present = companion_->confirmed(db_);
         // A read: a COMMIT an interrupt stopped is rolled back, not left open.
         if (outside && exec("COMMIT;").errorCode != 0)
             rollBack();
-        if (interruptsSoFar() == interrupts)
+        if (locks_.interruptsSoFar() == interrupts)
             return present;
         // Stopped for a save or by a request before this one's, a look of
         // it answered nothing: asked again.
-        if (!outside || (cancelled_ && cancelled_()))
+        if (!outside || locks_.cancelled())
             return false;
     }
 }

@@ -22,10 +22,10 @@ ErrorCodeString SqliteConnection::backupTo(const QString& path)
     // the first page to the last.
     SqliteConnection reader;
     sqlite3* source = db_;
-    if (!fileName_.isEmpty()) {
+    if (!fileName().isEmpty()) {
         reader.setNoCompanion(true);
         reader.ownFiles_ = ownFiles_ && !defensive_;
-        const ErrorCodeString opened = reader.open(QString::fromUtf8(fileName_), true, false);
+        const ErrorCodeString opened = reader.open(QString::fromUtf8(fileName()), true, false);
         if (opened.errorCode != 0)
             return opened;
         reader.exec("PRAGMA cache_size = -2048;");

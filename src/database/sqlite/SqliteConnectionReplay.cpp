@@ -25,7 +25,7 @@ ErrorCodeString SqliteConnection::commit()
     ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
     if (result.errorCode == 0) {
         // Its wait for the exclusive locks holds back a builder's next piece.
-        const WriterWaits waiting(writerFile());
+        const WriterWaits waiting(locks_.writerFile());
         result = exec("COMMIT;");
     }
     // A COMMIT that had kelm.db's exclusive lock (SQLite takes it first) and
@@ -35,13 +35,13 @@ ErrorCodeString SqliteConnection::commit()
     const bool held = result.errorCode == 1000 + SQLITE_BUSY && !sqlite3_get_autocommit(db_) && companion_
                       && companion_->attached() && lockOf(db_, "main") == SQLITE_LOCK_EXCLUSIVE
                       && lockOf(db_, companion_->schemaName().toUtf8().constData()) < SQLITE_LOCK_EXCLUSIVE;
-    endMainOnly();
+    locks_.endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
     const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
     ReplayLog statements = replay_.take();
     if (held)
-        noteCompanionHeld();
+        locks_.noteCompanionLockHeld();
     if (replay && held)
         rollBack();
     return replay ? saveWithoutCompanion(statements, result) : result;
@@ -68,7 +68,7 @@ ErrorCodeString SqliteConnection::saveWithoutCompanion(ReplayLog& statements, co
         if (result.errorCode == 0)
             result = exec("COMMIT;");
     }
-    endMainOnly();
+    locks_.endMainOnly();
     companion_->ended(result.errorCode == 0);
     if (result.errorCode != 0)
         rollBack();

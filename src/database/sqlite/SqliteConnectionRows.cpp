@@ -2,7 +2,7 @@
 #include "database/sqlite/SqliteConnection.h"
 
 #include "core/RealText.h"
-#include "database/sqlite/SqliteConnectionInternal.h"
+#include "database/sqlite/SqliteErrors.h"
 #include "database/sqlite/SqliteRow.h"
 #include "records/DbText.h"
 
@@ -136,35 +136,158 @@ int writeNumber(const QVariant& v, char* out)
     return static_cast<int>(std::to_chars(out, out + kNumberBytes, v.toLongLong()).ptr - out);
 }
 
+// The bytes of the ASCII texts of the values step() binds from `from`
+// (`count` of them), sized for every text, ASCII or not.
+int asciiBytesOf(const QVector<QVariant>& params, int from, int count, bool numbersAsText)
+{
+    int bytes = 0;
+    for (int i = from; i < from + count && i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.userType() == QMetaType::QString)
+            bytes += static_cast<const QString*>(v.constData())->size();
+        else if (numbersAsText && isNumber(v))
+            bytes += kNumberBytes;
+    }
+    return bytes;
+}
+
+// Column names in key order, each once (a later column of the same name
+// wins), so that rows are built by appending to the map.
+using ColumnOrder = QVector<QPair<QString, int>>;
+
+ColumnOrder columnOrder(sqlite3_stmt* stmt)
+{
+    QMap<QString, int> byName;
+    for (int c = 0, columns = sqlite3_column_count(stmt); c < columns; ++c)
+        byName.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
+    ColumnOrder order;
+    for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
+        order.append(qMakePair(it.key(), it.value()));
+    return order;
+}
+
+// The one row handed to a RowSink, its nodes made for the first row and its
+// values replaced in place at each row.
+void readStreamed(sqlite3_stmt* stmt, const ColumnOrder& order, KeyValues& streamed)
+{
+    if (streamed.isEmpty()) {
+        for (const auto& column : order)
+            streamed.insert(streamed.constEnd(), column.first, QString());
+    }
+    auto cell = streamed.begin();
+    for (const auto& column : order) {
+        readCell(stmt, column.second, cell.value());
+        ++cell;
+    }
+}
+
+// The text of a collected row's cell.
+QString collectedText(sqlite3_stmt* stmt, int column)
+{
+    // SQLite renders a REAL with 15 digits; the shortest round-trip
+    // text keeps every double exactly as the record wrote it.
+    const int type = sqlite3_column_type(stmt, column);
+    if (type == SQLITE_FLOAT)
+        return toDbText(sqlite3_column_double(stmt, column));
+    // The decimal text SQLite would give, without its conversion.
+    if (type == SQLITE_INTEGER)
+        return QString::number(sqlite3_column_int64(stmt, column));
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? decode(text, sqlite3_column_bytes(stmt, column)) : QString();
+}
+
+// A row to keep: the first row's map (`shape`, empty until then) copied,
+// its values replaced in key order.
+KeyValues collectRow(sqlite3_stmt* stmt, const ColumnOrder& order, const KeyValues& shape)
+{
+    KeyValues row = shape;
+    auto cell = row.begin();
+    for (const auto& column : order) {
+        if (shape.isEmpty()) {
+            row.insert(row.constEnd(), column.first, collectedText(stmt, column.second));
+        } else {
+            cell.value() = collectedText(stmt, column.second);
+            ++cell;
+        }
+    }
+    return row;
+}
+
+// Steps the bound statement to its end, each row to where `rows`, `sink`
+// or `cells` (the first of them given) wants it; none drops the rows.
+ErrorCodeString readRows(sqlite3_stmt* stmt, KeyValueArray* rows, const SqliteConnection::RowSink* sink,
+                         const SqliteConnection::CellSink* cells)
+{
+    ColumnOrder order;
+    bool named = false;
+    KeyValues shape;
+    KeyValues streamed;
+    std::unique_ptr<SqliteRow> cellRow;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return ErrorCodeString();
+        if (rc != SQLITE_ROW)
+            return SqliteErrors::last(sqlite3_db_handle(stmt));
+        if (cells) {
+            if (!cellRow)
+                cellRow.reset(new SqliteRow(stmt));
+            (*cells)(*cellRow);
+            continue;
+        }
+        if (!rows && !sink)
+            continue;
+        if (!named) {
+            named = true;
+            order = columnOrder(stmt);
+        }
+        if (sink) {
+            readStreamed(stmt, order, streamed);
+            (*sink)(streamed);
+            continue;
+        }
+        const KeyValues row = collectRow(stmt, order, shape);
+        if (shape.isEmpty())
+            shape = row;
+        rows->append(row);
+    }
+}
+
 } // namespace
 
 ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText,
                                        int& paramIndex, const RowOutput& out)
 {
-    KeyValueArray* rows = out.rows;
-    const RowSink* sink = out.sink;
+    QVector<QByteArray> held;
+    const ErrorCodeString bound = bindValues(stmt, params, numbersAsText, paramIndex, held);
+    if (bound.errorCode != 0) {
+        sqlite3_clear_bindings(stmt);
+        return bound;
+    }
+    const ErrorCodeString result = readRows(stmt, out.rows, out.sink, out.cells);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    // A large text is not kept for the life of the connection.
+    if (bound_.size() > kKeptBoundBytes)
+        bound_ = QByteArray();
+    return result;
+}
+
+ErrorCodeString SqliteConnection::bindValues(sqlite3_stmt* stmt, const QVector<QVariant>& params, bool numbersAsText,
+                                             int& paramIndex, QVector<QByteArray>& held)
+{
     // A text given without values runs as sqlite3_exec would run it: any
     // parameter in it stays NULL.
     const int count = params.isEmpty() ? 0 : sqlite3_bind_parameter_count(stmt);
-    QVector<QByteArray> held;
-    // ASCII texts go into one buffer, sized first (for every text, ASCII or
-    // not) so that it never moves while SQLite holds pointers into it.
-    int asciiBytes = 0;
-    for (int i = paramIndex; i < paramIndex + count && i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        if (v.userType() == QMetaType::QString)
-            asciiBytes += static_cast<const QString*>(v.constData())->size();
-        else if (numbersAsText && isNumber(v))
-            asciiBytes += kNumberBytes;
-    }
+    // ASCII texts go into one buffer, sized first so that it never moves
+    // while SQLite holds pointers into it.
+    const int asciiBytes = asciiBytesOf(params, paramIndex, count, numbersAsText);
     if (bound_.size() < asciiBytes)
         bound_.resize(asciiBytes);
     char* ascii = bound_.data();
     for (int i = 1; i <= count; ++i) {
-        if (paramIndex >= params.size()) {
-            sqlite3_clear_bindings(stmt);
+        if (paramIndex >= params.size())
             return ErrorCodeString(1000 + SQLITE_RANGE, QStringLiteral("Missing value for parameter %1").arg(i));
-        }
         const QVariant& value = params.at(paramIndex++);
         int bound = SQLITE_OK;
         if (value.userType() == QMetaType::QString && copyAscii(*static_cast<const QString*>(value.constData()), ascii)) {
@@ -179,93 +302,8 @@ ErrorCodeString SqliteConnection::step(sqlite3_stmt* stmt, const QVector<QVarian
         } else {
             bound = bindValue(stmt, i, value, held);
         }
-        if (bound != SQLITE_OK) {
-            const ErrorCodeString error = lastError();
-            sqlite3_clear_bindings(stmt);
-            return error;
-        }
+        if (bound != SQLITE_OK)
+            return lastError();
     }
-    ErrorCodeString result;
-    const int columns = sqlite3_column_count(stmt);
-    // Column names in key order, each once (a later column of the same name
-    // wins), so that rows are built by appending to the map.
-    QVector<QPair<QString, int>> order;
-    bool named = false;
-    // The first row's map, copied for every later row whose values then
-    // replace its own in key order.
-    KeyValues shape;
-    // The one row handed to `sink`, its nodes made for the first row.
-    KeyValues streamed;
-    std::unique_ptr<SqliteRow> cellRow;
-    for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            result = lastError();
-            break;
-        }
-        if (out.cells) {
-            if (!cellRow)
-                cellRow.reset(new SqliteRow(stmt));
-            (*out.cells)(*cellRow);
-            continue;
-        }
-        if (!rows && !sink)
-            continue;
-        if (!named) {
-            named = true;
-            QMap<QString, int> byName;
-            for (int c = 0; c < columns; ++c)
-                byName.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), c);
-            for (auto it = byName.constBegin(); it != byName.constEnd(); ++it)
-                order.append(qMakePair(it.key(), it.value()));
-            if (sink) {
-                for (const auto& column : qAsConst(order))
-                    streamed.insert(streamed.constEnd(), column.first, QString());
-            }
-        }
-        if (sink) {
-            auto cell = streamed.begin();
-            for (const auto& column : qAsConst(order)) {
-                readCell(stmt, column.second, cell.value());
-                ++cell;
-            }
-            (*sink)(streamed);
-            continue;
-        }
-        KeyValues row = shape;
-        auto cell = row.begin();
-        for (const auto& column : qAsConst(order)) {
-            QString value;
-            // SQLite renders a REAL with 15 digits; the shortest round-trip
-            // text keeps every double exactly as the record wrote it.
-            const int type = sqlite3_column_type(stmt, column.second);
-            if (type == SQLITE_FLOAT) {
-                value = toDbText(sqlite3_column_double(stmt, column.second));
-            } else if (type == SQLITE_INTEGER) {
-                // The decimal text SQLite would give, without its conversion.
-                value = QString::number(sqlite3_column_int64(stmt, column.second));
-            } else {
-                const unsigned char* text = sqlite3_column_text(stmt, column.second);
-                if (text)
-                    value = decode(text, sqlite3_column_bytes(stmt, column.second));
-            }
-            if (shape.isEmpty() && !order.isEmpty()) {
-                row.insert(row.constEnd(), column.first, value);
-            } else {
-                cell.value() = value;
-                ++cell;
-            }
-        }
-        if (shape.isEmpty())
-            shape = row;
-        rows->append(row);
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    // A large text is not kept for the life of the connection.
-    if (bound_.size() > kKeptBoundBytes)
-        bound_ = QByteArray();
-    return result;
+    return ErrorCodeString();
 }

@@ -1,7 +1,8 @@
 // SQL text from outside the program: its columns, and its one read.
 #include "database/sqlite/SqliteConnection.h"
 
-#include "database/sqlite/SqliteConnectionInternal.h"
+#include "database/sqlite/SqliteErrors.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "database/sqlite/UserQueryAuthorizer.h"
 
 #include <sqlite3.h>
@@ -43,7 +44,7 @@ ErrorCodeString SqliteConnection::runUserQuery(const QString& sql, const QVector
         {
             sqlite3_finalize(stmt);
             if (c->hooked_)
-                sqlite3_set_authorizer(c->db_, &SqliteConnection::authorized, c);
+                SqliteTunables::watchReads(c->db_, c);
             else
                 sqlite3_set_authorizer(c->db_, nullptr, nullptr);
         }

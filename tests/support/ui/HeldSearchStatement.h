@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -20,7 +21,7 @@ public:
     using Pick = std::function<bool(const QStringList& seen, const QString& sql)>;
     explicit HeldSearchStatement(Pick holdsAt)
     {
-        SqliteConnection::setStatementHook([this, holdsAt](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([this, holdsAt](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() != QLatin1String("search"))
                 return;
             bool hold = false;
@@ -38,7 +39,7 @@ public:
     }
     ~HeldSearchStatement()
     {
-        SqliteConnection::setStatementHook(nullptr);
+        SqliteTunables::setStatementHook(nullptr);
         goOn.release();
     }
     bool waitUntilHeld() { return held.tryAcquire(1, 20000); }

@@ -14,6 +14,7 @@
 #include "database/search/LocalSearch.h"
 #include "database/search/SearchRunner.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "records/DbText.h"
 
 #include <QApplication>
@@ -326,14 +327,14 @@ private slots:
         // The search thread's statements that read the serials' index.
         QMutex seenMutex;
         int walks = 0;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() != QLatin1String("search")
                 || !sql.contains(QLatin1String("INDEXED BY \"kelm_idx_Meter_meterSerial\"")))
                 return;
             QMutexLocker lock(&seenMutex);
             ++walks;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         BackgroundBuilder::setStepAmount(1);
         BackgroundBuilder::hold();
         // (After the builder: the progress it left shows no more.)
@@ -691,13 +692,13 @@ private slots:
         QVERIFY(!path.isEmpty());
         QMutex seenMutex;
         QStringList seen;
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (QThread::currentThread()->objectName() != QLatin1String("search"))
                 return;
             QMutexLocker lock(&seenMutex);
             seen << sql;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         const qint64 ahead = SearchRunner::preparedAhead();
         configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, QStringLiteral("Meter Serial")));

@@ -1,0 +1,88 @@
+#include "database/sqlite/SqliteTunables.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+constexpr int kWriterWaitMs = 2000;
+std::atomic<int> writerWait{kWriterWaitMs};
+
+struct StatementHooks
+{
+    QMutex mutex;
+    SqliteTunables::StatementHook hook;
+};
+
+StatementHooks& statementHooks()
+{
+    static StatementHooks* hooks = new StatementHooks;
+    return *hooks;
+}
+
+SqliteTunables::StatementHook statementHook()
+{
+    StatementHooks& hooks = statementHooks();
+    QMutexLocker lock(&hooks.mutex);
+    return hooks.hook;
+}
+
+int traced(unsigned type, void* self, void* statement, void*)
+{
+    const SqliteTunables::StatementHook hook = statementHook();
+    if (type != SQLITE_TRACE_STMT || !hook)
+        return 0;
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    char* text = sqlite3_expanded_sql(stmt);
+    const QString sql = QString::fromUtf8(text ? text : sqlite3_sql(stmt));
+    sqlite3_free(text);
+    hook(*static_cast<SqliteConnection*>(self), sql);
+    return 0;
+}
+
+int authorized(void* self, int action, const char* table, const char* column, const char*, const char*)
+{
+    const SqliteTunables::StatementHook hook = statementHook();
+    if (action == SQLITE_READ && hook && table && column)
+        hook(*static_cast<SqliteConnection*>(self),
+             QStringLiteral("read %1.%2").arg(QString::fromUtf8(table), QString::fromUtf8(column)));
+    return SQLITE_OK;
+}
+
+} // namespace
+
+int SqliteTunables::writerWaitMs()
+{
+    return writerWait.load();
+}
+
+void SqliteTunables::setWriterWaitMs(int ms)
+{
+    writerWait = ms > 0 ? ms : kWriterWaitMs;
+}
+
+void SqliteTunables::setStatementHook(StatementHook hook)
+{
+    StatementHooks& hooks = statementHooks();
+    QMutexLocker lock(&hooks.mutex);
+    hooks.hook = std::move(hook);
+}
+
+bool SqliteTunables::watchStatements(sqlite3* db, SqliteConnection* connection)
+{
+    if (!statementHook())
+        return false;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &traced, connection);
+    watchReads(db, connection);
+    return true;
+}
+
+void SqliteTunables::watchReads(sqlite3* db, SqliteConnection* connection)
+{
+    sqlite3_set_authorizer(db, &authorized, connection);
+}
