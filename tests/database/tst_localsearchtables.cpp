@@ -3623,11 +3623,11 @@ private slots:
         std::atomic<int> reads{0};
         // The reads a statement makes are authorized as it is prepared (the
         // hook is set before the connections open).
-        SqliteConnection::setStatementHook([&](SqliteConnection&, const QString& sql) {
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
             if (counting.load() && QThread::currentThread() == saving && sql.startsWith(QLatin1String("read kelm_")))
                 ++reads;
         });
-        const auto unhook = qScopeGuard([] { SqliteConnection::setStatementHook(nullptr); });
+        const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
         const QString path = copies.nextCopy();
         DatabaseHandle maker(path);
         QCOMPARE(maker.createLocalSearch().errorCode, 0);
