@@ -11,6 +11,7 @@
 //
 // bench_largesave [stored results (200000)] [saved results (20000)] [tests a result (2)] [rounds (4)]
 
+#include "database/sqlite/SqliteTunables.h"
 #include "BenchTimes.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
@@ -65,7 +66,7 @@ double timedSave(UserFile& file, const QString& prefix, int count, int tests, bo
     const QVector<MeterSequenceResult> results = resultsOf(prefix, count, tests, &meters);
     if (file.db().saveMeters(meters).errorCode != 0)
         return -1;
-    ReplayLog::setMemoryValues(inMemory ? std::numeric_limits<qint64>::max() : 0);
+    SqliteTunables::setReplayMemoryValues(inMemory ? std::numeric_limits<qint64>::max() : 0);
     sqlite3* other = nullptr;
     if (held) {
         if (sqlite3_open_v2(LocalSearch::searchFileOf(file.path()).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE,
@@ -78,7 +79,7 @@ double timedSave(UserFile& file, const QString& prefix, int count, int tests, bo
     clock.start();
     const bool saved = file.db().saveMeterSequenceResult(results).errorCode == 0;
     const double ms = clock.nsecsElapsed() / 1e6;
-    ReplayLog::setMemoryValues(0);
+    SqliteTunables::setReplayMemoryValues(0);
     if (other) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);

@@ -1,3 +1,5 @@
+#include "database/sqlite/SqliteTunables.h"
+#include "support/BuilderHold.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "app/KelmPreferencesFile.h"
@@ -303,8 +305,8 @@ private slots:
         QDir(appData()).removeRecursively();
         QDir().mkpath(appData());
         qunsetenv("KELM_OLD_INSTALL_DIR");
-        BackgroundBuilder::release();
-        BackgroundBuilder::setStepAmount(0);
+        BuilderHold::release();
+        SqliteTunables::setBuilderPieceAmount(0);
     }
 
     // The login does not wait for the search tables of a file without them:
@@ -321,8 +323,8 @@ private slots:
                          0);
             QVERIFY(!db.hasLocalSearch());
         }
-        BackgroundBuilder::hold();
-        BackgroundBuilder::setStepAmount(4);
+        BuilderHold::hold();
+        SqliteTunables::setBuilderPieceAmount(4);
         const QString name = LocalSearch::build().name;
         Harness h;
         QVERIFY(h.core->initializationError().isOk());
@@ -340,7 +342,7 @@ private slots:
         };
         while (metersMade() == 0) {
             const qint64 from = BackgroundBuilder::stepsMade();
-            BackgroundBuilder::hold(1);
+            BuilderHold::hold(1);
             QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() == from + 1, 20000);
         }
         QCOMPARE(metersMade(), 4);
@@ -352,8 +354,8 @@ private slots:
         QCOMPARE(meterSerials(QStringLiteral("NEW-"), &local), QStringList{QStringLiteral("NEW-1")});
         QVERIFY(!local);
 
-        BackgroundBuilder::release();
-        BackgroundBuilder::setStepAmount(0);
+        BuilderHold::release();
+        SqliteTunables::setBuilderPieceAmount(0);
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
         QTRY_COMPARE(BuildProgress::instance().percent(name), 100);
         QCOMPARE(meterSerials(QStringLiteral("NEW-"), &local), QStringList{QStringLiteral("NEW-1")});

@@ -1,3 +1,4 @@
+#include "support/BuilderHold.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/sqlite/FileTraffic.h"
@@ -246,10 +247,10 @@ private slots:
         QVERIFY(QFile::rename(copy, path));
         LocalSearch::useSearchFile(path);
         SqliteTunables::setWriterWaitMs(1);
-        BackgroundBuilder::setStepAmount(64);
+        SqliteTunables::setBuilderPieceAmount(64);
         const auto restore = qScopeGuard([] {
             SqliteTunables::setWriterWaitMs(0);
-            BackgroundBuilder::setStepAmount(0);
+            SqliteTunables::setBuilderPieceAmount(0);
         });
         const StepBuild real = LocalSearch::build();
         std::atomic<int> pieces{0};
@@ -314,8 +315,8 @@ private slots:
         QVERIFY(file.made);
         const QString& path = file.path;
         SqliteConnection& probe = file.writer;
-        BackgroundBuilder::setSearchGraceMs(100);
-        const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
+        SqliteTunables::setBuilderSearchGraceMs(100);
+        const auto restore = qScopeGuard([] { SqliteTunables::setBuilderSearchGraceMs(0); });
         std::atomic<int> spins{0};
         // Set before the runner: its connection, opened as its thread
         // starts, sees statements only with the hook already set.
@@ -391,8 +392,8 @@ private slots:
         QVERIFY(file.made);
         const QString& path = file.path;
         SqliteConnection& probe = file.writer;
-        BackgroundBuilder::setSearchGraceMs(1);
-        const auto restore = qScopeGuard([] { BackgroundBuilder::setSearchGraceMs(0); });
+        SqliteTunables::setBuilderSearchGraceMs(1);
+        const auto restore = qScopeGuard([] { SqliteTunables::setBuilderSearchGraceMs(0); });
         std::atomic<int> spins{0};
         SqliteTunables::setStatementHook([&spins](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
@@ -522,10 +523,10 @@ private slots:
         QVERIFY(file.made);
         const QString& path = file.path;
         SqliteConnection& probe = file.writer;
-        BackgroundBuilder::setSearchGraceMs(100);
+        SqliteTunables::setBuilderSearchGraceMs(100);
         const auto restore = qScopeGuard([] {
-            BackgroundBuilder::release();
-            BackgroundBuilder::setSearchGraceMs(0);
+            BuilderHold::release();
+            SqliteTunables::setBuilderSearchGraceMs(0);
         });
         constexpr int kPieces = 8;
         std::atomic<int> pieces{0};
@@ -546,7 +547,7 @@ private slots:
                 bounded([&] { return BackgroundBuilder::searchWaits() > waitsBefore; });
             } else if (sql.startsWith(QLatin1String("SELECT count(*)"))) {
                 const int held = pieces.load();
-                BackgroundBuilder::release();
+                BuilderHold::release();
                 bounded([&] { return pieces.load() > held; });
             }
         });
@@ -571,7 +572,7 @@ private slots:
             progress->whole = piece == kPieces;
             return ErrorCodeString();
         };
-        BackgroundBuilder::hold(3);
+        BuilderHold::hold(3);
         BackgroundBuilder builder(path, build);
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 30000);
@@ -647,15 +648,15 @@ private slots:
         TemplateDatabaseCopies copies;
         const QString path = userFileWithout(copies, 40);
         QVERIFY(!path.isEmpty());
-        BackgroundBuilder::setStepAmount(8);
-        BackgroundBuilder::setSearchGraceMs(100);
+        SqliteTunables::setBuilderPieceAmount(8);
+        SqliteTunables::setBuilderSearchGraceMs(100);
         const auto restore = qScopeGuard([] {
-            BackgroundBuilder::release();
-            BackgroundBuilder::setStepAmount(0);
-            BackgroundBuilder::setSearchGraceMs(0);
+            BuilderHold::release();
+            SqliteTunables::setBuilderPieceAmount(0);
+            SqliteTunables::setBuilderSearchGraceMs(0);
         });
         const qint64 stepsBefore = BackgroundBuilder::stepsMade();
-        BackgroundBuilder::hold(3);
+        BuilderHold::hold(3);
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() >= stepsBefore + 3, 20000);
@@ -678,7 +679,7 @@ private slots:
         // The search tables are tried first, found not whole before any
         // read of them: the template.
         QTRY_COMPARE_WITH_TIMEOUT(asked(), (QVector<bool>{true, false}), 10000);
-        BackgroundBuilder::release();
+        BuilderHold::release();
         QVERIFY(finished.wait(30000));
         QCOMPARE(builder.percent(), 100);
         QCOMPARE(asked(), (QVector<bool>{true, false, true}));

@@ -1,3 +1,4 @@
+#include "support/BuilderHold.h"
 #include "support/QueryPlan.h"
 #include "support/SearchMakingPieces.h"
 #include "support/TemplateDatabaseCopies.h"
@@ -3352,8 +3353,8 @@ private slots:
         const QString path = copies.nextCopy();
         LocalSearch::useSearchFile(path);
         DatabaseHandle db(path);
-        BackgroundBuilder::setStepAmount(5);
-        BackgroundBuilder::hold();
+        SqliteTunables::setBuilderPieceAmount(5);
+        BuilderHold::hold();
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         const Meter early = newMeter(QStringLiteral("EARLY-1"), 0);
@@ -3361,7 +3362,7 @@ private slots:
         int writes = 0;
         for (const int steps : {2, 3, 4, 6, 9, 14, 22}) {
             const qint64 from = BackgroundBuilder::stepsMade();
-            BackgroundBuilder::hold(steps);
+            BuilderHold::hold(steps);
             QTRY_VERIFY_WITH_TIMEOUT(BackgroundBuilder::stepsMade() == from + steps, 20000);
             QVERIFY(!db.hasLocalSearch());
             QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
@@ -3378,8 +3379,8 @@ private slots:
                      0);
         }
         // The rest in pieces sized by their time, as users have it.
-        BackgroundBuilder::setStepAmount(0);
-        BackgroundBuilder::release();
+        SqliteTunables::setBuilderPieceAmount(0);
+        BuilderHold::release();
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
         // Pieces of 5 units: 60 of them left the making short of whole
         // (checked at each hold above). How long a piece holds the file is a
@@ -3427,9 +3428,9 @@ private slots:
         const QString path = copies.nextCopy();
         LocalSearch::useSearchFile(path);
         DatabaseHandle db(path);
-        BackgroundBuilder::setStepAmount(5);
-        BackgroundBuilder::setSearchGraceMs(1);
-        BackgroundBuilder::hold();
+        SqliteTunables::setBuilderPieceAmount(5);
+        SqliteTunables::setBuilderSearchGraceMs(1);
+        BuilderHold::hold();
         std::atomic<int> starts{0};
         SqliteTunables::setStatementHook([&starts](SqliteConnection&, const QString& sql) {
             if (sql.contains(QLatin1String("4000000000")))
@@ -3437,15 +3438,15 @@ private slots:
         });
         const auto restore = qScopeGuard([] {
             SqliteTunables::setStatementHook(nullptr);
-            BackgroundBuilder::setStepAmount(0);
-            BackgroundBuilder::setSearchGraceMs(0);
-            BackgroundBuilder::release();
+            SqliteTunables::setBuilderPieceAmount(0);
+            SqliteTunables::setBuilderSearchGraceMs(0);
+            BuilderHold::release();
         });
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         // The making under way, its first kind's tables made.
         qint64 from = BackgroundBuilder::stepsMade();
-        BackgroundBuilder::hold(3);
+        BuilderHold::hold(3);
         QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 3, 20000);
         QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
 
@@ -3475,7 +3476,7 @@ private slots:
 
         from = BackgroundBuilder::stepsMade();
         const qint64 waits = BackgroundBuilder::searchWaits();
-        BackgroundBuilder::hold(6);
+        BuilderHold::hold(6);
         QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 6, 20000);
         // Its one statement still runs: no piece stopped it, none waited.
         QCOMPARE(starts.load(), 1);
@@ -3487,7 +3488,7 @@ private slots:
         QCOMPARE(result.errorCode, 1000 + SQLITE_INTERRUPT);
         QCOMPARE(starts.load(), 1);
 
-        BackgroundBuilder::release();
+        BuilderHold::release();
         QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 60000);
         const QString difference = compare(db, kMeters, {"%%"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -3501,11 +3502,11 @@ private slots:
         const QString path = copies.nextCopy();
         LocalSearch::useSearchFile(path);
         DatabaseHandle db(path);
-        BackgroundBuilder::setStepAmount(5);
-        BackgroundBuilder::hold();
+        SqliteTunables::setBuilderPieceAmount(5);
+        BuilderHold::hold();
         const auto restore = qScopeGuard([] {
-            BackgroundBuilder::setStepAmount(0);
-            BackgroundBuilder::release();
+            SqliteTunables::setBuilderPieceAmount(0);
+            BuilderHold::release();
         });
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
@@ -3520,7 +3521,7 @@ private slots:
         // A piece at a time, until the meters are made.
         for (int piece = 0; piece < 2000 && done(QStringLiteral("mi")) != 2; ++piece) {
             const qint64 from = BackgroundBuilder::stepsMade();
-            BackgroundBuilder::hold(1);
+            BuilderHold::hold(1);
             QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 1, 20000);
         }
         QCOMPARE(done(QStringLiteral("mi")), 2);
@@ -3545,7 +3546,7 @@ private slots:
         QVERIFY(builder.percent() < 100);
         // The same connections, whose schemas held the making's table, find
         // the file whole once the builder's connection ends the making.
-        BackgroundBuilder::release();
+        BuilderHold::release();
         QTRY_VERIFY_WITH_TIMEOUT(search.hasLocalSearch(), 60000);
         KeyValueArray whole;
         QCOMPARE(search.run(meters.countStatement(), &whole, true).errorCode, 0);

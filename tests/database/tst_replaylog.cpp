@@ -1,3 +1,4 @@
+#include "database/sqlite/SqliteTunables.h"
 #include "database/sqlite/ReplayLog.h"
 
 #include <QDateTime>
@@ -88,7 +89,7 @@ class TestReplayLog : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { ReplayLog::setMemoryValues(0); }
+    void cleanup() { SqliteTunables::setReplayMemoryValues(0); }
 
     // Statements come back as they were given, in order, whether kept in
     // memory, in the file or partly in each.
@@ -103,7 +104,7 @@ private slots:
     void keepsEveryStatementAsGiven()
     {
         QFETCH(qint64, memoryValues);
-        ReplayLog::setMemoryValues(memoryValues);
+        SqliteTunables::setReplayMemoryValues(memoryValues);
         const SqlBatch given = variedStatements();
         ReplayLog log;
         for (const SqlStatement& s : given)
@@ -124,7 +125,7 @@ private slots:
     // and in memory, and a text first kept among them is kept again.
     void truncateForgetsTheUndone()
     {
-        ReplayLog::setMemoryValues(4);
+        SqliteTunables::setReplayMemoryValues(4);
         const QString a = QStringLiteral("INSERT INTO \"A\" VALUES (?)");
         const QString b = QStringLiteral("INSERT INTO \"B\" VALUES (?)");
         ReplayLog log;
@@ -156,7 +157,7 @@ private slots:
     // The run stops at the first statement that fails, and says why.
     void forEachStopsAtAFailure()
     {
-        ReplayLog::setMemoryValues(2);
+        SqliteTunables::setReplayMemoryValues(2);
         ReplayLog log;
         for (int i = 0; i < 6; ++i)
             QVERIFY(log.append(SqlStatement(QStringLiteral("SELECT ?"), {i})));

@@ -1,3 +1,4 @@
+#include "support/BuilderHold.h"
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
@@ -1373,8 +1374,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
         QVERIFY(changeSearchFile(searchFile, change, false));
 
-        BackgroundBuilder::hold();
-        const auto release = qScopeGuard([] { BackgroundBuilder::release(); });
+        BuilderHold::hold();
+        const auto release = qScopeGuard([] { BuilderHold::release(); });
         const QStringList files = entriesOf(folder);
         const ino_t inode = lookAt(searchFile).st_ino;
         SearchRunner runner(path);
@@ -1386,7 +1387,7 @@ private slots:
         QCOMPARE(entriesOf(folder), files);
         QCOMPARE(lookAt(searchFile).st_ino, inode);
 
-        BackgroundBuilder::release();
+        BuilderHold::release();
         SearchConnection connection(path);
         QTRY_VERIFY_WITH_TIMEOUT(connection.hasLocalSearch(), 30000);
         asked.clear();
@@ -1998,11 +1999,11 @@ private slots:
         const bool pastCache = save == QLatin1String("past the cache");
         if (pastCache)
             SearchFile::setCacheKiB(32);
-        ReplayLog::setMemoryValues(200);
+        SqliteTunables::setReplayMemoryValues(200);
         SqliteTunables::setWriterWaitMs(300);
         const auto restore = qScopeGuard([] {
             SearchFile::setCacheKiB(0);
-            ReplayLog::setMemoryValues(0);
+            SqliteTunables::setReplayMemoryValues(0);
             SqliteTunables::setWriterWaitMs(0);
         });
         DatabaseHandle db(path);

@@ -1,3 +1,4 @@
+#include "database/sqlite/SqliteTunables.h"
 #include "database/DatabaseHandle.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "database/search/LocalSearch.h"
@@ -174,8 +175,8 @@ private slots:
         // A small bound keeps the over-long file small; the others run under
         // the program's own bound, which their 100 MB texts stay below.
         if (kind == HostileDatabase::Kind::LongValue)
-            DefensiveLimits::setValueBytes(64 * 1024);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+            SqliteTunables::setDefensiveValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { SqliteTunables::setDefensiveValueBytes(0); });
         const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".db");
         QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
         QVERIFY(HostileDatabase::add(kind, path));
@@ -222,8 +223,8 @@ private slots:
     {
         const QString path = dir.filePath(QStringLiteral("budget.db"));
         QVERIFY(SyncFixtures::make(SyncFixtures::Kind::Current, path));
-        DefensiveLimits::setCheckStepsOverride(0);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setCheckStepsOverride(-1); });
+        SqliteTunables::setCheckSteps(0);
+        const auto restore = qScopeGuard([] { SqliteTunables::setCheckSteps(-1); });
         const ErrorCodeString result = UntrustedDatabaseCheck::check(path);
         QCOMPARE(result.errorCode, 1009);
         QVERIFY2(result.errorString.startsWith(QStringLiteral("Database refused: checking it takes longer")),
@@ -237,7 +238,7 @@ private slots:
                  qPrintable(opened.errorString));
         db.close();
 
-        DefensiveLimits::setCheckStepsOverride(-1);
+        SqliteTunables::setCheckSteps(-1);
         DatabaseHandle again(path, true);
         again.setDefensive(true);
         QCOMPARE(again.querySqlite3(QStringLiteral("SELECT 1"), nullptr).errorCode, 0);
@@ -258,8 +259,8 @@ private slots:
                          .errorCode,
                      0);
         }
-        DefensiveLimits::setValueBytes(64 * 1024);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+        SqliteTunables::setDefensiveValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { SqliteTunables::setDefensiveValueBytes(0); });
         DatabaseHandle outside(path, true);
         outside.setDefensive(true);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DB_ERR")));
@@ -327,11 +328,11 @@ private slots:
                          .errorCode,
                      0);
         }
-        DefensiveLimits::setCopyStepsOverride(steps);
-        DefensiveLimits::setValueBytes(valueBytes);
+        SqliteTunables::setCopySteps(steps);
+        SqliteTunables::setDefensiveValueBytes(valueBytes);
         const auto restore = qScopeGuard([] {
-            DefensiveLimits::setCopyStepsOverride(-1);
-            DefensiveLimits::setValueBytes(0);
+            SqliteTunables::setCopySteps(-1);
+            SqliteTunables::setDefensiveValueBytes(0);
         });
         const auto meters = [&target]() {
             DatabaseHandle db(target, true);

@@ -1,3 +1,4 @@
+#include "database/sqlite/SqliteTunables.h"
 #include "database/DatabaseHandle.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "database/search/LocalSearch.h"
@@ -360,8 +361,8 @@ private slots:
         // A small bound keeps the over-long file small; the others run under
         // the program's own bound, which their 100 MB texts stay below.
         if (kind == HostileDatabase::Kind::LongValue)
-            DefensiveLimits::setValueBytes(64 * 1024);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+            SqliteTunables::setDefensiveValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { SqliteTunables::setDefensiveValueBytes(0); });
         const QString devicePath = newPath(QStringLiteral("hostile"));
         QVERIFY(make(SyncFixtures::Kind::Current, devicePath));
         {

@@ -1,3 +1,5 @@
+#include "database/sqlite/SqliteTunables.h"
+#include "support/BuilderHold.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "instruments/tables/MeterFormPreset.h"
@@ -379,11 +381,11 @@ private slots:
         }
         SpillingBuild::State state;
         state.holdMs = 5000;
-        BackgroundBuilder::hold();
+        BuilderHold::hold();
         auto builder = std::make_unique<BackgroundBuilder>(localPath, SpillingBuild::build(&state));
         const auto stopBuilder = qScopeGuard([&] {
             state.stop = true;
-            BackgroundBuilder::release();
+            BuilderHold::release();
             builder.reset();
         });
         builder->start();
@@ -396,7 +398,7 @@ private slots:
             reports.append({msg, percent});
             // The last save's report is the last before the write-back.
             if (msg == QLatin1String("Saving Tags...") && percent == 95.0) {
-                BackgroundBuilder::hold(1);
+                BuilderHold::hold(1);
                 const QDeadlineTimer bound(20000);
                 while (!state.holding && !bound.hasExpired())
                     QThread::msleep(1);
@@ -607,8 +609,8 @@ private slots:
         // A small bound keeps the over-long file small; the others run under
         // the program's own bound, which their 100 MB texts stay below.
         if (kind == HostileDatabase::Kind::LongValue)
-            DefensiveLimits::setValueBytes(64 * 1024);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setValueBytes(0); });
+            SqliteTunables::setDefensiveValueBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { SqliteTunables::setDefensiveValueBytes(0); });
         {
             DatabaseHandle shared(sharedPath);
             QCOMPARE(shared.saveTag(tag(102, QStringLiteral("shared only"), 1)).errorCode, 0);
@@ -643,8 +645,8 @@ private slots:
             QCOMPARE(shared.querySqlite3(sql, nullptr).errorCode, 0);
         }
         const QByteArray shared = fileBytes(sharedPath);
-        DefensiveLimits::setCopyStepsOverride(0);
-        const auto restore = qScopeGuard([] { DefensiveLimits::setCopyStepsOverride(-1); });
+        SqliteTunables::setCopySteps(0);
+        const auto restore = qScopeGuard([] { SqliteTunables::setCopySteps(-1); });
 
         const Reports reports = runJob(sharedPath);
         QVERIFY(!reports.isEmpty());
@@ -656,7 +658,7 @@ private slots:
         QVERIFY(!QFile::exists(lockPath()));
 
         // Within its budget the same file is kept whole.
-        DefensiveLimits::setCopyStepsOverride(-1);
+        SqliteTunables::setCopySteps(-1);
         checkEnd(runJob(sharedPath), QString());
         DatabaseHandle after(sharedPath, true);
         KeyValueArray rows;

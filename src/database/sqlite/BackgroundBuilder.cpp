@@ -3,6 +3,7 @@
 #include "database/sqlite/BuildProgress.h"
 #include "database/sqlite/BuildRoom.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/sqlite/SqliteTunables.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -16,8 +17,6 @@
 namespace {
 
 std::atomic<qint64> steps{0};
-std::atomic<qint64> holdAt{-1};
-std::atomic<int> fixedAmount{0};
 std::atomic<qint64> longestOfAll{0};
 
 // Units of the first piece, and the most one piece takes.
@@ -30,7 +29,13 @@ constexpr int kSearchGraceMs = 10000;
 // lengthen it by about as much at most.
 constexpr qint64 kGraceSharePercent = 20;
 constexpr qint64 kGraceFloorMs = 3000;
-std::atomic<int> searchGraceMs{kSearchGraceMs};
+
+int searchGraceMs()
+{
+    const int tuned = SqliteTunables::builderSearchGraceMs();
+    return tuned > 0 ? tuned : kSearchGraceMs;
+}
+
 std::atomic<qint64> searchWaitsMade{0};
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
@@ -114,16 +119,6 @@ void BackgroundBuilder::nudge()
     wake_.wakeAll();
 }
 
-void BackgroundBuilder::hold(int moreSteps)
-{
-    holdAt = steps.load() + qMax(0, moreSteps);
-}
-
-void BackgroundBuilder::release()
-{
-    holdAt = -1;
-}
-
 bool BackgroundBuilder::tidyingAny()
 {
     return tidying.load() > 0;
@@ -139,16 +134,6 @@ qint64 BackgroundBuilder::stepsMade()
     return steps.load();
 }
 
-void BackgroundBuilder::setStepAmount(int amount)
-{
-    fixedAmount = qMax(0, amount);
-}
-
-void BackgroundBuilder::setSearchGraceMs(int ms)
-{
-    searchGraceMs = ms > 0 ? ms : kSearchGraceMs;
-}
-
 qint64 BackgroundBuilder::searchWaits()
 {
     return searchWaitsMade.load();
@@ -156,7 +141,7 @@ qint64 BackgroundBuilder::searchWaits()
 
 bool BackgroundBuilder::held() const
 {
-    const qint64 at = holdAt.load();
+    const qint64 at = SqliteTunables::buildersHoldFrom();
     return at >= 0 && steps.load() >= at;
 }
 
@@ -272,7 +257,7 @@ void BackgroundBuilder::run()
             const qint64 share = making && makingTime.isValid()
                                      ? makingTime.elapsed() * kGraceSharePercent / 100 - graceSpentMs
                                      : 0;
-            const qint64 limit = qMin(qint64(searchGraceMs.load()), qMax(kGraceFloorMs, share));
+            const qint64 limit = qMin(qint64(searchGraceMs()), qMax(kGraceFloorMs, share));
             QElapsedTimer grace;
             grace.start();
             const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
@@ -294,7 +279,7 @@ void BackgroundBuilder::run()
                 break;
             woken_ = false;
         }
-        const int fixed = fixedAmount.load();
+        const int fixed = SqliteTunables::builderPieceAmount();
         const int pieceAmount = fixed > 0 ? fixed : amount;
         // A piece of upkeep on a whole structure: its failure leaves it whole.
         const bool tidyPiece = tidying_ && !resume;

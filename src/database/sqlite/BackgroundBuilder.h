@@ -61,17 +61,9 @@ public:
     // its file's writers to keep still, or making them).
     static bool tidyingAny();
 
-    // Test switches, for every builder of the process: after `moreSteps`
-    // further pieces (0: now) the builders hold until release().
-    static void hold(int moreSteps = 0);
-    static void release();
-    // Pieces made by every builder so far.
+    // Pieces made by every builder so far (SqliteTunables holds the
+    // builders from one of them on).
     static qint64 stepsMade();
-    // Units of one piece; 0 (the default) sizes them by their time.
-    static void setStepAmount(int amount);
-    // The most grace for one search, in milliseconds; 0 for the default
-    // (10 s).
-    static void setSearchGraceMs(int ms);
     // Graces begun so far by every builder: pieces that waited for running
     // searches.
     static qint64 searchWaits();

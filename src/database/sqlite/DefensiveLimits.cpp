@@ -1,22 +1,19 @@
 #include "database/sqlite/DefensiveLimits.h"
 
+#include "database/sqlite/SqliteTunables.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
 
 namespace {
 
-std::atomic<int> valueBytesOverride{0};
-std::atomic<qint64> stepsOverride{-1};
-std::atomic<qint64> copyStepsOverride{-1};
-
 // Steps every budget has, and file bytes per further step.
 constexpr qint64 kBaseSteps = 20000;
 constexpr qint64 kBytesPerStep = 64;
 
-qint64 stepsFor(const std::atomic<qint64>& forced, qint64 fileBytes)
+qint64 stepsFor(qint64 steps, qint64 fileBytes)
 {
-    const qint64 steps = forced.load();
     if (steps >= 0)
         return steps;
     return kBaseSteps + (fileBytes > 0 ? fileBytes / kBytesPerStep : 0);
@@ -26,33 +23,18 @@ qint64 stepsFor(const std::atomic<qint64>& forced, qint64 fileBytes)
 
 int DefensiveLimits::valueBytes()
 {
-    const int bytes = valueBytesOverride.load();
+    const int bytes = SqliteTunables::defensiveValueBytes();
     return bytes > 0 ? bytes : kDefaultValueBytes;
-}
-
-void DefensiveLimits::setValueBytes(int bytes)
-{
-    valueBytesOverride.store(bytes > 0 ? bytes : 0);
 }
 
 qint64 DefensiveLimits::checkSteps(qint64 fileBytes)
 {
-    return stepsFor(stepsOverride, fileBytes);
-}
-
-void DefensiveLimits::setCheckStepsOverride(qint64 steps)
-{
-    stepsOverride.store(steps < 0 ? -1 : steps);
+    return stepsFor(SqliteTunables::checkSteps(), fileBytes);
 }
 
 qint64 DefensiveLimits::copySteps(qint64 fileBytes)
 {
-    return stepsFor(copyStepsOverride, fileBytes);
-}
-
-void DefensiveLimits::setCopyStepsOverride(qint64 steps)
-{
-    copyStepsOverride.store(steps < 0 ? -1 : steps);
+    return stepsFor(SqliteTunables::copySteps(), fileBytes);
 }
 
 void DefensiveLimits::apply(sqlite3* db)

@@ -24,19 +24,15 @@ class DefensiveLimits
 public:
     static constexpr int kDefaultValueBytes = 128 * 1024 * 1024;
 
+    // SqliteTunables can lower it (to keep tests' files small).
     static int valueBytes();
-    // Tests lower the bound to keep their files small; 0 restores the default.
-    static void setValueBytes(int bytes);
 
     // Progress steps allowed to the integrity check of a file of `fileBytes`.
     static qint64 checkSteps(qint64 fileBytes);
-    // Tests shrink the budget; a negative value restores the default.
-    static void setCheckStepsOverride(qint64 steps);
 
     // Progress steps allowed to the copy of rows from a file of `fileBytes`
-    // (MissingRowsCopy); tests shrink them as those of the check.
+    // (MissingRowsCopy).
     static qint64 copySteps(qint64 fileBytes);
-    static void setCopyStepsOverride(qint64 steps);
 
     // Sets SQLITE_LIMIT_LENGTH of `db` to valueBytes().
     static void apply(sqlite3* db);

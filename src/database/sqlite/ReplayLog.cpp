@@ -1,5 +1,7 @@
 #include "database/sqlite/ReplayLog.h"
 
+#include "database/sqlite/SqliteTunables.h"
+
 #include <QDataStream>
 #include <QHash>
 #include <QTemporaryFile>
@@ -15,7 +17,13 @@ constexpr int kKnownTexts = 256;
 // Bytes gathered before they are written to the file.
 constexpr int kWriteBytes = 1 << 20;
 
-std::atomic<qint64> memoryValues{kMemoryValues};
+// Values (one more for each statement) kept in memory before the file
+// takes the rest.
+qint64 memoryValues()
+{
+    const qint64 tuned = SqliteTunables::replayMemoryValues();
+    return tuned > 0 ? tuned : kMemoryValues;
+}
 
 qint64 valuesOf(const SqlStatement& statement)
 {
@@ -365,7 +373,7 @@ int ReplayLog::inMemory() const
 bool ReplayLog::append(const SqlStatement& statement)
 {
     const qint64 values = valuesOf(statement);
-    if (!spill_ && values_ + values <= memoryValues.load()) {
+    if (!spill_ && values_ + values <= memoryValues()) {
         values_ += values;
         memory_.append(statement);
         return true;
@@ -501,9 +509,4 @@ ErrorCodeString ReplayLog::forEach(const std::function<ErrorCodeString(const Sql
     }
     s.file.unmap(mapped);
     return result;
-}
-
-void ReplayLog::setMemoryValues(qint64 values)
-{
-    memoryValues = values > 0 ? values : kMemoryValues;
 }

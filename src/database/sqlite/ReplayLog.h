@@ -31,10 +31,6 @@ public:
     // Statements kept in memory; the rest are in the file.
     int inMemory() const;
 
-    // Values (one more for each statement) kept in memory before the file
-    // takes the rest; 0 restores the default. For tests.
-    static void setMemoryValues(qint64 values);
-
 private:
     struct Spill;
     bool spill(const SqlStatement& statement);

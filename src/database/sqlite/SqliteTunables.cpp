@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWait{kWriterWaitMs};
+std::atomic<int> pieceAmount{0};
+std::atomic<int> searchGrace{0};
+std::atomic<qint64> holdFrom{-1};
+std::atomic<qint64> replayValues{0};
+std::atomic<int> valueBytes{0};
+std::atomic<qint64> checkStepCount{-1};
+std::atomic<qint64> copyStepCount{-1};
 
 struct StatementHooks
 {
@@ -85,4 +92,74 @@ bool SqliteTunables::watchStatements(sqlite3* db, SqliteConnection* connection)
 void SqliteTunables::watchReads(sqlite3* db, SqliteConnection* connection)
 {
     sqlite3_set_authorizer(db, &authorized, connection);
+}
+
+int SqliteTunables::builderPieceAmount()
+{
+    return pieceAmount.load();
+}
+
+void SqliteTunables::setBuilderPieceAmount(int amount)
+{
+    pieceAmount = qMax(0, amount);
+}
+
+int SqliteTunables::builderSearchGraceMs()
+{
+    return searchGrace.load();
+}
+
+void SqliteTunables::setBuilderSearchGraceMs(int ms)
+{
+    searchGrace = qMax(0, ms);
+}
+
+qint64 SqliteTunables::buildersHoldFrom()
+{
+    return holdFrom.load();
+}
+
+void SqliteTunables::holdBuildersFrom(qint64 piece)
+{
+    holdFrom = piece < 0 ? -1 : piece;
+}
+
+qint64 SqliteTunables::replayMemoryValues()
+{
+    return replayValues.load();
+}
+
+void SqliteTunables::setReplayMemoryValues(qint64 values)
+{
+    replayValues = qMax<qint64>(0, values);
+}
+
+int SqliteTunables::defensiveValueBytes()
+{
+    return valueBytes.load();
+}
+
+void SqliteTunables::setDefensiveValueBytes(int bytes)
+{
+    valueBytes = qMax(0, bytes);
+}
+
+qint64 SqliteTunables::checkSteps()
+{
+    return checkStepCount.load();
+}
+
+void SqliteTunables::setCheckSteps(qint64 steps)
+{
+    checkStepCount = steps < 0 ? -1 : steps;
+}
+
+qint64 SqliteTunables::copySteps()
+{
+    return copyStepCount.load();
+}
+
+void SqliteTunables::setCopySteps(qint64 steps)
+{
+    copyStepCount = steps < 0 ? -1 : steps;
 }

@@ -31,4 +31,31 @@ public:
     // The watch of the columns read again, after another authorizer had
     // its place (SQLite keeps one a connection).
     static void watchReads(sqlite3* db, SqliteConnection* connection);
+
+    // The background builders (BackgroundBuilder), all of the process:
+    // units of one piece, 0 (the default) sizing them by their time;
+    static int builderPieceAmount();
+    static void setBuilderPieceAmount(int amount);
+    // the most grace for one search in ms, 0 for the default;
+    static int builderSearchGraceMs();
+    static void setBuilderSearchGraceMs(int ms);
+    // from the piece numbered `piece` of all builders' pieces made so far
+    // (BackgroundBuilder::stepsMade()) they hold; -1 (the default) never.
+    static qint64 buildersHoldFrom();
+    static void holdBuildersFrom(qint64 piece);
+
+    // Values a save's replay log keeps in memory before its file takes the
+    // rest (ReplayLog); 0 for the default.
+    static qint64 replayMemoryValues();
+    static void setReplayMemoryValues(qint64 values);
+
+    // The bounds on a file from outside (DefensiveLimits): the longest
+    // value, 0 for the default; the steps of the integrity check and of the
+    // copy of missing rows, -1 for the default budgets by the file's size.
+    static int defensiveValueBytes();
+    static void setDefensiveValueBytes(int bytes);
+    static qint64 checkSteps();
+    static void setCheckSteps(qint64 steps);
+    static qint64 copySteps();
+    static void setCopySteps(qint64 steps);
 };

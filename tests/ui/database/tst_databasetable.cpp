@@ -1,3 +1,4 @@
+#include "support/BuilderHold.h"
 #include "support/CountGate.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
@@ -335,18 +336,18 @@ private slots:
             ++walks;
         });
         const auto unhook = qScopeGuard([] { SqliteTunables::setStatementHook(nullptr); });
-        BackgroundBuilder::setStepAmount(1);
-        BackgroundBuilder::hold();
+        SqliteTunables::setBuilderPieceAmount(1);
+        BuilderHold::hold();
         // (After the builder: the progress it left shows no more.)
         const auto restore = qScopeGuard([] {
-            BackgroundBuilder::release();
-            BackgroundBuilder::setStepAmount(0);
+            BuilderHold::release();
+            SqliteTunables::setBuilderPieceAmount(0);
             BuildProgress::instance().report(LocalSearch::build().name, 100);
         });
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         const qint64 from = BackgroundBuilder::stepsMade();
-        BackgroundBuilder::hold(2);
+        BuilderHold::hold(2);
         QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 2, 20000);
         QVERIFY(builder.percent() >= 0 && builder.percent() < 100);
 
