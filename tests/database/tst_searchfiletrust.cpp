@@ -1,6 +1,7 @@
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
+#include "support/ScopedSearchCosts.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -1994,12 +1995,13 @@ private slots:
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const bool pastCache = save == QLatin1String("past the cache");
-        if (pastCache)
-            SearchFile::setCacheKiB(32);
+        const ScopedSearchCosts cache([&](SearchCosts::Table& t) {
+            if (pastCache)
+                t.fileCacheKiB = 32;
+        });
         ReplayLog::setMemoryValues(200);
         SqliteConnection::setWriterWaitMs(300);
         const auto restore = qScopeGuard([] {
-            SearchFile::setCacheKiB(0);
             ReplayLog::setMemoryValues(0);
             SqliteConnection::setWriterWaitMs(0);
         });
