@@ -443,7 +443,6 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
     return true;
 }
 
-
 ErrorCodeString SearchFile::detach(sqlite3* db)
 {
     SearchSql::forgetAnswers(db);

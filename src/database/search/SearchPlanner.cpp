@@ -794,6 +794,7 @@ Way countIndexed(const SearchCatalogue::Kind& k, const SearchPlanner::Search& se
 
 // The pages.
 
+// The rows found, read by the index and sorted.
 Way pageSorted(const SearchCatalogue::Kind& k, bool filtered)
 {
     return keptWay(k, SearchPlanner::kPageSorted, "pageSorted", {filtered},
