@@ -18,18 +18,19 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     DatabaseTableQuery q = asked;
     // What the listing's count before told, as the table keeps it for the
     // next text's count.
-    const Told told = told_.value(q.sqlTemplate);
-    if (q.listedRows < 0)
-        q.listedRows = told.listed;
-    if (q.firstMisses < 0)
-        q.firstMisses = told.firstMisses;
-    if (q.valuedColumns < 0)
-        q.valuedColumns = told.valuedColumns;
-    if (q.everyRow < 0)
-        q.everyRow = told.everyRow;
-    if (!q.sampled) {
-        q.sampled = told.sampled;
-        q.sample = told.sample;
+    const SearchPlanner::Facts told = told_.value(q.sqlTemplate);
+    SearchPlanner::Facts& known = q.facts;
+    if (known.listed < 0)
+        known.listed = told.listed;
+    if (known.firstMisses < 0)
+        known.firstMisses = told.firstMisses;
+    if (known.valuedColumns < 0)
+        known.valuedColumns = told.valuedColumns;
+    if (known.everyRow < 0)
+        known.everyRow = told.everyRow;
+    if (!known.sampled) {
+        known.sampled = told.sampled;
+        known.sample = told.sample;
     }
     const bool local = q.localSearch;
     QElapsedTimer t;
@@ -81,7 +82,7 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     }
     *countMs = t.nsecsElapsed() / 1e6;
     q = q.counted(counted, *found).withFacts(facts);
-    told_.insert(q.sqlTemplate, Told{q.listedRows, q.firstMisses, q.valuedColumns, q.everyRow, q.sampled, q.sample});
+    told_.insert(q.sqlTemplate, q.facts);
     if (!pageFirst) {
         t.restart();
         if (connection.run(q.pageStatement(), page, local).errorCode != 0)
@@ -165,12 +166,14 @@ double OurSearch::pageMs(const DatabaseTableQuery& asked, Way way)
     // any number of rows found is taken.
     if (way == Way::Sorted)
         q = q.counted(counted, found);
-    LocalSearch::setSortUpTo(std::numeric_limits<qint64>::max());
+    SearchCosts::Table sortAll = SearchCosts::inUse();
+    sortAll.sortUpTo = std::numeric_limits<qint64>::max();
+    const SearchCosts::Table before = SearchCosts::putInUse(sortAll);
     const double ms = BenchTimes::medianMs([&] {
         KeyValueArray page;
         return connection.run(q.pageStatement(), &page, true).errorCode == 0
                && page.size() == qMin<qint64>(q.recordsPerPage, found);
     });
-    LocalSearch::setSortUpTo(0);
+    SearchCosts::putInUse(before);
     return ms;
 }

@@ -2,6 +2,7 @@
 
 #include "SearchFigures.h"
 #include "database/search/SearchConnection.h"
+#include "database/search/SearchPlanner.h"
 #include "records/KeyValues.h"
 
 #include <QHash>
@@ -40,14 +41,5 @@ private:
     // What each listing's last count told, by its template, as the table
     // keeps it for the next text's count: the listing's rows, its rows
     // without a first text, its columns of few texts, its sample.
-    struct Told
-    {
-        qint64 listed = -1;
-        qint64 firstMisses = -1;
-        qint64 valuedColumns = -1;
-        int everyRow = -1;
-        bool sampled = false;
-        QVector<QStringList> sample;
-    };
-    QHash<QString, Told> told_;
+    QHash<QString, SearchPlanner::Facts> told_;
 };

@@ -245,9 +245,11 @@ void SearchFileReport::addSearches(const Listing& listing, const QStringList& ty
                 // The count unknown, then known, then a sort of any rows found.
                 plan(q.pageStatement(), order);
                 plan(q.counted(KeyValueArray(), kFound).pageStatement(), order);
-                LocalSearch::setSortUpTo(std::numeric_limits<qint64>::max());
+                SearchCosts::Table sortAll = SearchCosts::inUse();
+                sortAll.sortUpTo = std::numeric_limits<qint64>::max();
+                const SearchCosts::Table before = SearchCosts::putInUse(sortAll);
                 plan(q.counted(KeyValueArray(), kFound).pageStatement(), order);
-                LocalSearch::setSortUpTo(0);
+                SearchCosts::putInUse(before);
             }
         }
     }

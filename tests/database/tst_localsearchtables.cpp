@@ -1,5 +1,6 @@
 #include "support/BuilderHold.h"
 #include "support/QueryPlan.h"
+#include "support/ScopedSearchCosts.h"
 #include "support/SearchMakingPieces.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
@@ -737,6 +738,18 @@ QStringList planLines(sqlite3* raw, const QString& statement)
 // in the tests on the seed's few rows (the default is a few hundred).
 constexpr qint64 kSeedRanksBeforePostings = 8;
 
+// The costs the tests run with but where one sets its own. The seed's
+// tables are small enough for every count to read all their rows: the ways
+// around that are tried here. Nor do their first pages need the postings
+// past a few hundred ranks: they are read past the first few here.
+SearchCosts::Table seedCosts()
+{
+    SearchCosts::Table costs;
+    costs.rowsAlwaysScanned = 0;
+    costs.ranksBeforePostings = kSeedRanksBeforePostings;
+    return costs;
+}
+
 } // namespace
 
 class TestLocalSearchTables : public QObject
@@ -794,8 +807,8 @@ class TestLocalSearchTables : public QObject
     static QString resultsLike(const QString& pattern)
     {
         QStringList any;
-        for (const QString& c : {"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance", "Average Error",
-                                 "Pass / Fail"})
+        for (const QString& c : QStringList{"Meter Serial", "Performed By", "Service", "Test Device", "Tolerance",
+                                            "Average Error", "Pass / Fail"})
             any << QStringLiteral("\"%1\" LIKE '%2'").arg(c, pattern);
         return any.join(QStringLiteral(" OR "));
     }
@@ -1096,14 +1109,14 @@ class TestLocalSearchTables : public QObject
                                 // first text had been many, any other's as if
                                 // no column held few texts.
                                 const bool everyText = pattern.count(QLatin1Char('%')) == pattern.size();
-                                for (const qint64 listed : {local.counted(countRows, n).listedRows, qint64(0)}) {
+                                for (const qint64 listed : {local.counted(countRows, n).facts.listed, qint64(0)}) {
                                     for (int told = 0; told < 2; ++told) {
                                         DatabaseTableQuery known = local.counted(countRows, n);
-                                        known.listedRows = listed;
+                                        known.facts.listed = listed;
                                         if (told == 1 && everyText)
-                                            known.firstMisses = qint64(1) << 40;
+                                            known.facts.firstMisses = qint64(1) << 40;
                                         else if (told == 1)
-                                            known.valuedColumns = 0;
+                                            known.facts.valuedColumns = 0;
                                         if (count(db, known) != n)
                                             return what + QStringLiteral(": the count with %1 rows listed before (%2) "
                                                                          "differs")
@@ -1124,7 +1137,7 @@ class TestLocalSearchTables : public QObject
                                     // A descending order read backwards, as
                                     // for an order of few ties.
                                     DatabaseTableQuery back = local.counted(countRows, n);
-                                    back.orderTies = 1;
+                                    back.facts.orderTies = 1;
                                     if (digestOf(page(db, back)) != expected)
                                         return what + QStringLiteral(": page %1 read backwards differs").arg(p);
                                     local.foundCount = -1;
@@ -1222,23 +1235,13 @@ class TestLocalSearchTables : public QObject
 private slots:
     void initTestCase()
     {
-        // The seed's tables are small enough for every count to read all
-        // their rows: the ways around that are tried here but where a test
-        // sets it.
-        LocalSearch::setRowsAlwaysScanned(0);
-        // Nor do their first pages need the postings past a few hundred
-        // ranks: they are read past the first few here.
-        LocalSearch::setRanksBeforePostings(kSeedRanksBeforePostings);
+        SearchCosts::putInUse(seedCosts());
         QVERIFY(copies.prepare([](DatabaseHandle& db) { return db.createLocalIndexes().errorCode == 0 && seed(db); }));
     }
 
     void cleanup()
     {
-        LocalSearch::setSortUpTo(0);
-        LocalSearch::setWalkRows(-1);
-        LocalSearch::setRowsAlwaysScanned(0);
-        LocalSearch::setRanksBeforePostings(kSeedRanksBeforePostings);
-        LocalSearch::setPostingsReadAtOnce(LocalSearch::kPostingsReadAtOnce);
+        SearchCosts::putInUse(seedCosts());
     }
 
     // A page of an item listing in its first order read straight off
@@ -1263,8 +1266,8 @@ private slots:
         for (const KeyValues& r : qAsConst(names))
             indexes << r.value(QStringLiteral("name"));
         int pagesWithRows = 0;
-        for (const QString& pattern : {"%%", "%a%", "%M-00%", "%Site%", "%2021-01%", "%\\%%", "%\\_%", "%_-%",
-                                       "%o'%", "%ü%", "%nothing like it%"}) {
+        for (const QString& pattern : QStringList{"%%", "%a%", "%M-00%", "%Site%", "%2021-01%", "%\\%%", "%\\_%",
+                                                  "%_-%", "%o'%", "%ü%", "%nothing like it%"}) {
             for (bool descending : {false, true}) {
                 for (int pageNumber : {1, 2, 3}) {
                     DatabaseTableQuery q = queryOf(l, pattern, false);
@@ -1296,8 +1299,8 @@ private slots:
         QTest::addColumn<bool>("rankingWrites");
         QTest::addColumn<qint64>("rowsScanned");
         QTest::addColumn<qint64>("ranksBeforePostings");
-        const qint64 scanned = LocalSearch::kRowsAlwaysScanned;
-        const qint64 ranks = LocalSearch::kRanksBeforePostings;
+        const qint64 scanned = SearchCosts::kRowsAlwaysScanned;
+        const qint64 ranks = SearchCosts::kRanksBeforePostings;
         const qint64 few = kSeedRanksBeforePostings;
         for (const Listing* l : kListings) {
             const QString listing = l->name;
@@ -1328,10 +1331,12 @@ private slots:
         QFETCH(bool, rankingWrites);
         QFETCH(qint64, rowsScanned);
         QFETCH(qint64, ranksBeforePostings);
-        LocalSearch::setSortUpTo(sortUpTo);
-        LocalSearch::setWalkRows(walkRows);
-        LocalSearch::setRowsAlwaysScanned(rowsScanned);
-        LocalSearch::setRanksBeforePostings(ranksBeforePostings);
+        const ScopedSearchCosts costs([&](SearchCosts::Table& t) {
+            t.sortUpTo = sortUpTo;
+            t.walkRows = walkRows;
+            t.rowsAlwaysScanned = rowsScanned;
+            t.ranksBeforePostings = ranksBeforePostings;
+        });
         const QString path = copies.nextCopy();
         DatabaseHandle db(path);
         const auto seeded = onSeededCopy(!rankingWrites);
@@ -1378,7 +1383,7 @@ private slots:
             QVERIFY(rows.size() > 2 * far);
             SearchPlanner::Search search;
             search.found = far;
-            search.listed = rows.size();
+            search.facts.listed = rows.size();
             search.pageEnd = 7;
             const qint64 budget = SearchPlanner::walkRowsOf(search);
             QVERIFY(budget >= 7);
@@ -1415,7 +1420,7 @@ private slots:
         QFETCH(qint64, pageEnd);
         SearchPlanner::Search search;
         search.found = found;
-        search.listed = listed;
+        search.facts.listed = listed;
         search.pageEnd = pageEnd;
         for (const bool down : {false, true}) {
             const qint64 budget = SearchPlanner::manyWalkRowsOf(search, down);
@@ -1492,7 +1497,7 @@ private slots:
             q.orderColumn = order;
             q.descending = true;
             q.foundCount = 100;
-            q.orderTies = ties;
+            q.facts.orderTies = ties;
             for (const SqlStatement& sql : {q.pageStatement(), q.countStatement()}) {
                 QVERIFY(sql.sql.contains(QLatin1String("kelm_")));
                 ErrorCodeString planned;
@@ -1572,7 +1577,7 @@ private slots:
             DatabaseTableQuery q = queryOf(l, QStringLiteral("%met%"), true);
             q.orderColumn = order;
             q.descending = true;
-            q.listedRows = 3000;
+            q.facts.listed = 3000;
             q.foundCount = many ? 600 : 599;
             ErrorCodeString planned;
             const QStringList details = QueryPlan::of(db, q.pageStatement(), &planned);
@@ -1676,7 +1681,7 @@ private slots:
         DatabaseHandle db(copies.nextCopy());
         const auto seeded = onSeededCopy();
         QCOMPARE(db.createLocalSearch().errorCode, 0);
-        LocalSearch::setSortUpTo(walkAbove);
+        const ScopedSearchCosts costs([&](SearchCosts::Table& t) { t.sortUpTo = walkAbove; });
         const SqlStatement models(QStringLiteral(" AND \"Device Model\" IN (?, ?)"),
                                   {QStringLiteral("OMBREL3"), QStringLiteral("50%")});
         DatabaseTableQuery q = queryOf(kCts, "%%", true);
@@ -1729,7 +1734,7 @@ private slots:
         const Listing& l = listingNamed(listing);
         const SqlStatement extra = tagged.isEmpty() ? SqlStatement(condition) : SqlStatement(condition, {tagged});
         for (int walkAbove : {0, 1 << 30}) {
-            LocalSearch::setSortUpTo(walkAbove);
+            const ScopedSearchCosts costs([&](SearchCosts::Table& t) { t.sortUpTo = walkAbove; });
             DatabaseTableQuery q = queryOf(l, "%%", true);
             q.extraCondition = extra;
             QVERIFY(q.countStatement().sql.contains(QLatin1String("kelm_")));
@@ -1849,20 +1854,22 @@ private slots:
         };
         // The postings of a run read at once as the program reads them, and
         // fewer than the runs hold, so that the look follows them.
-        for (qint64 atOnce : {LocalSearch::kPostingsReadAtOnce, qint64(2)}) {
-            LocalSearch::setPostingsReadAtOnce(atOnce);
+        for (qint64 atOnce : {SearchCosts::kPostingsReadAtOnce, qint64(2)}) {
+            const ScopedSearchCosts readAtOnce([&](SearchCosts::Table& t) { t.postingsReadAtOnce = atOnce; });
             for (const Listing* listing : {&kMeters, &kMeterItems}) {
                 for (bool everyRow : {true, false}) {
                     for (const QString& t : QStringList{"%%", "%M%", "%m-0%", "%M-00%", "%M-00_1%", "%M-010_%", "%Ä%", "%zz%",
                                                         "%ZÄHLER-_2%"}) {
-                        for (qint64 listed : {qint64(-1), qint64(LocalSearch::kRowsAlwaysScanned)}) {
+                        for (qint64 listed : {qint64(-1), qint64(SearchCosts::kRowsAlwaysScanned)}) {
                             for (const QString& order :
                                  {rankColumnOf(*listing), kindOf(*listing)->searchable.value(1), kindOf(*listing)->dateColumn}) {
-                                LocalSearch::setRowsAlwaysScanned(listed < 0 ? 0 : LocalSearch::kRowsAlwaysScanned);
+                                const ScopedSearchCosts scanned([&](SearchCosts::Table& t) {
+                                    t.rowsAlwaysScanned = listed < 0 ? 0 : SearchCosts::kRowsAlwaysScanned;
+                                });
                                 DatabaseTableQuery q = everyRow ? everyRowOf(*listing, t, true) : queryOf(*listing, t, true);
                                 q.orderColumn = order;
                                 q.recordsPerPage = 7;
-                                q.listedRows = listed < 0 ? -1 : 100;
+                                q.facts.listed = listed < 0 ? -1 : 100;
                                 q = withFactsRead(db, q);
                                 DatabaseTableQuery plain = q;
                                 plain.localSearch = false;
@@ -1893,7 +1900,7 @@ private slots:
                                 // Whatever the last count told of every row counting.
                                 for (int every : {0, 1}) {
                                     DatabaseTableQuery carried = q;
-                                    carried.everyRow = every;
+                                    carried.facts.everyRow = every;
                                     QVERIFY2(count(db, carried) == found, qPrintable(QStringLiteral("%1, told %2").arg(what).arg(every)));
                                 }
                                 const DatabaseTableQuery told = q.counted(counted, found);
@@ -1907,7 +1914,7 @@ private slots:
                                     // Whatever the last count told of every row counting.
                                     for (int every : {0, 1}) {
                                         DatabaseTableQuery carried = paged;
-                                        carried.everyRow = every;
+                                        carried.facts.everyRow = every;
                                         waysOf(carried.pageStatement(), &pages);
                                     }
                                     // And asked before the count.
@@ -1982,13 +1989,13 @@ private slots:
                             q.currentPage = plain.currentPage = p;
                             const QByteArray expected = digestOf(page(*db, plain));
                             for (int sample = 0; sample < 2; ++sample) {
-                                q.sampled = true;
-                                q.sample.clear();
+                                q.facts.sampled = true;
+                                q.facts.sample.clear();
                                 for (int i = 0; i < 64; ++i) {
                                     QStringList texts;
                                     for (int column = 0; column < columns; ++column)
                                         texts << (sample == 0 ? QString() : held + QString::number(i));
-                                    q.sample << texts;
+                                    q.facts.sample << texts;
                                 }
                                 QCOMPARE(q.pageStatement().way,
                                          order == rankColumnOf(*c.listing) && descending
@@ -2090,7 +2097,7 @@ private slots:
             const qint64 expected = criteria == 1 ? rows : rows - missing(QStringLiteral("%"));
             QCOMPARE(counted.value(0).value(QStringLiteral("numRecords")).toLongLong(), expected);
             const DatabaseTableQuery next = all.counted(counted, expected);
-            QVERIFY(next.firstMisses > rows / 16);
+            QVERIFY(next.facts.firstMisses > rows / 16);
             QCOMPARE(next.countStatement().way, QStringLiteral("count of all by the texts"));
             QCOMPARE(count(db, next), expected);
             // Read again by that count, they keep it.
@@ -2126,7 +2133,7 @@ private slots:
             const qint64 missing = rowsWhere(QStringLiteral("(\"Meter Serial\" LIKE '%1') IS NOT 1").arg(t));
             QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(t));
         }
-        for (const QString& start : {"L-", "N-", "x-M", "Mü-", "-m", "MZ"})
+        for (const QString& start : QStringList{"L-", "N-", "x-M", "Mü-", "-m", "MZ"})
             QVERIFY2(rowsWhere(QStringLiteral("\"Meter Serial\" GLOB '%1*'").arg(start)) > 0, qPrintable(start));
         // The ASCII texts of 1 or 2 characters step over the ranges.
         QVERIFY(withFactsRead(db, query(QStringLiteral("%m%"))).countStatement().sql.contains(QLatin1String("X'FF'")));
@@ -2240,9 +2247,9 @@ private slots:
                     if (told >= 2) {
                         QString held = t;
                         held.remove(QLatin1Char('%')).replace(QLatin1Char('_'), QLatin1Char('x'));
-                        q.sampled = true;
-                        q.sample = QVector<QStringList>(64, QStringList() << (told == 2 ? QString() : held) << QString()
-                                                                          << (told == 2 ? QString() : held));
+                        q.facts.sampled = true;
+                        const QString heldOrNone = told == 2 ? QString() : held;
+                        q.facts.sample = QVector<QStringList>(64, QStringList() << heldOrNone << QString() << heldOrNone);
                     }
                     return count(db, q);
                 };
@@ -2259,7 +2266,7 @@ private slots:
         // The pages of a text nearly every row holds, in every order, past
         // a walk that gives up: the rows' texts are read in turn, the first
         // column tested apart.
-        LocalSearch::setWalkRows(0);
+        const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.walkRows = 0; });
         const QString pages = compare(db, kMeters, {QStringLiteral("%M-00%")}, true);
         QVERIFY2(pages.isEmpty(), qPrintable(pages));
         // The same pages where a sample of the rows was kept that says the
@@ -2275,8 +2282,8 @@ private slots:
                 q = q.counted(rows, rows.value(0).value(QStringLiteral("numRecords")).toLongLong());
                 for (int p : {1, 2}) {
                     q.currentPage = p;
-                    q.sampled = false;
-                    q.valuedColumns = -1;
+                    q.facts.sampled = false;
+                    q.facts.valuedColumns = -1;
                     const KeyValueArray expected = page(db, q);
                     QVERIFY(!expected.isEmpty());
                     // (The texts read in turn are chosen from the listing's
@@ -2284,9 +2291,9 @@ private slots:
                     QCOMPARE(q.factsStatement().way, QStringLiteral("facts of the listing"));
                     QVERIFY(!pageText(q).contains(QLatin1String("kelm_sample")));
                     for (const QString& held : {QString(), QStringLiteral("M-00")}) {
-                        q.sampled = true;
-                        q.valuedColumns = 0;
-                        q.sample = QVector<QStringList>(64, QStringList{held});
+                        q.facts.sampled = true;
+                        q.facts.valuedColumns = 0;
+                        q.facts.sample = QVector<QStringList>(64, QStringList{held});
                         QVERIFY(q.factsStatement().isEmpty());
                         QVERIFY2(page(db, q) == expected, qPrintable(QStringLiteral("%1 %2, page %3, sample \"%4\"")
                                                                          .arg(order, descending ? "DESC" : "ASC")
@@ -2331,7 +2338,7 @@ private slots:
             QVERIFY2(missing > 0 && missing <= rows / 16, qPrintable(t));
         }
         QVERIFY(rowsWhere(QStringLiteral("(\"Service\" LIKE '%e%') IS NOT 1 AND \"Performed By\" LIKE '%e%'")) > 0);
-        for (const QString& t : {"%en%", "%e%", "%y%", "%EN%", "%zz%", "%_n%", "%d%"}) {
+        for (const QString& t : QStringList{"%en%", "%e%", "%y%", "%EN%", "%zz%", "%_n%", "%d%"}) {
             const qint64 expected = count(db, query(t, false));
             QVERIFY(expected >= 0);
             QCOMPARE(count(db, query(t, true)), expected);
@@ -2341,18 +2348,19 @@ private slots:
         const DatabaseTableQuery unknown = query(QStringLiteral("%en%"), true);
         QCOMPARE(unknown.factsStatement().way, QStringLiteral("facts of the listing"));
         const DatabaseTableQuery told = withFactsRead(db, unknown);
-        QVERIFY2(told.valuedColumns > 0 && (told.valuedColumns & (1 << 3)), qPrintable(QString::number(told.valuedColumns)));
+        QVERIFY2(told.facts.valuedColumns > 0 && (told.facts.valuedColumns & (1 << 3)),
+                 qPrintable(QString::number(told.facts.valuedColumns)));
         // Nor is the sample of the rows read by a count: the planner reads
         // the one the facts gave, and asks them no more.
-        QVERIFY(told.sampled && !told.sample.isEmpty());
+        QVERIFY(told.facts.sampled && !told.facts.sample.isEmpty());
         QVERIFY(told.factsStatement().isEmpty());
         const QString next = told.countStatement().sql;
         QVERIFY(!next.contains(QLatin1String("kelm_sample")));
         for (int i = 1; i < 8; ++i) {
-            if (!(told.valuedColumns & (1 << i)))
+            if (!(told.facts.valuedColumns & (1 << i)))
                 QVERIFY2(!next.contains(QStringLiteral("kelm_column%1_values").arg(i)), qPrintable(QString::number(i)));
         }
-        for (const QString& t : {"%en%", "%e%", "%y%", "%d%"}) {
+        for (const QString& t : QStringList{"%en%", "%e%", "%y%", "%d%"}) {
             DatabaseTableQuery next = told;
             next.searchString = t;
             QCOMPARE(count(db, next), count(db, query(t, false)));
@@ -2376,7 +2384,7 @@ private slots:
         // Each page of `t` in an order as the rows' own LIKE gives it.
         // The columns of few texts unknown, as the count above told them
         // (before the texts since), none, or all.
-        const QVector<qint64> tolds{-1, told.valuedColumns, 0, (qint64(1) << 62) - 1};
+        const QVector<qint64> tolds{-1, told.facts.valuedColumns, 0, (qint64(1) << 62) - 1};
         const auto samePages = [&](const QString& t, const QString& order, bool descending) {
             DatabaseTableQuery local = query(t, true);
             local.orderColumn = order;
@@ -2386,7 +2394,7 @@ private slots:
             for (int i = 0; i < tolds.size() * 4; ++i) {
                 const int last = int((liked + 6) / 7);
                 const int p = QVector<int>{1, 2, last, last + 1}.at(i % 4);
-                local.valuedColumns = tolds.at(i / 4);
+                local.facts.valuedColumns = tolds.at(i / 4);
                 local.currentPage = p;
                 QStringList got;
                 for (const KeyValues& row : page(db, local))
@@ -2409,7 +2417,7 @@ private slots:
                                                          .arg(t, order, descending ? "DESC" : "ASC")
                                                          .arg(p)
                                                          .arg(got.join(','), expected.join(','))
-                                                         .arg(local.valuedColumns)));
+                                                         .arg(local.facts.valuedColumns)));
             }
         };
         // A page in the order of that column: 7.0 and 7 are one value on
@@ -3780,7 +3788,7 @@ private slots:
         QCOMPARE(text(meterPlace), placed);
         // Its texts are those of the new last test, as the trigram index
         // finds them (the rows found always sorted, never walked).
-        LocalSearch::setSortUpTo(1 << 30);
+        const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.sortUpTo = 1 << 30; });
         const QString lastTest = result.endTime.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const KeyValueArray found = listed(db, kMeterItems, QLatin1Char('%') + lastTest + QLatin1Char('%'));
         QCOMPARE(found.size(), 1);
@@ -3832,7 +3840,8 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(QString, first);
         QFETCH(QString, next);
-        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        const ScopedSearchCosts costs(
+            [](SearchCosts::Table& t) { t.rowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned; });
         DatabaseHandle* made = seededSearch();
         QVERIFY(made);
         sqlite3* raw = upkeepConnection(made->getDbPath());
@@ -3862,7 +3871,7 @@ private slots:
             const auto statementOf = [&](const QString& pattern) {
                 DatabaseTableQuery q = queryOf(l, pattern, true);
                 if (which == 1)
-                    q.listedRows = 10;
+                    q.facts.listed = 10;
                 return which == 2 ? q.pageStatement() : q.countStatement();
             };
             const SqlStatement a = statementOf(first);
@@ -3885,7 +3894,8 @@ private slots:
     // before (few of them, the next count of that one reads every row).
     void anotherListingsCountKnowsNoRows()
     {
-        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        const ScopedSearchCosts costs(
+            [](SearchCosts::Table& t) { t.rowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned; });
         DatabaseHandle* made = seededSearch();
         QVERIFY(made);
         const DatabaseTableQuery sites = queryOf(kSites, QStringLiteral("%m%"), true);
@@ -3893,16 +3903,16 @@ private slots:
         QCOMPARE(made->querySqlite3(sites.countStatement(), &rows).errorCode, 0);
         QCOMPARE(rows.size(), 1);
         const DatabaseTableQuery counted = sites.counted(rows, rows.first().value(QStringLiteral("numRecords")).toLongLong());
-        QVERIFY(counted.listedRows > 0 && counted.listedRows <= LocalSearch::kRowsAlwaysScanned);
+        QVERIFY(counted.facts.listed > 0 && counted.facts.listed <= SearchCosts::kRowsAlwaysScanned);
         QVERIFY(counted.countStatement().sql != sites.countStatement().sql);
         const QString meters = queryOf(kMeters, QStringLiteral("%m%"), true).sqlTemplate;
         DatabaseTableQuery fresh = counted;
         fresh.sqlTemplate = meters;
-        fresh.foundCount = fresh.listedRows = -1;
-        fresh.orderTies = -1;
-        fresh.everyRow = -1;
+        fresh.foundCount = fresh.facts.listed = -1;
+        fresh.facts.orderTies = -1;
+        fresh.facts.everyRow = -1;
         QCOMPARE(counted.forListing(meters).countStatement().sql, fresh.countStatement().sql);
-        QCOMPARE(counted.forListing(sites.sqlTemplate).listedRows, counted.listedRows);
+        QCOMPARE(counted.forListing(sites.sqlTemplate).facts.listed, counted.facts.listed);
     }
 
     // The statements a search prepares ahead are those the next keystroke
@@ -3923,10 +3933,11 @@ private slots:
     {
         QFETCH(QString, pattern);
         QFETCH(qint64, listed);
-        LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
+        const ScopedSearchCosts costs(
+            [](SearchCosts::Table& t) { t.rowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned; });
         for (const Listing* listing : {&kMeters, &kSites, &kMeterItems}) {
             DatabaseTableQuery q = queryOf(*listing, pattern, true);
-            q.listedRows = listed;
+            q.facts.listed = listed;
             QStringList ahead;
             for (const SqlStatement& statement : q.statementsAhead())
                 ahead << statement.sql;
@@ -4371,8 +4382,10 @@ private slots:
         QFETCH(bool, facts);
         QFETCH(bool, pageFirst);
         QFETCH(qint64, readAtOnce);
-        if (readAtOnce > 0)
-            LocalSearch::setPostingsReadAtOnce(readAtOnce);
+        const ScopedSearchCosts atOnce([&](SearchCosts::Table& t) {
+            if (readAtOnce > 0)
+                t.postingsReadAtOnce = readAtOnce;
+        });
         const QString path = copies.nextCopy();
         if (local) {
             DatabaseHandle db(path);
@@ -4384,11 +4397,13 @@ private slots:
         const LocalSearch::Kind* kind = LocalSearch::kindForTemplate(asked.sqlTemplate);
         QVERIFY(kind);
         asked.orderColumn = order.isEmpty() ? kind->rankColumn : order;
-        if (listed >= 0)
-            LocalSearch::setRowsAlwaysScanned(LocalSearch::kRowsAlwaysScanned);
-        asked.listedRows = listed;
-        asked.firstMisses = firstMisses;
-        asked.everyRow = everyRowTold;
+        const ScopedSearchCosts scanned([&](SearchCosts::Table& t) {
+            if (listed >= 0)
+                t.rowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned;
+        });
+        asked.facts.listed = listed;
+        asked.facts.firstMisses = firstMisses;
+        asked.facts.everyRow = everyRowTold;
         SearchRunner::Request request;
         request.pageFirst = pageFirst;
         // As the table asks: the facts first where they are wanted.
@@ -4438,7 +4453,7 @@ private slots:
         QCOMPARE(result.facts.size(), facts ? 1 : 0);
         if (facts) {
             const DatabaseTableQuery kept = asked.withFacts(result.facts);
-            QVERIFY(kept.sampled && !kept.sample.isEmpty() && kept.valuedColumns >= 0);
+            QVERIFY(kept.facts.sampled && !kept.facts.sample.isEmpty() && kept.facts.valuedColumns >= 0);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "support/IntegrityCheck.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
+#include "support/ScopedSearchCosts.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -1997,12 +1998,13 @@ private slots:
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const bool pastCache = save == QLatin1String("past the cache");
-        if (pastCache)
-            SearchFile::setCacheKiB(32);
+        const ScopedSearchCosts cache([&](SearchCosts::Table& t) {
+            if (pastCache)
+                t.fileCacheKiB = 32;
+        });
         SqliteTunables::setReplayMemoryValues(200);
         SqliteTunables::setWriterWaitMs(300);
         const auto restore = qScopeGuard([] {
-            SearchFile::setCacheKiB(0);
             SqliteTunables::setReplayMemoryValues(0);
             SqliteTunables::setWriterWaitMs(0);
         });

@@ -1,3 +1,4 @@
+#include "support/ScopedSearchCosts.h"
 #include "support/TestMain.h"
 
 #include "database/sqlite/BackgroundBuilder.h"
@@ -103,7 +104,6 @@ private slots:
     void cleanup()
     {
         db.reset();
-        SearchRanks::setNarrowBound(SearchRanks::kNarrowBound);
     }
 
     // A file whose ranks went out of their order (damage, another program):
@@ -205,7 +205,7 @@ private slots:
         QFETCH(qint64, bound);
         QFETCH(bool, kept);
         QFETCH(qint64, spacing);
-        SearchRanks::setNarrowBound(bound);
+        const ScopedSearchCosts costs([&](SearchCosts::Table& t) { t.narrowBound = bound; });
         makeFile();
         if (QTest::currentTestFailed())
             return;

@@ -4,7 +4,6 @@
 #include "database/sqlite/CompanionFile.h"
 #include "database/sqlite/StepBuild.h"
 #include "database/search/SearchCatalogue.h"
-#include "database/search/SearchPlanner.h"
 #include "database/search/SearchRanks.h"
 
 #include <QString>
@@ -46,22 +45,4 @@ public:
     // Rows given another rank to make room for rows saved between them, since
     // the program started.
     static qint64 reranked() { return SearchRanks::reranked(); }
-
-    // Rows found up to which a page in another order than the first sorts
-    // them (SearchPlanner::setSortUpTo).
-    static void setSortUpTo(qint64 rows) { SearchPlanner::setSortUpTo(rows); }
-    // The rows such a page walks before it sorts (SearchPlanner::setWalkRows).
-    static void setWalkRows(qint64 rows) { SearchPlanner::setWalkRows(rows); }
-    // The rows up to which a count of a text the index cannot find reads
-    // them all (SearchPlanner::setRowsAlwaysScanned).
-    static constexpr qint64 kRowsAlwaysScanned = SearchPlanner::kRowsAlwaysScanned;
-    static void setRowsAlwaysScanned(qint64 rows) { SearchPlanner::setRowsAlwaysScanned(rows); }
-    // The first ranks a page in the first order tests before it reads the
-    // index's postings (SearchPlanner::setRanksBeforePostings).
-    static constexpr qint64 kRanksBeforePostings = SearchPlanner::kRanksBeforePostings;
-    static void setRanksBeforePostings(qint64 ranks) { SearchPlanner::setRanksBeforePostings(ranks); }
-    // The postings of a pattern's run read at once before a look at them
-    // (SearchPlanner::setPostingsReadAtOnce).
-    static constexpr qint64 kPostingsReadAtOnce = SearchPlanner::kPostingsReadAtOnce;
-    static void setPostingsReadAtOnce(qint64 postings) { SearchPlanner::setPostingsReadAtOnce(postings); }
 };

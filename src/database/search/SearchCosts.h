@@ -4,7 +4,10 @@
 
 // What the ways of a listing's search cost against each other: the one
 // table the planner (SearchPlanner) chooses by, and the statements
-// (SearchStatements) read their samples and budgets by.
+// (SearchStatements) read their samples and budgets by. The costs and
+// limits read as the search runs (the planner's thresholds, the ranks'
+// bound, the search file's cache) are kept in a Table, whose defaults are
+// the constants here; the search reads the table in use (inUse()).
 namespace SearchCosts {
 
 // A row read by its rank (a seek, a posting's row) costs about this many
@@ -13,14 +16,14 @@ constexpr int kRowsPerSeek = 16;
 
 // The rows up to which a count of a text the index cannot find reads every
 // row: some 1 ms at 1,000 rows for the ways around the scan, against 0.2 ms
-// (SearchPlanner::setRowsAlwaysScanned).
+// (Table::rowsAlwaysScanned).
 constexpr qint64 kRowsAlwaysScanned = 2048;
 
 // The first ranks a page in the first order tests as a walk would before
 // it reads the index's postings past them: a few hundred cost less than
 // looking the postings up (about 0.14 ms at 10,000 rows), so that a page
 // past a run of new rows that match nothing is found without them
-// (SearchPlanner::setRanksBeforePostings).
+// (Table::ranksBeforePostings).
 constexpr qint64 kRanksBeforePostings = 256;
 
 // The walks of a page, as the planner reckons them.
@@ -137,11 +140,49 @@ constexpr int kRowsPerPosting = kRowsPerSeek;
 // place of a look at them first: some 0.9 ms at 4,096, where a look that
 // counts up to a share kRowsPerPosting of 1,000,000 rows costs some 4 ms
 // and reading them all into the table three times that. Where they are
-// more, the look follows (SearchPlanner::setPostingsReadAtOnce).
+// more, the look follows (Table::postingsReadAtOnce).
 constexpr qint64 kPostingsReadAtOnce = 4096;
 
 // The rows of the ranks' order a walk reads as they are before it asks
 // which columns may match: a page found among them costs no more.
 constexpr int kRanksBeforeSearched = 512;
+
+// A rank below 2^31 takes four bytes in each of the row table's indexes,
+// above it six: the makings keep their ranks below this bound
+// (SearchRanks, Table::narrowBound).
+constexpr qint64 kNarrowBound = (qint64(1) << 31) - 1;
+
+// The search file's page cache on each connection, in KiB
+// (Table::fileCacheKiB).
+constexpr int kFileCacheKiB = 65536;
+
+// The costs and limits the search reads as it runs.
+struct Table
+{
+    // Rows found up to which a page in another order than the first sorts
+    // them without a walk; above, it walks first.
+    qint64 sortUpTo = 0;
+    // The rows a page walks before it sorts, whatever the counts; negative:
+    // as the planner reckons them (SearchPlanner::walkRowsOf).
+    qint64 walkRows = -1;
+    // kRowsAlwaysScanned; 0: never.
+    qint64 rowsAlwaysScanned = kRowsAlwaysScanned;
+    // kRanksBeforePostings (taken as at least 1).
+    qint64 ranksBeforePostings = kRanksBeforePostings;
+    // kPostingsReadAtOnce (taken as at least 1).
+    qint64 postingsReadAtOnce = kPostingsReadAtOnce;
+    // The bound the next makings keep their ranks below (taken as at most
+    // kNarrowBound, and at least the ranks' least gap).
+    qint64 narrowBound = kNarrowBound;
+    // The search file's page cache, in KiB, from each connection's next
+    // attach on (0 or less: kFileCacheKiB).
+    int fileCacheKiB = kFileCacheKiB;
+};
+
+// The table the search reads now: the defaults, unless another was put in
+// use.
+Table inUse();
+// Puts `costs` in use from now on; returns the table it replaces.
+Table putInUse(const Table& costs);
 
 } // namespace SearchCosts

@@ -4,6 +4,7 @@
 #include "database/sqlite/RollbackJournal.h"
 
 #include "database/search/SearchCatalogue.h"
+#include "database/search/SearchCosts.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
@@ -39,8 +40,12 @@ SearchFiles& searchFiles()
     return files;
 }
 
-constexpr int kSearchCacheKiB = 65536;
-std::atomic<int> searchCacheKiB{kSearchCacheKiB};
+// The file's page cache on a connection, in KiB, as the cost table gives it.
+int cacheKiB()
+{
+    const int kib = SearchCosts::inUse().fileCacheKiB;
+    return kib > 0 ? kib : SearchCosts::kFileCacheKiB;
+}
 
 // The names a file is known by: as given, absolute, and with its links resolved.
 QStringList namesOf(const QString& path)
@@ -350,7 +355,7 @@ ErrorCodeString setCacheAndJournal(sqlite3* db)
                         .arg(q(SearchSql::schema()),
                              SearchFile::unsynced() ? QStringLiteral("; PRAGMA %1.synchronous = OFF").arg(q(SearchSql::schema()))
                                                     : QString())
-                        .arg(searchCacheKiB.load()));
+                        .arg(cacheKiB()));
 }
 
 // A file that fails (`problem`; `own`, `looked` as for
@@ -452,11 +457,6 @@ bool SearchFile::leaveWal(sqlite3* db, QString* why)
                          << "its search file to be made again"
                          << (unpaired.errorCode != 0 ? unpaired.toString() : QString());
     return true;
-}
-
-void SearchFile::setCacheKiB(int kib)
-{
-    searchCacheKiB = kib > 0 ? kib : kSearchCacheKiB;
 }
 
 ErrorCodeString SearchFile::detach(sqlite3* db)

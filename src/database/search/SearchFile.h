@@ -47,9 +47,6 @@ public:
     static ErrorCodeString attach(sqlite3* db, const QByteArray& fileName, bool readOnly, FileLooks::Id* id,
                                   bool* replaced);
     static ErrorCodeString detach(sqlite3* db);
-    // The page cache of the file on each connection from its next attach
-    // on, in KiB; 0 restores the default. For tests.
-    static void setCacheKiB(int kib);
     // kelm.db found in WAL mode (another program switched it) is set back to
     // a rollback journal, outside a transaction (logged), and unpaired: its
     // commits in WAL mode left its change counter as it was. False when it

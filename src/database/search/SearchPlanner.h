@@ -2,6 +2,7 @@
 
 #include "database/search/SearchCatalogue.h"
 #include "database/search/SearchCosts.h"
+#include "records/KeyValues.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,21 +25,17 @@ class SearchPlanner
 public:
     using Kind = SearchCatalogue::Kind;
 
-    struct Search
+    // What the listing's counts and its facts told of its rows, as the
+    // search statements give them in their result columns; kept by the
+    // listing's query between its searches and handed back to the planner,
+    // which alone reads them.
+    struct Facts
     {
-        // As bound to ${SEARCH_STR}.
-        QString searchString;
-        // The order column as used, and its direction.
-        QString order;
-        bool descending = true;
-        // The owner's ${EXT_CONDITION} applies.
-        bool filtered = false;
-        // The rows the count found, and the listing's rows (its
-        // "listedRows"); negative while unknown.
-        qint64 found = -1;
+        // The listing's rows (a count's "listedRows"); negative while
+        // unknown.
         qint64 listed = -1;
         // The rows a value holds at the top of a descending order, about
-        // (the count's "orderTies"); negative while unknown.
+        // (a count's "orderTies"); negative while unknown.
         double orderTies = -1;
         // The rows whose first text "%" does not match, as the last count of
         // "%" gave them ("firstMisses", up to one more than a share of the
@@ -54,10 +51,38 @@ public:
         // while unknown (none is tried).
         qint64 valuedColumns = -1;
         // The searched texts of a sample of the rows (one list a row, a
-        // null text for none), as the listing's facts gave it ("sample");
-        // `sampled` false while unknown (no way it chooses is taken).
+        // null text for none), as the listing's facts gave it ("sample", a
+        // JSON array of arrays); `sampled` false while unknown (no way it
+        // chooses is taken).
         bool sampled = false;
         QVector<QStringList> sample;
+
+        // These facts after a count whose rows are `rows` (one row, else
+        // none is read): the listing's rows and the order's ties as it gave
+        // them, else unknown; whether every row counted and the first
+        // column's misses where it gave them, else as before. A count that
+        // gave the misses (of "%", the whole list) has the columns of few
+        // texts and the sample read again.
+        Facts counted(const KeyValueArray& rows) const;
+        // These facts with those of the listing's facts' rows (`rows`, one
+        // row, else none is read) that they do not hold: the first
+        // column's misses, the columns of few texts, the sample.
+        Facts withListing(const KeyValueArray& rows) const;
+    };
+
+    struct Search
+    {
+        // As bound to ${SEARCH_STR}.
+        QString searchString;
+        // The order column as used, and its direction.
+        QString order;
+        bool descending = true;
+        // The owner's ${EXT_CONDITION} applies.
+        bool filtered = false;
+        // The rows the count found; negative while unknown.
+        qint64 found = -1;
+        // What the listing's counts and facts told.
+        Facts facts;
         // The rows up to the page's end (offset and limit).
         qint64 pageEnd = 0;
     };
@@ -94,6 +119,9 @@ public:
     // way without a statement is the template's.
     struct Way
     {
+        Way() = default;
+        Way(const QString& name, const QString& sql) : name(name), sql(sql) {}
+
         QString name;
         QString sql;
         // A page's way that may give up (a walk of a share of the rows): when
@@ -217,30 +245,11 @@ public:
     // order, either way, without an owner's condition; no statement for
     // any other.
     static Way streamedPage(const Kind& k, const Search& search, const QStringList& columns);
-    // The rows of the order a WalkOrSorted page walks before it sorts.
+    // The rows of the order a WalkOrSorted page walks before it sorts (the
+    // cost table's walkRows, where it sets them).
     static qint64 walkRowsOf(const Search& search, bool down = false);
     // The same walk when the matches are many (a fifth of the rows or
     // more), in an order of a searched column: the texts read after it cost
     // about the LIKE scan, so it is kept short.
     static qint64 manyWalkRowsOf(const Search& search, bool down = false);
-
-    // Rows found up to which a page in another order than the first sorts
-    // them without a walk (default 0); above, it walks first.
-    static void setSortUpTo(qint64 rows);
-    // The rows a WalkOrSorted page walks, whatever the counts; negative:
-    // as walkRowsOf reckons them (the default).
-    static void setWalkRows(qint64 rows);
-    // The rows up to which a count of a text the index cannot find reads
-    // every row (default kRowsAlwaysScanned; 0: never).
-    static constexpr qint64 kRowsAlwaysScanned = SearchCosts::kRowsAlwaysScanned;
-    static void setRowsAlwaysScanned(qint64 rows);
-    // The first ranks a page in the first order tests as a walk would
-    // before it reads the index's postings past them (at least 1; default
-    // kRanksBeforePostings).
-    static constexpr qint64 kRanksBeforePostings = SearchCosts::kRanksBeforePostings;
-    static void setRanksBeforePostings(qint64 ranks);
-    // The postings of a pattern's run its count and its page read at once
-    // before a look at them (at least 1; default kPostingsReadAtOnce).
-    static constexpr qint64 kPostingsReadAtOnce = SearchCosts::kPostingsReadAtOnce;
-    static void setPostingsReadAtOnce(qint64 postings);
 };

@@ -38,8 +38,6 @@ QString SearchRanks::lowestUnranked(const Kind& k)
 
 namespace {
 
-std::atomic<qint64> narrowBound{SearchRanks::kNarrowBound};
-
 QString spacingRow(const Kind& k)
 {
     return QStringLiteral("spacing ") + k.tag;
@@ -47,18 +45,13 @@ QString spacingRow(const Kind& k)
 
 } // namespace
 
-void SearchRanks::setNarrowBound(qint64 bound)
-{
-    narrowBound = qBound<qint64>(kLeastGap, bound, kNarrowBound);
-}
-
 QString SearchRanks::keepSpacing(const Kind& k, const QString& rows)
 {
     return QStringLiteral("INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") VALUES ('%1', max(%2, min(%3, %4 / (%5 + 1))))")
         .arg(spacingRow(k))
         .arg(kLeastGap)
         .arg(kRankGap)
-        .arg(narrowBound.load())
+        .arg(qBound<qint64>(kLeastGap, SearchCosts::inUse().narrowBound, kNarrowBound))
         .arg(rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ErrorCodeString.h"
 #include "database/search/SearchCatalogue.h"
+#include "database/search/SearchCosts.h"
 
 #include <QString>
 
@@ -29,10 +30,9 @@ public:
     // six. Rows saved before its first or after its last are as far apart.
     // (A kind made before spacings were kept has kRankGap.)
     static constexpr qint64 kLeastGap = (qint64(1) << 11) - 1;
-    static constexpr qint64 kNarrowBound = (qint64(1) << 31) - 1;
-    // The bound the next makings keep their ranks below (at most
-    // kNarrowBound, the default).
-    static void setNarrowBound(qint64 bound);
+    // The next makings keep their ranks below the cost table's bound
+    // (SearchCosts::Table::narrowBound), at most this one.
+    static constexpr qint64 kNarrowBound = SearchCosts::kNarrowBound;
     // The statement that keeps the spacing of a kind about to be ranked
     // with the rows `rows` (an SQL expression) counts.
     static QString keepSpacing(const Kind& k, const QString& rows);

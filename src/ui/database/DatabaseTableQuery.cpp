@@ -4,8 +4,6 @@
 #include "database/sqlite/SqliteLibrary.h"
 #include "records/DbText.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 QString DatabaseTableQuery::effectiveOrderColumn() const
 {
@@ -59,13 +57,7 @@ SearchPlanner::Query DatabaseTableQuery::plannerQuery() const
     search.descending = descending;
     search.filtered = !extraCondition.isEmpty();
     search.found = foundCount;
-    search.listed = listedRows;
-    search.orderTies = orderTies;
-    search.firstMisses = firstMisses;
-    search.everyRow = everyRow;
-    search.valuedColumns = valuedColumns;
-    search.sampled = sampled;
-    search.sample = sample;
+    search.facts = facts;
     search.pageEnd = qint64(qMax(1, currentPage)) * qMax(1, recordsPerPage);
     return query;
 }
@@ -74,23 +66,7 @@ DatabaseTableQuery DatabaseTableQuery::counted(const KeyValueArray& rows, qint64
 {
     DatabaseTableQuery q = *this;
     q.foundCount = found;
-    bool ok = false;
-    const qint64 listed = rows.size() == 1 ? rows.first().value(QStringLiteral("listedRows")).toLongLong(&ok) : -1;
-    q.listedRows = ok ? listed : -1;
-    const double ties = rows.size() == 1 ? rows.first().value(QStringLiteral("orderTies")).toDouble(&ok) : -1;
-    q.orderTies = ok ? ties : -1;
-    const int every = rows.size() == 1 ? rows.first().value(QStringLiteral("everyRow")).toInt(&ok) : -1;
-    if (ok)
-        q.everyRow = every == 1 ? 1 : 0;
-    const qint64 misses = rows.size() == 1 ? rows.first().value(QStringLiteral("firstMisses")).toLongLong(&ok) : -1;
-    if (ok) {
-        q.firstMisses = misses;
-        // The whole list shown again: the columns' values and the sample
-        // are read again.
-        q.valuedColumns = -1;
-        q.sampled = false;
-        q.sample.clear();
-    }
+    q.facts = facts.counted(rows);
     return q;
 }
 
@@ -105,27 +81,7 @@ SqlStatement DatabaseTableQuery::factsStatement() const
 DatabaseTableQuery DatabaseTableQuery::withFacts(const KeyValueArray& rows) const
 {
     DatabaseTableQuery q = *this;
-    if (rows.size() != 1)
-        return q;
-    const KeyValues& row = rows.first();
-    bool ok = false;
-    const qint64 misses = row.value(QStringLiteral("firstMisses")).toLongLong(&ok);
-    if (ok && q.firstMisses < 0)
-        q.firstMisses = misses;
-    const qint64 valued = row.value(QStringLiteral("valuedColumns")).toLongLong(&ok);
-    if (ok && q.valuedColumns < 0)
-        q.valuedColumns = valued;
-    const QJsonDocument sampleRows = QJsonDocument::fromJson(row.value(QStringLiteral("sample")).toUtf8());
-    if (!q.sampled && sampleRows.isArray()) {
-        q.sample.clear();
-        for (const QJsonValue& sampled : sampleRows.array()) {
-            QStringList texts;
-            for (const QJsonValue& text : sampled.toArray())
-                texts << (text.isString() ? text.toString() : QString());
-            q.sample << texts;
-        }
-        q.sampled = true;
-    }
+    q.facts = facts.withListing(rows);
     return q;
 }
 
@@ -135,13 +91,7 @@ DatabaseTableQuery DatabaseTableQuery::forListing(const QString& otherTemplate) 
     q.sqlTemplate = otherTemplate;
     if (otherTemplate != sqlTemplate) {
         q.foundCount = -1;
-        q.listedRows = -1;
-        q.orderTies = -1;
-        q.firstMisses = -1;
-        q.everyRow = -1;
-        q.valuedColumns = -1;
-        q.sampled = false;
-        q.sample.clear();
+        q.facts = SearchPlanner::Facts();
     }
     return q;
 }
@@ -164,7 +114,6 @@ SqlBatch DatabaseTableQuery::statementsAhead() const
         DatabaseTableQuery next = *this;
         next.searchString = typed.searchString;
         next.foundCount = -1;
-        next.orderTies = -1;
         next.currentPage = 1;
         // The listing's facts once: a text's count and page are planned
         // again from them.

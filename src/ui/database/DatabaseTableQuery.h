@@ -39,27 +39,10 @@ public:
     // The database file has the local search tables (LocalSearch): a
     // template they cover is answered from them, with the same rows.
     bool localSearch = false;
-    // The listing's rows as the count from the search tables gave them
-    // ("listedRows"); negative while unknown.
-    qint64 listedRows = -1;
-    // The rows a value holds at the top of a descending order, about, as
-    // that count gave them ("orderTies"); negative while unknown.
-    double orderTies = -1;
-    // The rows whose first text "%" does not match, as the last count of
-    // "%" gave them ("firstMisses"); negative while unknown.
-    qint64 firstMisses = -1;
-    // Whether every row was shown and in the date range at the last count
-    // ("everyRow"): 1 or 0; negative while unknown.
-    int everyRow = -1;
-    // The searched columns whose values are few texts, as the listing's
-    // facts gave them ("valuedColumns", read again after a count of "%");
-    // negative while unknown.
-    qint64 valuedColumns = -1;
-    // The searched texts of a sample of the rows, as the listing's facts
-    // gave it ("sample", read again after a count of "%"); `sampled` false
-    // while unknown.
-    bool sampled = false;
-    QVector<QStringList> sample;
+    // What the listing's counts and its facts told, as the planner reads
+    // them from their rows: kept from search to search and handed back to
+    // it with each statement built.
+    SearchPlanner::Facts facts;
 
     // kelm.db's own indexes, while its search tables do not answer: a page
     // of an item listing in its first order is then read straight off the

@@ -740,7 +740,7 @@ private slots:
         u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
         configureFor(table, MeterSearchFiles::query(QStringLiteral("%%"), false, 10, order));
         QVERIFY(waitForSearches());
-        QVERIFY(!table.currentQuery().sampled);
+        QVERIFY(!table.currentQuery().facts.sampled);
         LogCapture log;
         const QString factsLine = QStringLiteral("Search way \"facts of the listing\"");
         const auto searched = [&](const QString& typed) {
@@ -753,15 +753,15 @@ private slots:
         QString differs = searched(QStringLiteral("%3%"));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(log.count(factsLine), 1);
-        QVERIFY(table.currentQuery().sampled && table.currentQuery().sample.size() > 0);
-        QVERIFY(table.currentQuery().valuedColumns >= 0);
+        QVERIFY(table.currentQuery().facts.sampled && table.currentQuery().facts.sample.size() > 0);
+        QVERIFY(table.currentQuery().facts.valuedColumns >= 0);
         differs = searched(QStringLiteral("%4%"));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(log.count(factsLine), 0);
         differs = searched(QStringLiteral("%%"));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
-        QVERIFY(!table.currentQuery().sampled);
-        QCOMPARE(table.currentQuery().valuedColumns, qint64(-1));
+        QVERIFY(!table.currentQuery().facts.sampled);
+        QCOMPARE(table.currentQuery().facts.valuedColumns, qint64(-1));
         differs = searched(QStringLiteral("%5%"));
         QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(log.count(factsLine), 1);
