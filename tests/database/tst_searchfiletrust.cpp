@@ -580,8 +580,11 @@ private slots:
     {
         // A system without a boot id keeps the search file synced; the
         // tests take one, to see the unsynced file's pair.
-        if (SearchFile::bootId().isEmpty())
-            SearchFile::setBootId("test boot");
+        if (SearchFile::bootId().isEmpty()) {
+            SearchCosts::Table costs = SearchCosts::inUse();
+            costs.bootId = "test boot";
+            SearchCosts::putInUse(costs);
+        }
         // The run on a small disk of its own makes its own file.
         if (!qEnvironmentVariableIsEmpty(kSmallDisk))
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 // What the ways of a listing's search cost against each other: the one
@@ -177,6 +178,9 @@ struct Table
     // The search file's page cache, in KiB, from each connection's next
     // attach on (0 or less: kFileCacheKiB).
     int fileCacheKiB = kFileCacheKiB;
+    // The boot id the search file's pair takes in place of the machine's
+    // (a system without one); empty: the machine's.
+    QByteArray bootId;
 };
 
 // The table the search reads now: the defaults, unless another was put in

@@ -62,6 +62,9 @@ QStringList namesOf(const QString& path)
 
 QString SearchFile::bootId()
 {
+    const QByteArray given = SearchCosts::inUse().bootId;
+    if (!given.isEmpty())
+        return QString::fromLatin1(given);
     SearchFiles& files = searchFiles();
     QMutexLocker lock(&files.mutex);
     return QString::fromLatin1(files.bootId);
@@ -95,13 +98,6 @@ ErrorCodeString runWithBoot(sqlite3* db, const QString& sql, qint64 counter = -1
 }
 
 } // namespace
-
-void SearchFile::setBootId(const QByteArray& id)
-{
-    SearchFiles& files = searchFiles();
-    QMutexLocker lock(&files.mutex);
-    files.bootId = id;
-}
 
 bool SearchFile::paired(sqlite3* db, qint64 counter)
 {

@@ -124,10 +124,10 @@ public:
     // After a commit that could not keep the tables, kelm.db takes an id of
     // its own: the marks never match again.
     static ErrorCodeString unpair(sqlite3* db);
-    // The machine's boot id (settable for tests); empty where the system
-    // has none, and then the search file is synced as kelm.db.
+    // The machine's boot id (or the table's, SearchCosts::Table::bootId);
+    // empty where the system has none, and then the search file is synced
+    // as kelm.db.
     static QString bootId();
-    static void setBootId(const QByteArray& id);
     static bool unsynced();
     // Before a commit that wrote the search file and not kelm.db: a file
     // paired at `counter` and `own` takes the own counter the commit
