@@ -68,7 +68,9 @@ int killingSync(sqlite3_file* f, int flags)
 
 const sqlite3_io_methods killingMethods = {1, killingClose, killingRead, killingWrite, killingTruncate,
                                            killingSync, killingFileSize, killingLock, killingUnlock,
-                                           killingReserved, killingControl, killingSector, killingDevice};
+                                           killingReserved, killingControl, killingSector, killingDevice,
+                                           // Version 1: no shared memory, no memory map.
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 int killingOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
 {

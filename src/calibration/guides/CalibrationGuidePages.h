@@ -21,7 +21,7 @@ public:
         QString startText;
         QSize minButtonSize;
         bool clearBackAndCancel = false; // "clearButton" look on BACK and CANCEL
-        QString styleSheet;              // empty: the program's common sheet
+        QString styleSheet = {};         // empty: the program's common sheet
     };
 
     static const QVector<GuidePageTables::Page>& trFlukeCal();

@@ -33,8 +33,9 @@ public:
         {
             QString table;
             QString changed;
-            // Run besides only when rows were deleted or updated.
-            QString removed;
+            // Run besides only when rows were deleted or updated; none when
+            // empty.
+            QString removed = {};
             // The item table's template reads the table.
             bool readByItems = false;
         };

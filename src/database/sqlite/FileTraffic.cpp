@@ -28,8 +28,12 @@ void FileTraffic::add(const QByteArray& file, Participant* connection, Role role
     QMutexLocker lock(&mutex_);
     if (role == Role::Reader)
         readers_.append(qMakePair(file, connection));
-    else
-        builders_.append(Builder{file, connection, {}});
+    else {
+        Builder builder;
+        builder.file = file;
+        builder.connection = connection;
+        builders_.append(builder);
+    }
 }
 
 void FileTraffic::remove(const Participant* connection)

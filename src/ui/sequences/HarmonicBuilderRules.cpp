@@ -47,8 +47,9 @@ SynthWaveform HarmonicBuilderRules::record(const SynthWaveform& working, const Q
     // otherwise be refused when it is stored.
     r.waveformData.clear();
     for (int i = 0; i < rowCount; ++i) {
-        const Row row = i < rows.size() ? rows.at(i) : Row();
-        r.waveformHarmonics[i + 1] = row ? Complex(row->first, row->second) : Complex();
+        // Rows past the list are unset.
+        const bool set = i < rows.size() && rows.at(i).has_value();
+        r.waveformHarmonics[i + 1] = set ? Complex(rows.at(i)->first, rows.at(i)->second) : Complex();
     }
     return r;
 }

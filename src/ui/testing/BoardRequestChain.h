@@ -32,7 +32,7 @@ public:
         // Runs on the step's successful reply, before the next step is sent.
         std::function<void()> onSuccess;
         // The failure popup's title; "Error" when empty.
-        QString failureTitle;
+        QString failureTitle = {};
         // When set, the popup's whole text for a failed reply, in place of
         // the prefix and the error's text form.
         std::function<QString(const ErrorCodeString&)> failureText = nullptr;

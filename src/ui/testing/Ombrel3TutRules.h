@@ -41,7 +41,7 @@ public:
         std::function<qint64()> newKey;
         std::function<ErrorCodeString(const Ct&)> saveCt;
         // The stamp of a new CT proposed at a time: by default that time.
-        std::function<QDateTime(const Ct&, const QDateTime&)> stamp;
+        std::function<QDateTime(const Ct&, const QDateTime&)> stamp = nullptr;
     };
 
     struct Collected

@@ -104,7 +104,7 @@ QString fitOrDescribe(const QWidget* widget, const QString& text, const QSize& n
 
 QString checkLabel(const QLabel* label)
 {
-    if (label->text().isEmpty() || label->pixmap() || label->movie())
+    if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
         return QString();
     const int m = label->margin();
     QRect box = label->contentsRect().adjusted(m, m, -m, -m);
@@ -279,7 +279,8 @@ void TextFit::settle(QWidget* window)
         frame = nowFrame;
         least = nowLeast;
     }
-    QTest::qWaitFor([window]() { return cutTexts(window).isEmpty(); }, 10000);
+    // A text still cut after the wait is for the caller's check to report.
+    (void)QTest::qWaitFor([window]() { return cutTexts(window).isEmpty(); }, 10000);
 }
 
 QStringList TextFit::misfits(QWidget* window, const QSize& size)
@@ -288,7 +289,7 @@ QStringList TextFit::misfits(QWidget* window, const QSize& size)
     // counts as cut only when it still is once they have settled.
     settle(window);
     QStringList found;
-    QTest::qWaitFor(
+    const bool fits = QTest::qWaitFor(
         [&]() {
             found = cutTexts(window);
             // The frame counts: a title bar takes part of the screen too.
@@ -302,5 +303,5 @@ QStringList TextFit::misfits(QWidget* window, const QSize& size)
             return found.isEmpty();
         },
         10000);
-    return found;
+    return fits ? QStringList() : found;
 }

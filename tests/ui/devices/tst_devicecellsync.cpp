@@ -114,10 +114,13 @@ private:
     // (a failure is answered); the device's information as the snapshot has it.
     I_DeviceInfo ended(const DeviceId& id, const ErrorReply& reply, int failedAt)
     {
-        QTest::qWaitFor([&] {
+        const bool over = QTest::qWaitFor([&] {
             const I_DeviceInfo& info = A::status(*core).getDeviceInfo(id);
             return (info.syncProgress == 0.0 && !info.lastSync.summary.isEmpty()) || reply.calls >= failedAt;
         }, 60000);
+        // The caller's checks of the snapshot fail then; this says why.
+        if (!over)
+            qWarning("The job had not ended after 60 s");
         return snapshot(id);
     }
 
