@@ -218,7 +218,7 @@ void KelmCore::update3PhaseUnitNewSoftware(const DeviceId& devId, std::function<
     };
     // The device's own driver, looked up again at each step.
     const auto mainBoard = [this, run]() { return vorelUnits.value(run->devId, nullptr); };
-    const auto removeTestFile = [this, run, mainBoard]() {
+    const auto removeTestFile = [run, mainBoard]() {
         if (JsonVorel* main = mainBoard())
             main->asyncRunK8800LinuxCommand(onBoard(QStringLiteral("rm -f"), run->fileName), k8800TimeoutMs,
                                             [](ErrorCodeString, int, QString) {});

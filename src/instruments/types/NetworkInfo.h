@@ -31,7 +31,8 @@ public:
     bool DHCP = false;
 
 private:
-    quint8 reserved_[3] = {0, 0, 0};
+    // Never read: the value's last three bytes, kept zero.
+    [[maybe_unused]] quint8 reserved_[3] = {0, 0, 0};
 };
 
 // "%1.%2.%3.%4", most significant octet first.
