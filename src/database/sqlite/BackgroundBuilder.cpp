@@ -272,6 +272,12 @@ bool BackgroundBuilder::nextPiece(Run& run)
         pause(kBusyPauseMs);
         return true;
     }
+    return afterPiece(run, result, progress, ms, tidyPiece);
+}
+
+bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, const StepBuild::Progress& progress,
+                                   qint64 ms, bool tidyPiece)
+{
     bool idle = progress.whole;
     if (result.errorCode != 0) {
         if (!afterFailedPiece(run, result, tidyPiece))

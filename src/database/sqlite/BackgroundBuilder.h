@@ -79,7 +79,7 @@ private:
     SqliteConnection* openConnection();
     // One piece and what follows it; false when the builder stops.
     bool nextPiece(Run& run);
-    // Steps of nextPiece(), in their order.
+    // The steps of a piece, in their order.
     void waitWhileHeld();
     // The grace for the searches that run when a piece is due.
     void graceForSearches(Run& run);
@@ -88,6 +88,11 @@ private:
     // The room on the disk: the piece goes on, waits (Again) or stops.
     Next roomFor(Run& run);
     ErrorCodeString runPiece(Run& run, int amount, StepBuild::Progress* progress, qint64* ms);
+    // What follows a piece that did not find the file locked: the making's
+    // state, the room given back, the progress told, then the wait for the
+    // next piece; false when the builder stops.
+    bool afterPiece(Run& run, const ErrorCodeString& result, const StepBuild::Progress& progress, qint64 ms,
+                    bool tidyPiece);
     // False when the builder stops (stopping, or damage of the file).
     bool afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece);
     void afterMadePiece(Run& run, const StepBuild::Progress& progress, qint64 ms);
