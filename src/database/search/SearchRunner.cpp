@@ -176,89 +176,99 @@ SearchRunner::Result SearchRunner::runParts(Request& request, quint64 generation
 {
     Result out;
     out.generation = generation;
-    // Runs one part into `out`, which keeps its statement.
-    std::function<bool(const SqlStatement&, KeyValueArray*)> run = [&](const SqlStatement& statement,
-                                                                       KeyValueArray* rows) {
-        // A look at the search tables, then the way it chooses, in one read
-        // (what a look sees a save may change): each logs its own line.
-        if (statement.look && statement.otherwise) {
-            out.statement = statement;
-            out.error = connection.run(statement, rows, searchTables,
-                                       [&](const SqlStatement& way, qint64 nanoseconds, int n, const ErrorCodeString& error) {
-                                           out.statement = way;
-                                           logRun(way, nanoseconds, n, error);
-                                       });
-            return out.error.errorCode == 0;
-        }
-        // A way that may give up, then the one that answers in its place:
-        // each logs its own line.
-        if (statement.unfilled && rows) {
-            const int before = rows->size();
-            if (!run(statement.unbacked(), rows))
-                return false;
-            if (rows->size() - before >= statement.fills)
-                return true;
-            rows->resize(before);
-            return run(*statement.unfilled, rows);
-        }
-        out.statement = statement;
-        QElapsedTimer timer;
-        timer.start();
-        const int before = rows ? rows->size() : 0;
-        out.error = connection.run(statement, rows, searchTables);
-        if (!statement.way.isEmpty())
-            logRun(statement, timer.nsecsElapsed(), rows ? rows->size() - before : 0, out.error);
-        return out.error.errorCode == 0;
-    };
     for (const SqlStatement& statement : qAsConst(request.before)) {
-        if (!run(statement, nullptr))
+        if (!runPart(statement, nullptr, searchTables, out))
             return out;
     }
     // The listing's facts, then the statements planned from them.
     if (!request.facts.sql.isEmpty()) {
-        if (!run(request.facts, &out.facts))
+        if (!runPart(request.facts, &out.facts, searchTables, out))
             return out;
         if (request.withFacts)
             request.withFacts(request, out.facts);
     }
-    if (request.pageFirst && request.page && !request.count.sql.isEmpty()) {
-        const SqlStatement page = request.page(KeyValueArray());
-        if (!page.sql.isEmpty()) {
-            out.paged = true;
-            if (!run(page, &out.rows))
-                return out;
-            out.countFollows = true;
-            post(out);
-            const KeyValueArray facts = out.facts;
-            out = Result();
-            out.generation = generation;
-            out.facts = facts;
-            std::function<void()> gate;
-            {
-                QMutexLocker lock(&mutex);
-                gate = countGate;
-            }
-            if (gate)
-                gate();
-        }
-        out.counted = true;
-        // A newer request since the page: cancelled before it starts.
-        run(request.count, &out.countRows);
-        return out;
+    if (request.pageFirst && request.page && !request.count.sql.isEmpty())
+        pageThenCount(request, generation, searchTables, out);
+    else
+        countThenPage(request, searchTables, out);
+    return out;
+}
+
+bool SearchRunner::runPart(const SqlStatement& statement, KeyValueArray* rows, bool searchTables, Result& out)
+{
+    // A look at the search tables, then the way it chooses, in one read
+    // (what a look sees a save may change): each logs its own line.
+    if (statement.look && statement.otherwise) {
+        out.statement = statement;
+        out.error = connection.run(
+            statement, rows, searchTables,
+            [&](const SqlStatement& way, qint64 nanoseconds, int n, const ErrorCodeString& error) {
+                out.statement = way;
+                logRun(way, nanoseconds, n, error);
+            });
+        return out.error.errorCode == 0;
     }
+    // A way that may give up, then the one that answers in its place:
+    // each logs its own line.
+    if (statement.unfilled && rows) {
+        const int before = rows->size();
+        if (!runPart(statement.unbacked(), rows, searchTables, out))
+            return false;
+        if (rows->size() - before >= statement.fills)
+            return true;
+        rows->resize(before);
+        return runPart(*statement.unfilled, rows, searchTables, out);
+    }
+    out.statement = statement;
+    QElapsedTimer timer;
+    timer.start();
+    const int before = rows ? rows->size() : 0;
+    out.error = connection.run(statement, rows, searchTables);
+    if (!statement.way.isEmpty())
+        logRun(statement, timer.nsecsElapsed(), rows ? rows->size() - before : 0, out.error);
+    return out.error.errorCode == 0;
+}
+
+void SearchRunner::pageThenCount(Request& request, quint64 generation, bool searchTables, Result& out)
+{
+    const SqlStatement page = request.page(KeyValueArray());
+    if (!page.sql.isEmpty()) {
+        out.paged = true;
+        if (!runPart(page, &out.rows, searchTables, out))
+            return;
+        out.countFollows = true;
+        post(out);
+        const KeyValueArray facts = out.facts;
+        out = Result();
+        out.generation = generation;
+        out.facts = facts;
+        std::function<void()> gate;
+        {
+            QMutexLocker lock(&mutex);
+            gate = countGate;
+        }
+        if (gate)
+            gate();
+    }
+    out.counted = true;
+    // A newer request since the page: cancelled before it starts.
+    runPart(request.count, &out.countRows, searchTables, out);
+}
+
+void SearchRunner::countThenPage(Request& request, bool searchTables, Result& out)
+{
     if (!request.count.sql.isEmpty()) {
         out.counted = true;
-        if (!run(request.count, &out.countRows))
-            return out;
+        if (!runPart(request.count, &out.countRows, searchTables, out))
+            return;
     }
     if (!request.page)
-        return out;
+        return;
     const SqlStatement page = request.page(out.countRows);
     if (page.sql.isEmpty())
-        return out;
+        return;
     out.paged = true;
-    run(page, &out.rows);
-    return out;
+    runPart(page, &out.rows, searchTables, out);
 }
 
 void SearchRunner::setCountGate(std::function<void()> gate)

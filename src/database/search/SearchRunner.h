@@ -114,6 +114,13 @@ private:
     // Its statements, those of the search tables when `searchTables`;
     // `request` as its facts filled it in.
     Result runParts(Request& request, quint64 generation, bool searchTables);
+    // Runs one part into `out`, which keeps its statement (and its error);
+    // false when it failed.
+    bool runPart(const SqlStatement& statement, KeyValueArray* rows, bool searchTables, Result& out);
+    // The page first, posted at once, then the count in a result of its own.
+    void pageThenCount(Request& request, quint64 generation, bool searchTables, Result& out);
+    // The count, then the page built from its rows.
+    void countThenPage(Request& request, bool searchTables, Result& out);
     // Posts `result` to the runner's thread unless a newer request came.
     void post(const Result& result);
     void deliver(const Result& result);

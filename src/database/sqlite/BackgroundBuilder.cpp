@@ -161,24 +161,26 @@ bool BackgroundBuilder::untilWoken()
     return !stopping_;
 }
 
-void BackgroundBuilder::run()
+// What run() keeps from one piece to the next.
+struct BackgroundBuilder::Run
 {
-    auto connection = std::make_unique<SqliteConnection>();
-    connection->setBuilds(true);
-    const ErrorCodeString opened = connection->open(dbPath_, false, false);
-    if (opened.errorCode != 0) {
-        qWarning().noquote() << "BackgroundBuilder: cannot make the" << build_.name << ":" << opened.toString();
-        return;
-    }
-    SqliteConnection* db = connection.get();
+    explicit Run(SqliteConnection* connection)
+        : db(connection)
     {
-        QMutexLocker lock(&mutex_);
-        if (stopping_)
-            return;
-        connection_ = std::move(connection);
     }
-    // Woken as a builder of its connection's file (FileTraffic).
-    db->setWake([this] { wake(); }, [this] { nudge(); });
+
+    // The pages written count in the larger of the search file's pages and
+    // kelm.db's, which stay as they are: read once.
+    qint64 pageBytes()
+    {
+        if (pageSize == 0)
+            pageSize = qMax(qint64(4096), qint64(db->mainPageSize()));
+        return pageSize;
+    }
+
+    SqliteConnection* const db;
+    // The next piece looks at the structure first (the first of a run, or
+    // one after a wake).
     bool resume = true;
     int amount = kFirstAmount;
     qint64 lastDone = -1;
@@ -198,245 +200,345 @@ void BackgroundBuilder::run()
     // The time since the builder was last woken while pieces of upkeep are
     // due (tidying_, counted in `tidying` meanwhile).
     QElapsedTimer sinceWoken;
-    const auto tidyEnds = qScopeGuard([this] {
-        if (tidying_)
-            --tidying;
-    });
     // The room the making keeps on the disk, for a structure that gives
     // back what it made when it stops for room; what it owes is given back
     // before anything else is made.
     std::unique_ptr<BuildRoom> room;
-    if (build_.giveBack)
-        room = std::make_unique<BuildRoom>(dbPath_);
-    // The pages written count in the larger of the search file's pages and
-    // kelm.db's, which stay as they are: read once.
     qint64 pageSize = 0;
-    const auto pageBytes = [&db, &pageSize]() {
-        if (pageSize == 0)
-            pageSize = qMax(qint64(4096), qint64(db->mainPageSize()));
-        return pageSize;
-    };
     bool owesRoom = false;
     ErrorCodeString owedFor;
-    const auto giveBack = [&](const ErrorCodeString& why) {
-        qint64 given = 0;
-        const ErrorCodeString back = db->giveBack(build_, &given);
-        owedFor = why;
-        if (isBusy(back))
-            return false;
-        owesRoom = false;
-        room->stopped(given);
-        const QString stop = QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)")
-                                 .arg(build_.name, why.toString());
-        if (back.errorCode != 0)
-            qWarning().noquote() << stop + QStringLiteral(", and what it made could not be given back:")
-                                 << back.toString();
-        else
-            qWarning().noquote() << stop + QStringLiteral("; it gave back") << given
-                                 << "bytes, the searches read the rows without it, and it is made again once the "
-                                    "disk has room";
-        return true;
-    };
-    for (;;) {
-        while (held()) {
-            if (!pause(5, false))
-                break;
-        }
-        // Searches that run now may finish first, each once: one that runs
-        // on past its grace had it (those that come meanwhile have theirs
-        // at the next piece).
-        QSet<quint64> busy;
-        QSet<quint64> open;
-        // Pieces that spare kelm.db wait for readers of the search file alone.
-        const bool spared = db->piecesSpareFile();
-        db->readerRequests(&busy, &open, spared);
-        graced.intersect(open);
-        const QSet<quint64> waitedFor = busy - graced;
-        if (!waitedFor.isEmpty()) {
-            ++searchWaitsMade;
-            const qint64 share = making && makingTime.isValid()
-                                     ? makingTime.elapsed() * kGraceSharePercent / 100 - graceSpentMs
-                                     : 0;
-            const qint64 limit = qMin(qint64(searchGraceMs()), qMax(kGraceFloorMs, share));
-            QElapsedTimer grace;
-            grace.start();
-            const auto spent = qScopeGuard([&] { graceSpentMs += grace.elapsed(); });
-            while (busy.intersects(waitedFor)) {
-                if (grace.elapsed() >= limit) {
-                    graced += busy & waitedFor;
-                    break;
-                }
-                if (!pause(2, false))
-                    break;
-                busy.clear();
-                db->readerRequests(&busy, nullptr, spared);
-            }
-        }
-        db->setGraced(graced);
-        {
-            QMutexLocker lock(&mutex_);
-            if (stopping_)
-                break;
-            woken_ = false;
-        }
-        const int fixed = SqliteTunables::builderPieceAmount();
-        const int pieceAmount = fixed > 0 ? fixed : amount;
-        // A piece of upkeep on a whole structure: its failure leaves it whole.
-        const bool tidyPiece = tidying_ && !resume;
-        // Stopped for room: nothing is made until the disk has room again
-        // (and what is owed is given back first).
-        if (room && (owesRoom || !room->mayBegin())) {
-            if (owesRoom && !giveBack(owedFor)) {
-                pause(kBusyPauseMs);
-                continue;
-            }
-            if (!room->mayBegin()) {
-                if (!untilWoken())
-                    break;
-                resume = true;
-                continue;
-            }
-        }
-        db->setMaking(true);
-        StepBuild::Progress progress;
-        QElapsedTimer took;
-        took.start();
-        ErrorCodeString result;
-        // A look (the first piece of a run) writes little, and nothing on a
-        // whole structure: the pieces that make or tidy are bounded.
-        const QString noRoom = room && !resume ? room->beforePiece(pieceAmount) : QString();
-        if (!noRoom.isEmpty()) {
-            result = ErrorCodeString(1000 + SQLITE_FULL, noRoom);
-        } else {
-            db->takeWrittenPages();
-            result = db->runBuildStep(build_, pieceAmount, resume, &progress);
-            if (room && result.errorCode == 0)
-                room->pieceMade(pieceAmount, qint64(db->takeWrittenPages()) * pageBytes());
-        }
-        const qint64 ms = took.elapsed();
-        if (isBusy(result)) {
-            pause(kBusyPauseMs);
-            continue;
-        }
-        bool idle = progress.whole;
-        const ErrorCodeString damage =
-            result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*db) : ErrorCodeString();
-        if (result.errorCode != 0) {
-            QMutexLocker lock(&mutex_);
-            if (stopping_)
-                break;
-            // A stop for room is told with what it gave back.
-            if (result.toString() != stopLogged && !(room && isFull(result)))
-                qWarning().noquote() << "BackgroundBuilder:" << (tidyPiece ? "tidying" : "making") << "the" << build_.name
-                                     << "stopped:" << result.toString();
-            stopLogged = result.toString();
-            if (!tidyPiece || (room && isFull(result)))
-                percent_ = -1;
-            idle = true;
-            // Searches that wait for the making's end go on.
-            if (making)
-                db->structureMade();
-            making = false;
-            // Damage of the file: nothing more is made on it.
-            if (!damage.isOk()) {
-                BuildProgress::instance().report(build_.name, percent_.load());
-                onDamage_(damage);
-                break;
-            }
-        } else {
-            stopLogged.clear();
-            ++steps;
-            longest_ = qMax(longest_.load(), ms);
-            longestOfAll = qMax(longestOfAll.load(), ms);
-            // Upkeep due once whole is counted before the percent shows it:
-            // who sees 100 sees the upkeep waiting too (tidyingAny()).
-            if (progress.whole && progress.tidy) {
-                QMutexLocker lock(&mutex_);
-                if (!tidying_) {
-                    ++tidying;
-                    tidying_ = true;
-                    sinceWoken.start();
-                }
-            }
-            percent_ = progress.percent();
-            // Searches that read around the structure meanwhile may read it now.
-            if (progress.whole && making)
-                db->structureMade();
-            if (!making && !progress.whole) {
-                makingTime.start();
-                graceSpentMs = 0;
-            }
-            making = !progress.whole;
-        }
-        // What it made goes back to the disk (tried again at each wake while
-        // the file is busy), outside the builder's lock: the file's writers
-        // wake it meanwhile.
-        if (room && isFull(result))
-            owesRoom = !giveBack(result);
-        BuildProgress::instance().report(build_.name, percent_.load());
-        if (idle && result.errorCode == 0 && progress.tidy) {
-            db->setMaking(false);
-            // The upkeep's pieces once the saves paused: from the last save
-            // that told of it (nudge()), and from the last wake (a search),
-            // which has the builder look at the file first, as one with
-            // nothing to do does.
-            // (Counted in `tidying` since the piece that told of them.)
-            QMutexLocker lock(&mutex_);
-            if (woken_ || nudged_)
-                sinceWoken.restart();
-            nudged_ = false;
-            while (!stopping_ && !woken_ && sinceWoken.elapsed() < kQuietMs) {
-                wake_.wait(&mutex_, static_cast<unsigned long>(qMax(qint64(1), kQuietMs - sinceWoken.elapsed())));
-                if (nudged_) {
-                    nudged_ = false;
-                    sinceWoken.restart();
-                }
-            }
-            if (stopping_)
-                break;
-            resume = woken_;
-            if (woken_)
-                sinceWoken.restart();
-            continue;
-        }
-        if (tidying_) {
-            QMutexLocker lock(&mutex_);
+};
+
+void BackgroundBuilder::run()
+{
+    SqliteConnection* db = openConnection();
+    if (!db)
+        return;
+    const auto tidyEnds = qScopeGuard([this] {
+        if (tidying_)
             --tidying;
-            tidying_ = false;
-            nudged_ = false;
-        }
-        if (idle) {
-            // Searches that wait for the making's end go on.
-            db->setMaking(false);
-            // Whole (or stuck): until something asks to look again.
-            if (!untilWoken())
-                break;
-            resume = true;
-            continue;
-        }
-        resume = false;
-        // Sized by the whole transaction: its COMMIT writes every page the
-        // piece touched, and the indexes spread those over the file. A
-        // piece that made nothing (a table made, a kind finished) says
-        // nothing of the amount: grown on those, the next kind's first
-        // piece would hold the file for seconds.
-        const bool made = progress.done != lastDone || progress.total != lastTotal;
-        lastDone = progress.done;
-        lastTotal = progress.total;
-        if (ms < kStepMs / 2 && made)
-            amount = qMin(kMostAmount, amount * 2);
-        else if (ms > kStepMs)
-            amount = int(qMax(qint64(1), qint64(amount) * kStepMs / ms));
-        // Searches that run (on kelm.db or the search file) share the
-        // machine with the pieces, and get as long as the piece took.
-        // Writers that wait for the file go before the next piece, which
-        // waits for them (runBuildStep()); with neither, it begins at once.
-        if (db->readersBusy())
-            pause(int(ms));
+    });
+    Run state(db);
+    if (build_.giveBack)
+        state.room = std::make_unique<BuildRoom>(dbPath_);
+    while (nextPiece(state)) {
     }
-    db->setMaking(false);
-    db->setGraced({});
-    db->setWake(nullptr);
+    finish(state);
+}
+
+SqliteConnection* BackgroundBuilder::openConnection()
+{
+    auto connection = std::make_unique<SqliteConnection>();
+    connection->setBuilds(true);
+    const ErrorCodeString opened = connection->open(dbPath_, false, false);
+    if (opened.errorCode != 0) {
+        qWarning().noquote() << "BackgroundBuilder: cannot make the" << build_.name << ":" << opened.toString();
+        return nullptr;
+    }
+    SqliteConnection* db = connection.get();
+    {
+        QMutexLocker lock(&mutex_);
+        if (stopping_)
+            return nullptr;
+        connection_ = std::move(connection);
+    }
+    // Woken as a builder of its connection's file (FileTraffic).
+    db->setWake([this] { wake(); }, [this] { nudge(); });
+    return db;
+}
+
+bool BackgroundBuilder::nextPiece(Run& run)
+{
+    waitWhileHeld();
+    graceForSearches(run);
+    if (!takeWake())
+        return false;
+    const int fixed = SqliteTunables::builderPieceAmount();
+    const int pieceAmount = fixed > 0 ? fixed : run.amount;
+    // A piece of upkeep on a whole structure: its failure leaves it whole.
+    const bool tidyPiece = tidying_ && !run.resume;
+    switch (roomFor(run)) {
+    case Next::Again:
+        return true;
+    case Next::Stop:
+        return false;
+    case Next::Piece:
+        break;
+    }
+    StepBuild::Progress progress;
+    qint64 ms = 0;
+    const ErrorCodeString result = runPiece(run, pieceAmount, &progress, &ms);
+    if (isBusy(result)) {
+        pause(kBusyPauseMs);
+        return true;
+    }
+    return afterPiece(run, result, progress, ms, tidyPiece);
+}
+
+bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, const StepBuild::Progress& progress,
+                                   qint64 ms, bool tidyPiece)
+{
+    bool idle = progress.whole;
+    if (result.errorCode != 0) {
+        if (!afterFailedPiece(run, result, tidyPiece))
+            return false;
+        idle = true;
+    } else {
+        afterMadePiece(run, progress, ms);
+    }
+    // What it made goes back to the disk (tried again at each wake while
+    // the file is busy), outside the builder's lock: the file's writers
+    // wake it meanwhile.
+    if (run.room && isFull(result))
+        run.owesRoom = !giveBack(run, result);
+    BuildProgress::instance().report(build_.name, percent_.load());
+    if (idle && result.errorCode == 0 && progress.tidy)
+        return waitForQuiet(run);
+    endTidying();
+    if (idle) {
+        // Searches that wait for the making's end go on.
+        run.db->setMaking(false);
+        // Whole (or stuck): until something asks to look again.
+        if (!untilWoken())
+            return false;
+        run.resume = true;
+        return true;
+    }
+    run.resume = false;
+    sizeNextPiece(run, progress, ms);
+    // Searches that run (on kelm.db or the search file) share the
+    // machine with the pieces, and get as long as the piece took.
+    // Writers that wait for the file go before the next piece, which
+    // waits for them (runBuildStep()); with neither, it begins at once.
+    if (run.db->readersBusy())
+        pause(int(ms));
+    return true;
+}
+
+void BackgroundBuilder::waitWhileHeld()
+{
+    while (held()) {
+        if (!pause(5, false))
+            break;
+    }
+}
+
+void BackgroundBuilder::graceForSearches(Run& run)
+{
+    // Searches that run now may finish first, each once: one that runs
+    // on past its grace had it (those that come meanwhile have theirs
+    // at the next piece).
+    QSet<quint64> busy;
+    QSet<quint64> open;
+    // Pieces that spare kelm.db wait for readers of the search file alone.
+    const bool spared = run.db->piecesSpareFile();
+    run.db->readerRequests(&busy, &open, spared);
+    run.graced.intersect(open);
+    const QSet<quint64> waitedFor = busy - run.graced;
+    if (!waitedFor.isEmpty()) {
+        ++searchWaitsMade;
+        const qint64 share = run.making && run.makingTime.isValid()
+                                 ? run.makingTime.elapsed() * kGraceSharePercent / 100 - run.graceSpentMs
+                                 : 0;
+        const qint64 limit = qMin(qint64(searchGraceMs()), qMax(kGraceFloorMs, share));
+        QElapsedTimer grace;
+        grace.start();
+        const auto spent = qScopeGuard([&] { run.graceSpentMs += grace.elapsed(); });
+        while (busy.intersects(waitedFor)) {
+            if (grace.elapsed() >= limit) {
+                run.graced += busy & waitedFor;
+                break;
+            }
+            if (!pause(2, false))
+                break;
+            busy.clear();
+            run.db->readerRequests(&busy, nullptr, spared);
+        }
+    }
+    run.db->setGraced(run.graced);
+}
+
+bool BackgroundBuilder::takeWake()
+{
+    QMutexLocker lock(&mutex_);
+    if (stopping_)
+        return false;
+    woken_ = false;
+    return true;
+}
+
+BackgroundBuilder::Next BackgroundBuilder::roomFor(Run& run)
+{
+    // Stopped for room: nothing is made until the disk has room again
+    // (and what is owed is given back first).
+    if (!run.room || (!run.owesRoom && run.room->mayBegin()))
+        return Next::Piece;
+    if (run.owesRoom && !giveBack(run, run.owedFor)) {
+        pause(kBusyPauseMs);
+        return Next::Again;
+    }
+    if (!run.room->mayBegin()) {
+        if (!untilWoken())
+            return Next::Stop;
+        run.resume = true;
+        return Next::Again;
+    }
+    return Next::Piece;
+}
+
+ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Progress* progress, qint64* ms)
+{
+    run.db->setMaking(true);
+    QElapsedTimer took;
+    took.start();
+    ErrorCodeString result;
+    // A look (the first piece of a run) writes little, and nothing on a
+    // whole structure: the pieces that make or tidy are bounded.
+    const QString noRoom = run.room && !run.resume ? run.room->beforePiece(amount) : QString();
+    if (!noRoom.isEmpty()) {
+        result = ErrorCodeString(1000 + SQLITE_FULL, noRoom);
+    } else {
+        run.db->takeWrittenPages();
+        result = run.db->runBuildStep(build_, amount, run.resume, progress);
+        if (run.room && result.errorCode == 0)
+            run.room->pieceMade(amount, qint64(run.db->takeWrittenPages()) * run.pageBytes());
+    }
+    *ms = took.elapsed();
+    return result;
+}
+
+bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
+{
+    const ErrorCodeString damage =
+        result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*run.db) : ErrorCodeString();
+    QMutexLocker lock(&mutex_);
+    if (stopping_)
+        return false;
+    // A stop for room is told with what it gave back.
+    if (result.toString() != run.stopLogged && !(run.room && isFull(result)))
+        qWarning().noquote() << "BackgroundBuilder:" << (tidyPiece ? "tidying" : "making") << "the" << build_.name
+                             << "stopped:" << result.toString();
+    run.stopLogged = result.toString();
+    if (!tidyPiece || (run.room && isFull(result)))
+        percent_ = -1;
+    // Searches that wait for the making's end go on.
+    if (run.making)
+        run.db->structureMade();
+    run.making = false;
+    // Damage of the file: nothing more is made on it.
+    if (!damage.isOk()) {
+        BuildProgress::instance().report(build_.name, percent_.load());
+        onDamage_(damage);
+        return false;
+    }
+    return true;
+}
+
+void BackgroundBuilder::afterMadePiece(Run& run, const StepBuild::Progress& progress, qint64 ms)
+{
+    run.stopLogged.clear();
+    ++steps;
+    longest_ = qMax(longest_.load(), ms);
+    longestOfAll = qMax(longestOfAll.load(), ms);
+    // Upkeep due once whole is counted before the percent shows it:
+    // who sees 100 sees the upkeep waiting too (tidyingAny()).
+    if (progress.whole && progress.tidy) {
+        QMutexLocker lock(&mutex_);
+        if (!tidying_) {
+            ++tidying;
+            tidying_ = true;
+            run.sinceWoken.start();
+        }
+    }
+    percent_ = progress.percent();
+    // Searches that read around the structure meanwhile may read it now.
+    if (progress.whole && run.making)
+        run.db->structureMade();
+    if (!run.making && !progress.whole) {
+        run.makingTime.start();
+        run.graceSpentMs = 0;
+    }
+    run.making = !progress.whole;
+}
+
+bool BackgroundBuilder::giveBack(Run& run, const ErrorCodeString& why)
+{
+    qint64 given = 0;
+    const ErrorCodeString back = run.db->giveBack(build_, &given);
+    run.owedFor = why;
+    if (isBusy(back))
+        return false;
+    run.owesRoom = false;
+    run.room->stopped(given);
+    const QString stop =
+        QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)").arg(build_.name, why.toString());
+    if (back.errorCode != 0)
+        qWarning().noquote() << stop + QStringLiteral(", and what it made could not be given back:") << back.toString();
+    else
+        qWarning().noquote() << stop + QStringLiteral("; it gave back") << given
+                             << "bytes, the searches read the rows without it, and it is made again once the "
+                                "disk has room";
+    return true;
+}
+
+bool BackgroundBuilder::waitForQuiet(Run& run)
+{
+    run.db->setMaking(false);
+    // The upkeep's pieces once the saves paused: from the last save
+    // that told of it (nudge()), and from the last wake (a search),
+    // which has the builder look at the file first, as one with
+    // nothing to do does.
+    // (Counted in `tidying` since the piece that told of them.)
+    QMutexLocker lock(&mutex_);
+    if (woken_ || nudged_)
+        run.sinceWoken.restart();
+    nudged_ = false;
+    while (!stopping_ && !woken_ && run.sinceWoken.elapsed() < kQuietMs) {
+        wake_.wait(&mutex_, static_cast<unsigned long>(qMax(qint64(1), kQuietMs - run.sinceWoken.elapsed())));
+        if (nudged_) {
+            nudged_ = false;
+            run.sinceWoken.restart();
+        }
+    }
+    if (stopping_)
+        return false;
+    run.resume = woken_;
+    if (woken_)
+        run.sinceWoken.restart();
+    return true;
+}
+
+void BackgroundBuilder::endTidying()
+{
+    if (tidying_) {
+        QMutexLocker lock(&mutex_);
+        --tidying;
+        tidying_ = false;
+        nudged_ = false;
+    }
+}
+
+void BackgroundBuilder::sizeNextPiece(Run& run, const StepBuild::Progress& progress, qint64 ms)
+{
+    // Sized by the whole transaction: its COMMIT writes every page the
+    // piece touched, and the indexes spread those over the file. A
+    // piece that made nothing (a table made, a kind finished) says
+    // nothing of the amount: grown on those, the next kind's first
+    // piece would hold the file for seconds.
+    const bool made = progress.done != run.lastDone || progress.total != run.lastTotal;
+    run.lastDone = progress.done;
+    run.lastTotal = progress.total;
+    if (ms < kStepMs / 2 && made)
+        run.amount = qMin(kMostAmount, run.amount * 2);
+    else if (ms > kStepMs)
+        run.amount = int(qMax(qint64(1), qint64(run.amount) * kStepMs / ms));
+}
+
+void BackgroundBuilder::finish(Run& run)
+{
+    run.db->setMaking(false);
+    run.db->setGraced({});
+    run.db->setWake(nullptr);
     QMutexLocker lock(&mutex_);
     connection_.reset();
 }

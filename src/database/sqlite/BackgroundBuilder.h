@@ -69,7 +69,43 @@ public:
     static qint64 searchWaits();
 
 private:
+    struct Run;
+    // What a step of a piece leaves the piece to do.
+    enum class Next { Piece, Again, Stop };
+
     void run();
+    // The builder's own connection, woken by its file's traffic; null when
+    // it cannot open or the builder stops meanwhile.
+    SqliteConnection* openConnection();
+    // One piece and what follows it; false when the builder stops.
+    bool nextPiece(Run& run);
+    // The steps of a piece, in their order.
+    void waitWhileHeld();
+    // The grace for the searches that run when a piece is due.
+    void graceForSearches(Run& run);
+    // Clears the wake the piece answers; false when stopping.
+    bool takeWake();
+    // The room on the disk: the piece goes on, waits (Again) or stops.
+    Next roomFor(Run& run);
+    ErrorCodeString runPiece(Run& run, int amount, StepBuild::Progress* progress, qint64* ms);
+    // What follows a piece that did not find the file locked: the making's
+    // state, the room given back, the progress told, then the wait for the
+    // next piece; false when the builder stops.
+    bool afterPiece(Run& run, const ErrorCodeString& result, const StepBuild::Progress& progress, qint64 ms,
+                    bool tidyPiece);
+    // False when the builder stops (stopping, or damage of the file).
+    bool afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece);
+    void afterMadePiece(Run& run, const StepBuild::Progress& progress, qint64 ms);
+    // What a making that stopped for room made goes back; false while the
+    // file is busy (it is then owed).
+    bool giveBack(Run& run, const ErrorCodeString& why);
+    // Waits for the file's writers to keep still before a piece of upkeep;
+    // false when stopping.
+    bool waitForQuiet(Run& run);
+    void endTidying();
+    void sizeNextPiece(Run& run, const StepBuild::Progress& progress, qint64 ms);
+    // Gives back the connection, once the builder stops.
+    void finish(Run& run);
     bool held() const;
     // Waits `ms` or until stopped (or woken, with `untilWoken`); false when
     // stopping.
