@@ -81,24 +81,25 @@ bool GatheringJournal::gathers() const
 
 int GatheringJournal::writeGathered()
 {
+    using gatheringjournal::kMostWritten;
     if (bytes_.isEmpty())
         return SQLITE_OK;
     int rc = SQLITE_OK;
-    for (int done = 0; rc == SQLITE_OK && done < bytes_.size(); done += gatheringjournal::kMostWritten)
-        rc = real()->pMethods->xWrite(real(), bytes_.constData() + done,
-                                      std::min(gatheringjournal::kMostWritten, bytes_.size() - done), at_ + done);
+    int done = 0;
+    for (; rc == SQLITE_OK && done < bytes_.size(); done += kMostWritten)
+        rc = real()->pMethods->xWrite(real(), bytes_.constData() + done, std::min(kMostWritten, bytes_.size() - done),
+                                      at_ + done);
     JournalAppends::countWrite();
-    if (rc != SQLITE_OK && (lostFrom_ < 0 || at_ < lostFrom_)) {
-        lostFrom_ = at_;
-        lostError_ = rc;
-    }
-    bytes_.resize(0);
+    if (rc == SQLITE_OK)
+        bytes_.resize(0);
     return rc;
 }
 
 int GatheringJournal::close()
 {
+    // What cannot be written now goes with the file.
     const int rc = writeGathered();
+    bytes_.clear();
     if (database_)
         database_->journalClosed(this);
     sqlite3_file* file = real();
@@ -120,19 +121,17 @@ int GatheringJournal::read(void* buffer, int amount, sqlite3_int64 at)
 int GatheringJournal::write(const void* buffer, int amount, sqlite3_int64 at)
 {
     using gatheringjournal::kMostGathered;
-    // Nothing past bytes lost: a rollback would stop short of it.
-    if (lostFrom_ >= 0 && at + amount > lostFrom_)
-        return lostError_;
-    // Only what follows on from the appends joins them.
-    const bool joins = gathers() && amount < kMostGathered
-                       && (bytes_.isEmpty() || at == at_ + bytes_.size());
-    if (!joins) {
+    const bool gathering = gathers() && amount < kMostGathered;
+    // Only what follows on from the appends joins them, up to the most
+    // gathered.
+    if (!bytes_.isEmpty()
+        && (!gathering || at != at_ + bytes_.size() || bytes_.size() + amount > kMostGathered)) {
         const int rc = writeGathered();
         if (rc != SQLITE_OK)
             return rc;
-        if (!gathers() || amount >= kMostGathered)
-            return real()->pMethods->xWrite(real(), buffer, amount, at);
     }
+    if (!gathering)
+        return real()->pMethods->xWrite(real(), buffer, amount, at);
     if (bytes_.isEmpty()) {
         at_ = at;
         if (bytes_.capacity() == 0)
@@ -140,18 +139,15 @@ int GatheringJournal::write(const void* buffer, int amount, sqlite3_int64 at)
     }
     bytes_.append(static_cast<const char*>(buffer), amount);
     JournalAppends::countAppend();
-    return bytes_.size() >= kMostGathered ? writeGathered() : SQLITE_OK;
+    return SQLITE_OK;
 }
 
 int GatheringJournal::truncate(sqlite3_int64 size)
 {
+    // What cannot be written first, and the cut takes off, goes.
     const int rc = writeGathered();
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK && size > at_)
         return rc;
-    const int cut = real()->pMethods->xTruncate(real(), size);
-    if (cut == SQLITE_OK && lostFrom_ >= 0 && size <= lostFrom_) {
-        lostFrom_ = -1;
-        lostError_ = SQLITE_OK;
-    }
-    return cut;
+    bytes_.resize(0);
+    return real()->pMethods->xTruncate(real(), size);
 }

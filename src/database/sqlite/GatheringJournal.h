@@ -18,9 +18,11 @@ class GuardedDatabaseFile;
 // written holds that page's record.
 //
 // A write of them that fails fails the call that asked in its place, and
-// what it held is lost: from then on the journal takes no write past where
-// those bytes began until it is cut back to there, so that what a rollback
-// reads ends with the last whole record and leaves out none before it.
+// they stay gathered: every call that needs them written tries again and
+// fails alike until they are, so no page of the database file is written
+// while its record is not on the disk. Cut off, or closed with the file,
+// they go: the journal on the disk then ends at the last record written
+// whole, and every page written has its record before that.
 class GatheringJournal : public WrappedFile
 {
 public:
@@ -29,7 +31,8 @@ public:
     // default VFS opened in WrappedFile::realIn(file).
     static void wrap(sqlite3_file* file, const char* name);
 
-    // Writes what is gathered; SQLITE_OK when that is nothing.
+    // Writes what is gathered; SQLITE_OK when that is nothing. What could
+    // not be written stays gathered.
     int writeGathered();
     // Its database file closed first: nothing is gathered after.
     void databaseClosed() { database_ = nullptr; }
@@ -49,7 +52,4 @@ private:
     // The appends not yet written, from `at_` on.
     QByteArray bytes_;
     sqlite3_int64 at_ = 0;
-    // Where the bytes of a failed write began (-1: none), and its error.
-    sqlite3_int64 lostFrom_ = -1;
-    int lostError_ = SQLITE_OK;
 };
