@@ -286,6 +286,10 @@ private slots:
         // Pages of the search file were written before it, where asked.
         QVERIFY2(failing == 1 ? pagesBefore == 0 : pagesBefore > 0, qPrintable(QString::number(pagesBefore)));
         QVERIFY(pagesWritten > 0);
+        // Pages written: what a kill leaves as the write fails is a hot
+        // journal, that gives the file back.
+        const QByteArray journalLeft = bytesOf(leftAt(1, QStringLiteral("-journal")));
+        QVERIFY(pagesBefore == 0 || (!journalLeft.isEmpty() && journalLeft.at(0) != 0));
         for (int page = 1; page <= pagesWritten; ++page)
             QVERIFY2(rowsOf(leftAt(page)) == rowsBefore, qPrintable(QString::number(page)));
         QVERIFY2(rowsOf(search) == rowsBefore, qPrintable(result.toString()));

@@ -9,8 +9,9 @@ class GuardedDatabaseFile;
 // A rollback journal as the guard's VFS opens it, in front of the default
 // VFS's file. While its database file has it gather
 // (GuardedDatabaseFile::gathersJournal()), the appends SQLite makes to it
-// are kept and written in one call: SQLite writes each page's record in
-// three (its number, the page, its checksum). They reach the file, in the
+// are kept and written together, in as few calls as the default VFS
+// takes: SQLite writes each page's record in three (its number, the page,
+// its checksum). They reach the file, in the
 // order made, before anything of the database file is written, cut or
 // synced, and before the journal is synced, cut, measured, closed or read
 // where they lie; so what a kill leaves is what it would have left with

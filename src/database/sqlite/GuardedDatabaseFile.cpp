@@ -86,6 +86,6 @@ int GuardedDatabaseFile::control(int op, void* arg)
 {
     if (op != JournalAppends::kGatherControl)
         return real()->pMethods->xFileControl(real(), op, arg);
-    gathers_ = *static_cast<const int*>(arg) != 0;
+    gathers_ = arg && *static_cast<const int*>(arg) != 0;
     return gathers_ ? SQLITE_OK : journalWritten();
 }
