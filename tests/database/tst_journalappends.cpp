@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/sqlite/JournalAppends.h"
 #include "database/search/LocalSearch.h"
+#include "database/search/SearchFile.h"
 #include "records/Meter.h"
 #include "records/MeterSequenceResult.h"
 #include "support/TemplateDatabaseCopies.h"
@@ -14,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -28,12 +30,17 @@ QByteArray watchedFile;
 QString leftFolder;
 int pagesWritten = 0;
 
-bool isWatched(int fd)
+bool isFile(int fd, const QByteArray& file)
 {
     char link[4096];
     const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(proc.constData(), link, sizeof link);
-    return n > 0 && QByteArray(link, int(n)) == watchedFile;
+    return n > 0 && QByteArray(link, int(n)) == file;
+}
+
+bool isWatched(int fd)
+{
+    return isFile(fd, watchedFile);
 }
 
 QString leftAt(int page, const QString& suffix = QString())
@@ -41,14 +48,47 @@ QString leftAt(int page, const QString& suffix = QString())
     return QDir(leftFolder).filePath(QStringLiteral("left-%1.db%2").arg(page).arg(suffix));
 }
 
+// What stands on the disk now, as the next of the copies.
+void copyLeft()
+{
+    ++pagesWritten;
+    const QString file = QFile::decodeName(watchedFile);
+    QFile::copy(file, leftAt(pagesWritten));
+    QFile::copy(file + QStringLiteral("-journal"), leftAt(pagesWritten, QStringLiteral("-journal")));
+}
+
+// The watched file's journal as a full disk takes its writes: from the
+// `failFrom`-th on, each fails with ENOSPC (the first of them, `failPartly`,
+// takes half its bytes first). What a kill leaves is copied as it fails
+// and as each page of the file is written after it.
+int failFrom = 0;
+bool failPartly = false;
+int journalWrites = 0;
+qint64 failedBytes = -1;
+// The file's pages written before the failure.
+int pagesBefore = 0;
+
 ssize_t watchingPwrite(int fd, const void* buffer, size_t size, off_t at)
 {
+    if (failFrom > 0 && isFile(fd, watchedFile + "-journal") && ++journalWrites >= failFrom) {
+        ssize_t written = -1;
+        if (failedBytes < 0) {
+            failedBytes = qint64(size);
+            if (failPartly)
+                written = nextPwrite(fd, buffer, size / 2, at);
+        }
+        copyLeft();
+        if (written > 0)
+            return written;
+        errno = ENOSPC;
+        return -1;
+    }
     const ssize_t written = nextPwrite(fd, buffer, size, at);
     if (!watchedFile.isEmpty() && isWatched(fd)) {
-        ++pagesWritten;
-        const QString file = QFile::decodeName(watchedFile);
-        QFile::copy(file, leftAt(pagesWritten));
-        QFile::copy(file + QStringLiteral("-journal"), leftAt(pagesWritten, QStringLiteral("-journal")));
+        if (failFrom == 0 || failedBytes >= 0)
+            copyLeft();
+        else
+            ++pagesBefore;
     }
     return written;
 }
@@ -134,7 +174,12 @@ private slots:
                  SQLITE_OK);
     }
 
-    void cleanup() { watchedFile.clear(); }
+    void cleanup()
+    {
+        watchedFile.clear();
+        failFrom = 0;
+        SearchFile::setCacheKiB(0);
+    }
 
     void savedWithItsSearchFile_data()
     {
@@ -185,6 +230,72 @@ private slots:
             QVERIFY2(rowsOf(leftAt(page)) == rowsBefore, qPrintable(QString::number(page)));
         }
         QVERIFY(db.hasLocalSearch());
+    }
+
+    void failedGatheredWrite_data()
+    {
+        QTest::addColumn<int>("meters");
+        QTest::addColumn<int>("cacheKiB");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<bool>("partly");
+        QTest::newRow("a meter, its journal's first write") << 1 << 0 << 1 << false;
+        QTest::newRow("a meter, half of its journal's first write") << 1 << 0 << 1 << true;
+        QTest::newRow("meters past the cache, a write after pages") << 200 << 32 << 3 << false;
+        QTest::newRow("meters past the cache, half of a write after pages") << 200 << 32 << 3 << true;
+    }
+
+    // A gathered write that the disk refuses as full fails the commit of
+    // the search file's part of the save, and leaves a journal that finds
+    // the record of every page written: what a kill leaves from then on,
+    // and the file after the save, read back as before it and whole.
+    void failedGatheredWrite()
+    {
+        QFETCH(int, meters);
+        QFETCH(int, cacheKiB);
+        QFETCH(int, failing);
+        QFETCH(bool, partly);
+        SearchFile::setCacheKiB(cacheKiB);
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString search = LocalSearch::searchFileOf(path);
+        DatabaseHandle db(path);
+        // The first save after the file was made is synced; the next are not.
+        QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("SAVE-0"), 400)).errorCode, 0);
+        const QString kept = QFileInfo(path).absoluteDir().filePath(QStringLiteral("before.db"));
+        QVERIFY(QFile::copy(search, kept));
+        const QStringList rowsBefore = rowsOf(kept);
+        QVERIFY2(rowsBefore.size() > 100, qPrintable(rowsBefore.join(' ')));
+        QVector<Meter> saved;
+        for (int i = 0; i < meters; ++i)
+            saved << SyncFixtures::meter(QStringLiteral("FULL-%1").arg(i, 4, 10, QLatin1Char('0')), 500 + i);
+        leftFolder = QFileInfo(path).absolutePath();
+        watchedFile = QFile::encodeName(QFileInfo(search).canonicalFilePath());
+        pagesWritten = 0;
+        journalWrites = 0;
+        failedBytes = -1;
+        pagesBefore = 0;
+        failPartly = partly;
+        failFrom = failing;
+        const qint64 gathered = JournalAppends::gatheredOnThisThread();
+        const ErrorCodeString result = db.saveMeters(saved);
+        failFrom = 0;
+        watchedFile.clear();
+        // The write failed, and it took more than the pieces of one record.
+        QVERIFY2(failedBytes > 4096 + 8, qPrintable(QString::number(failedBytes)));
+        QVERIFY(JournalAppends::gatheredOnThisThread() - gathered >= 3 * 3);
+        // Pages of the search file were written before it, where asked.
+        QVERIFY2(failing == 1 ? pagesBefore == 0 : pagesBefore > 0, qPrintable(QString::number(pagesBefore)));
+        QVERIFY(pagesWritten > 0);
+        // Pages written: what a kill leaves as the write fails is a hot
+        // journal, that gives the file back.
+        const QByteArray journalLeft = bytesOf(leftAt(1, QStringLiteral("-journal")));
+        QVERIFY(pagesBefore == 0 || (!journalLeft.isEmpty() && journalLeft.at(0) != 0));
+        for (int page = 1; page <= pagesWritten; ++page)
+            QVERIFY2(rowsOf(leftAt(page)) == rowsBefore, qPrintable(QString::number(page)));
+        QVERIFY2(rowsOf(search) == rowsBefore, qPrintable(result.toString()));
+        // The save itself ran again without the search file's part.
+        QCOMPARE(result.errorCode, 0);
+        QCOMPARE(db.getMeter(QStringLiteral("FULL-0000")).meterSerial, QStringLiteral("FULL-0000"));
     }
 };
 

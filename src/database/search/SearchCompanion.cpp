@@ -136,7 +136,7 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
         counterAtBegin_ = -1;
         ownAtBegin_ = -1;
         synced_ = false;
-        JournalAppends::gatherOf(QByteArray());
+        JournalAppends::gather(db, SearchSql::schema(), false);
         standAside();
         return;
     }
@@ -165,8 +165,7 @@ void SearchCompanion::begun(sqlite3* db, bool aside)
               && SearchFile::closedClean(db) && syncSearchFile(db, true).errorCode == 0;
     // Unsynced, its journal's appends are gathered and written at once.
     const bool gather = attached_ && !handsOff_ && !readOnly_ && !synced_ && SearchFile::unsynced();
-    const char* file = gather ? sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()) : nullptr;
-    JournalAppends::gatherOf(file && *file ? QByteArray(sqlite3_filename_journal(file)) : QByteArray());
+    JournalAppends::gather(db, SearchSql::schema(), gather);
 }
 
 void SearchCompanion::rowChanged(int op, const char* table, qint64 rowid)
@@ -308,7 +307,7 @@ ErrorCodeString SearchCompanion::beforeOwnCommit(sqlite3* db)
 
 void SearchCompanion::ended(bool committed)
 {
-    JournalAppends::gatherOf(QByteArray());
+    JournalAppends::gather(db_, SearchSql::schema(), false);
     changed_.clear();
     const bool dropped = dropped_;
     dropped_ = false;
@@ -469,7 +468,7 @@ void SearchCompanion::closing(sqlite3* db)
     if (!wrote_ || !attached_ || readOnly_ || !SearchFile::unsynced())
         return;
     wrote_ = false;
-    JournalAppends::gatherOf(QByteArray());
+    JournalAppends::gather(db, SearchSql::schema(), false);
     // The connection goes: no waiting for a lock, a busy file keeps its
     // mark unset. The synced commit brings what came before to disk first.
     sqlite3_busy_handler(db, nullptr, nullptr);

@@ -1,32 +1,35 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 
-struct sqlite3_vfs;
+struct sqlite3;
 
-// An unsynced journal's appends, gathered on the thread that makes them and
-// written in one call: SQLite writes each page's record in three (its
-// number, the page, its checksum). They reach the file, in the order made,
-// before anything else is written or removed on that thread, and before
-// the journal is read, measured, cut or closed; so what a kill leaves is
-// what it would have left with the writes made one by one, and a journal
-// beside a database page written is whole up to that page's record. Only a
-// journal that is never synced gathers (its file's synchronous = OFF):
-// SQLite's syncs are not among the calls seen here.
+// An unsynced journal's appends, gathered by its file and written in one
+// call (GatheringJournal): the guard's VFS opens every database file and
+// its rollback journal in front of the default VFS's, and the journal's
+// appends reach its file before anything of its database file is written.
+// A database file says whether its journal gathers; this says it for one
+// of a connection's files.
 class JournalAppends
 {
 public:
     JournalAppends() = delete;
 
-    // Puts the gathering calls in the place of SQLite's own system calls of
-    // its unix VFS `vfs` (after the guard put its open there); once.
-    static void install(sqlite3_vfs* vfs);
-    // The journal, as SQLite names it, whose appends this thread gathers
-    // from its next open on; empty for none. What was gathered is written
-    // first.
-    static void gatherOf(const QByteArray& journal);
-    // The appends this thread gathered so far, and the writes that took
-    // them to their journals.
+    // The file control by which a database file of the guard's is told
+    // whether its journal gathers (its argument an int, nonzero for yes).
+    static constexpr int kGatherControl = 0x4b4a4101;
+
+    // Has the journal of the file of `db` attached as `schema` gather its
+    // appends from now on (`on`), or no longer: what was gathered is then
+    // written first. False when the file is not one of the guard's or
+    // what was gathered could not be written.
+    static bool gather(sqlite3* db, const QString& schema, bool on);
+
+    // The appends gathered on this thread so far, and the writes that took
+    // them to their journals (counts only: what is gathered is the file's).
     static qint64 gatheredOnThisThread();
     static qint64 writesOnThisThread();
+    // For the journal's file: an append gathered, a write of them made.
+    static void countAppend();
+    static void countWrite();
 };

@@ -1,6 +1,7 @@
 #include "database/sqlite/SqliteFileGuard.h"
 
-#include "database/sqlite/JournalAppends.h"
+#include "database/sqlite/GatheringJournal.h"
+#include "database/sqlite/GuardedDatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -301,42 +302,71 @@ void keepOutcome(const Opening& o, int flags, int rc, int outFlags)
     }
 }
 
+// A database file or its rollback journal is opened in front of the
+// default VFS's file (GuardedDatabaseFile, GatheringJournal); any other
+// is the default VFS's own.
+bool wrapped(int flags)
+{
+    return (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
+}
+
+// What the default VFS opened in `real` for the file in `file` goes in
+// front of it; a failed open leaves nothing open.
+int opened(sqlite3_file* file, sqlite3_file* real, const char* name, int flags, int rc)
+{
+    if (real == file)
+        return rc;
+    if (rc != SQLITE_OK) {
+        if (real->pMethods)
+            real->pMethods->xClose(real);
+        real->pMethods = nullptr;
+        file->pMethods = nullptr;
+        return rc;
+    }
+    if (flags & SQLITE_OPEN_MAIN_DB)
+        GuardedDatabaseFile::wrap(file);
+    else
+        GatheringJournal::wrap(file, name);
+    return rc;
+}
+
 int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags)
 {
     constexpr int kGuarded = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL;
     if (!name || (flags & kGuarded) == 0)
         return base->xOpen(base, name, file, flags, outFlags);
+    sqlite3_file* real = wrapped(flags) ? WrappedFile::realIn(file) : file;
+    real->pMethods = nullptr;
+    file->pMethods = nullptr;
     Opening o;
     o.name = name;
     o.own = vfs == &ownVfs;
     // A database of the user's own may have another name (a backup's hard
     // link, say): the owner is what makes it the user's.
     o.oneName = !(o.own && (flags & SQLITE_OPEN_MAIN_DB));
-    int opened = 0;
+    int flagsOut = 0;
     if (!outFlags)
-        outFlags = &opened;
+        outFlags = &flagsOut;
     if (!baseOpen) {
         lookBeforeOpen(o);
-        if (o.refused) {
-            file->pMethods = nullptr;
+        if (o.refused)
             return SQLITE_CANTOPEN;
-        }
-        const int rc = base->xOpen(base, name, file, flags, outFlags);
+        const int rc = base->xOpen(base, name, real, flags, outFlags);
         keepOutcome(o, flags, rc, *outFlags);
-        return rc;
+        return opened(file, real, name, flags, rc);
     }
     Opening* outer = opening;
     opening = &o;
-    int rc = base->xOpen(base, name, file, flags, outFlags);
+    int rc = base->xOpen(base, name, real, flags, outFlags);
     opening = outer;
     if (o.refused && rc == SQLITE_OK) {
         // Opened at a second try on a descriptor SQLite kept from before.
-        file->pMethods->xClose(file);
-        file->pMethods = nullptr;
+        real->pMethods->xClose(real);
+        real->pMethods = nullptr;
         rc = SQLITE_CANTOPEN;
     }
     keepOutcome(o, flags, rc, *outFlags);
-    return rc;
+    return opened(file, real, name, flags, rc);
 }
 
 // The file's own name as given, in its folder's full path: the default VFS
@@ -389,6 +419,8 @@ sqlite3_vfs over(const char* name)
     sqlite3_vfs vfs = *base;
     vfs.zName = name;
     vfs.pNext = nullptr;
+    // Room for a wrapper in front of the default VFS's file.
+    vfs.szOsFile = WrappedFile::kShellBytes + base->szOsFile;
     vfs.xOpen = openFile;
     vfs.xFullPathname = fullPathname;
     vfs.xAccess = accessFile;
@@ -408,7 +440,6 @@ void SqliteFileGuard::install()
             if (open
                 && base->xSetSystemCall(base, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen)) == SQLITE_OK)
                 baseOpen = reinterpret_cast<OpenCall>(open);
-            JournalAppends::install(base);
         }
         guardVfs = over("kelm-guard");
         ownVfs = over("kelm-guard-own");

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "database/sqlite/WrappedFile.h"
+
+class GatheringJournal;
+
+// A database file as the guard's VFS opens it: in front of the default
+// VFS's file, it knows the rollback journal SQLite opened for it (the
+// journal finds it through sqlite3_database_file_object()), and nothing
+// reaches the file, written, cut or synced, before what that journal
+// gathered is written. Whether the journal gathers is this file's to say
+// (JournalAppends::gather()), for as long as it is open.
+class GuardedDatabaseFile : public WrappedFile
+{
+public:
+    // Puts a database file in `file`, in front of the real file SQLite's
+    // default VFS opened in WrappedFile::realIn(file).
+    static void wrap(sqlite3_file* file);
+    // The database file in `file`; null when it is not one of these.
+    static GuardedDatabaseFile* of(sqlite3_file* file);
+
+    // Its journal's appends are gathered.
+    bool gathersJournal() const { return gathers_; }
+    // Its journal opened, and closed.
+    void journalOpened(GatheringJournal* journal) { journal_ = journal; }
+    void journalClosed(const GatheringJournal* journal)
+    {
+        if (journal_ == journal)
+            journal_ = nullptr;
+    }
+
+private:
+    explicit GuardedDatabaseFile(sqlite3_file* real);
+    ~GuardedDatabaseFile() = default;
+
+    static const sqlite3_io_methods* methods(int version);
+    // What the journal gathered, written; SQLITE_OK when nothing was.
+    int journalWritten();
+    int close();
+    int control(int op, void* arg);
+
+    GatheringJournal* journal_ = nullptr;
+    bool gathers_ = false;
+};
