@@ -4,6 +4,7 @@
 #include "database/search/SearchFile.h"
 #include "records/Meter.h"
 #include "records/MeterSequenceResult.h"
+#include "support/ScopedSearchCosts.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -178,7 +179,6 @@ private slots:
     {
         watchedFile.clear();
         failFrom = 0;
-        SearchFile::setCacheKiB(0);
     }
 
     void savedWithItsSearchFile_data()
@@ -254,7 +254,7 @@ private slots:
         QFETCH(int, cacheKiB);
         QFETCH(int, failing);
         QFETCH(bool, partly);
-        SearchFile::setCacheKiB(cacheKiB);
+        const ScopedSearchCosts cache([cacheKiB](SearchCosts::Table& t) { t.fileCacheKiB = cacheKiB; });
         const QString path = userFile();
         QVERIFY(!path.isEmpty());
         const QString search = LocalSearch::searchFileOf(path);
