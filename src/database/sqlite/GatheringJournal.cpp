@@ -34,8 +34,13 @@ void GatheringJournal::wrap(sqlite3_file* file, const char* name)
     GuardedDatabaseFile* database = GuardedDatabaseFile::of(sqlite3_database_file_object(name));
     auto* journal = new (file) GatheringJournal(real, database);
     journal->pMethods = methods(versionOf(real));
-    if (database)
-        database->journalOpened(journal);
+    if (database) {
+        GuardedDatabaseFile::Journal told;
+        told.journal = journal;
+        told.writeGathered = [](void* j) { return static_cast<GatheringJournal*>(j)->writeGathered(); };
+        told.databaseClosed = [](void* j) { static_cast<GatheringJournal*>(j)->databaseClosed(); };
+        database->journalOpened(told);
+    }
 }
 
 const sqlite3_io_methods* GatheringJournal::methods(int version)

@@ -1,6 +1,5 @@
 #include "database/sqlite/GuardedDatabaseFile.h"
 
-#include "database/sqlite/GatheringJournal.h"
 #include "database/sqlite/JournalAppends.h"
 
 #include <new>
@@ -66,16 +65,16 @@ const sqlite3_io_methods* GuardedDatabaseFile::methods(int version)
 
 int GuardedDatabaseFile::journalWritten()
 {
-    return journal_ ? journal_->writeGathered() : SQLITE_OK;
+    return journal_.journal ? journal_.writeGathered(journal_.journal) : SQLITE_OK;
 }
 
 int GuardedDatabaseFile::close()
 {
     // (SQLite closes the journal first.)
     int rc = journalWritten();
-    if (journal_)
-        journal_->databaseClosed();
-    journal_ = nullptr;
+    if (journal_.journal)
+        journal_.databaseClosed(journal_.journal);
+    journal_ = Journal();
     sqlite3_file* file = real();
     const int closed = file->pMethods ? file->pMethods->xClose(file) : SQLITE_OK;
     this->~GuardedDatabaseFile();

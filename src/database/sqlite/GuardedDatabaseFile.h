@@ -2,8 +2,6 @@
 
 #include "database/sqlite/WrappedFile.h"
 
-class GatheringJournal;
-
 // A database file as the guard's VFS opens it: in front of the default
 // VFS's file, it knows the rollback journal SQLite opened for it (the
 // journal finds it through sqlite3_database_file_object()), and nothing
@@ -21,12 +19,21 @@ public:
 
     // Its journal's appends are gathered.
     bool gathersJournal() const { return gathers_; }
-    // Its journal opened, and closed.
-    void journalOpened(GatheringJournal* journal) { journal_ = journal; }
-    void journalClosed(const GatheringJournal* journal)
+    // The journal SQLite opened for it (GatheringJournal), as this file
+    // asks it: write what it gathered (SQLITE_OK when that is nothing),
+    // and be told that this file closed.
+    struct Journal
     {
-        if (journal_ == journal)
-            journal_ = nullptr;
+        void* journal = nullptr;
+        int (*writeGathered)(void* journal) = nullptr;
+        void (*databaseClosed)(void* journal) = nullptr;
+    };
+    // Its journal opened, and closed.
+    void journalOpened(const Journal& journal) { journal_ = journal; }
+    void journalClosed(const void* journal)
+    {
+        if (journal_.journal == journal)
+            journal_ = Journal();
     }
 
 private:
@@ -39,6 +46,6 @@ private:
     int close();
     int control(int op, void* arg);
 
-    GatheringJournal* journal_ = nullptr;
+    Journal journal_;
     bool gathers_ = false;
 };
