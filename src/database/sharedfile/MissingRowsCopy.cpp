@@ -1,5 +1,6 @@
 #include "database/sharedfile/MissingRowsCopy.h"
 
+#include "database/sqlite/SqliteOwned.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "database/search/SearchTableNames.h"
 #include "database/sqlite/SqliteFileGuard.h"
@@ -15,16 +16,8 @@
 
 namespace {
 
-struct CloseDb
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStmt
-{
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using DbPtr = std::unique_ptr<sqlite3, CloseDb>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+using DbPtr = SqliteOwned::Db;
+using StmtPtr = SqliteOwned::Statement;
 
 struct Owner
 {

@@ -1,5 +1,6 @@
 #include "database/sharedfile/SharedDatabaseFile.h"
 
+#include "database/sqlite/SqliteOwned.h"
 #include "database/sqlite/RollbackJournal.h"
 #include "database/sqlite/SqliteFileGuard.h"
 
@@ -22,11 +23,7 @@ namespace {
 // Pages of one step of the write-back.
 constexpr int kWriteStepPages = 4096;
 
-struct Closer
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using Db = std::unique_ptr<sqlite3, Closer>;
+using Db = SqliteOwned::Db;
 
 ErrorCodeString sqliteError(sqlite3* db, int rc, const QString& what)
 {

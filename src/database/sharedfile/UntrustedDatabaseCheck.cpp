@@ -1,5 +1,6 @@
 #include "database/sharedfile/UntrustedDatabaseCheck.h"
 
+#include "database/sqlite/SqliteOwned.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "database/sqlite/SqliteFileGuard.h"
 
@@ -12,17 +13,8 @@
 
 namespace {
 
-struct CloseDb
-{
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct FinalizeStmt
-{
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-
-using DbPtr = std::unique_ptr<sqlite3, CloseDb>;
-using StmtPtr = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+using DbPtr = SqliteOwned::Db;
+using StmtPtr = SqliteOwned::Statement;
 
 QString columnText(sqlite3_stmt* stmt, int column)
 {
