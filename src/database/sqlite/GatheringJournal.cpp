@@ -45,38 +45,31 @@ void GatheringJournal::wrap(sqlite3_file* file, const char* name)
 
 const sqlite3_io_methods* GatheringJournal::methods(int version)
 {
-    static const struct Tables
-    {
-        sqlite3_io_methods byVersion[3];
-        Tables()
-        {
-            for (int v = 1; v <= 3; ++v) {
-                sqlite3_io_methods& m = byVersion[v - 1];
-                m = forwarding(v);
-                m.xClose = [](sqlite3_file* f) { return static_cast<GatheringJournal*>(f)->close(); };
-                m.xRead = [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 at) {
-                    return static_cast<GatheringJournal*>(f)->read(buffer, amount, at);
-                };
-                m.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 at) {
-                    return static_cast<GatheringJournal*>(f)->write(buffer, amount, at);
-                };
-                m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-                    return static_cast<GatheringJournal*>(f)->truncate(size);
-                };
-                m.xSync = [](sqlite3_file* f, int flags) {
-                    auto* journal = static_cast<GatheringJournal*>(f);
-                    const int rc = journal->writeGathered();
-                    return rc != SQLITE_OK ? rc : journal->real()->pMethods->xSync(journal->real(), flags);
-                };
-                m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-                    auto* journal = static_cast<GatheringJournal*>(f);
-                    const int rc = journal->writeGathered();
-                    return rc != SQLITE_OK ? rc : journal->real()->pMethods->xFileSize(journal->real(), size);
-                };
-            }
-        }
-    } tables;
-    return version >= 1 && version <= 3 ? &tables.byVersion[version - 1] : nullptr;
+    return methodsOf<&GatheringJournal::answer>(version);
+}
+
+void GatheringJournal::answer(sqlite3_io_methods& m)
+{
+    m.xClose = [](sqlite3_file* f) { return static_cast<GatheringJournal*>(f)->close(); };
+    m.xRead = [](sqlite3_file* f, void* buffer, int amount, sqlite3_int64 at) {
+        return static_cast<GatheringJournal*>(f)->read(buffer, amount, at);
+    };
+    m.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 at) {
+        return static_cast<GatheringJournal*>(f)->write(buffer, amount, at);
+    };
+    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+        return static_cast<GatheringJournal*>(f)->truncate(size);
+    };
+    m.xSync = [](sqlite3_file* f, int flags) {
+        auto* journal = static_cast<GatheringJournal*>(f);
+        const int rc = journal->writeGathered();
+        return rc != SQLITE_OK ? rc : journal->real()->pMethods->xSync(journal->real(), flags);
+    };
+    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+        auto* journal = static_cast<GatheringJournal*>(f);
+        const int rc = journal->writeGathered();
+        return rc != SQLITE_OK ? rc : journal->real()->pMethods->xFileSize(journal->real(), size);
+    };
 }
 
 bool GatheringJournal::gathers() const

@@ -43,6 +43,8 @@ private:
     ~GatheringJournal() = default;
 
     static const sqlite3_io_methods* methods(int version);
+    // The calls it answers itself.
+    static void answer(sqlite3_io_methods& m);
     int close();
     int read(void* buffer, int amount, sqlite3_int64 at);
     int write(const void* buffer, int amount, sqlite3_int64 at);

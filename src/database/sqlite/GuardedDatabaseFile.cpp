@@ -30,37 +30,30 @@ GuardedDatabaseFile* GuardedDatabaseFile::of(sqlite3_file* file)
 
 const sqlite3_io_methods* GuardedDatabaseFile::methods(int version)
 {
-    static const struct Tables
-    {
-        sqlite3_io_methods byVersion[3];
-        Tables()
-        {
-            for (int v = 1; v <= 3; ++v) {
-                sqlite3_io_methods& m = byVersion[v - 1];
-                m = forwarding(v);
-                m.xClose = [](sqlite3_file* f) { return static_cast<GuardedDatabaseFile*>(f)->close(); };
-                m.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 at) {
-                    auto* file = static_cast<GuardedDatabaseFile*>(f);
-                    const int rc = file->journalWritten();
-                    return rc != SQLITE_OK ? rc : file->real()->pMethods->xWrite(file->real(), buffer, amount, at);
-                };
-                m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-                    auto* file = static_cast<GuardedDatabaseFile*>(f);
-                    const int rc = file->journalWritten();
-                    return rc != SQLITE_OK ? rc : file->real()->pMethods->xTruncate(file->real(), size);
-                };
-                m.xSync = [](sqlite3_file* f, int flags) {
-                    auto* file = static_cast<GuardedDatabaseFile*>(f);
-                    const int rc = file->journalWritten();
-                    return rc != SQLITE_OK ? rc : file->real()->pMethods->xSync(file->real(), flags);
-                };
-                m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-                    return static_cast<GuardedDatabaseFile*>(f)->control(op, arg);
-                };
-            }
-        }
-    } tables;
-    return version >= 1 && version <= 3 ? &tables.byVersion[version - 1] : nullptr;
+    return methodsOf<&GuardedDatabaseFile::answer>(version);
+}
+
+void GuardedDatabaseFile::answer(sqlite3_io_methods& m)
+{
+    m.xClose = [](sqlite3_file* f) { return static_cast<GuardedDatabaseFile*>(f)->close(); };
+    m.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 at) {
+        auto* file = static_cast<GuardedDatabaseFile*>(f);
+        const int rc = file->journalWritten();
+        return rc != SQLITE_OK ? rc : file->real()->pMethods->xWrite(file->real(), buffer, amount, at);
+    };
+    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+        auto* file = static_cast<GuardedDatabaseFile*>(f);
+        const int rc = file->journalWritten();
+        return rc != SQLITE_OK ? rc : file->real()->pMethods->xTruncate(file->real(), size);
+    };
+    m.xSync = [](sqlite3_file* f, int flags) {
+        auto* file = static_cast<GuardedDatabaseFile*>(f);
+        const int rc = file->journalWritten();
+        return rc != SQLITE_OK ? rc : file->real()->pMethods->xSync(file->real(), flags);
+    };
+    m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+        return static_cast<GuardedDatabaseFile*>(f)->control(op, arg);
+    };
 }
 
 int GuardedDatabaseFile::journalWritten()

@@ -41,6 +41,8 @@ private:
     ~GuardedDatabaseFile() = default;
 
     static const sqlite3_io_methods* methods(int version);
+    // The calls it answers itself.
+    static void answer(sqlite3_io_methods& m);
     // What the journal gathered, written; SQLITE_OK when nothing was.
     int journalWritten();
     int close();

@@ -28,6 +28,24 @@ protected:
     // The version of the methods a real file has, as a wrapper may take
     // them (1 to 3).
     static int versionOf(const sqlite3_file* real);
+    // A wrapper's methods of each version 1 to 3 (null for another): those
+    // of forwarding(), with `answered` putting the wrapper's own in place.
+    template <void (*answered)(sqlite3_io_methods&)>
+    static const sqlite3_io_methods* methodsOf(int version)
+    {
+        static const struct Tables
+        {
+            sqlite3_io_methods byVersion[3];
+            Tables()
+            {
+                for (int v = 1; v <= 3; ++v) {
+                    byVersion[v - 1] = forwarding(v);
+                    answered(byVersion[v - 1]);
+                }
+            }
+        } tables;
+        return version >= 1 && version <= 3 ? &tables.byVersion[version - 1] : nullptr;
+    }
     static sqlite3_file* realOf(sqlite3_file* file) { return static_cast<WrappedFile*>(file)->real_; }
 
 private:
