@@ -1666,6 +1666,52 @@ private slots:
                  qPrintable(shown));
     }
 
+    // A pattern with a run the index finds (a wildcard inside the text, or
+    // around it): the count reads the run's postings and each posting's row
+    // by its rank, and no other row (no Bloom filter of every row made
+    // first, no scan of them), with the template's counts.
+    void runCountReadsItsPostingsAlone_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("pattern");
+        for (const Listing* l : kListings) {
+            QTest::newRow(qPrintable(l->name + " one character")) << l->name << "%M-00_1%";
+            QTest::newRow(qPrintable(l->name + " any run")) << l->name << "%M-0%1%";
+            QTest::newRow(qPrintable(l->name + " run after")) << l->name << "%_-001%";
+        }
+    }
+
+    void runCountReadsItsPostingsAlone()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QString, pattern);
+        const Listing& l = listingNamed(listing);
+        const LocalSearch::Kind* kind = kindOf(l);
+        QVERIFY(kind);
+        DatabaseHandle* made = seededSearch();
+        QVERIFY(made);
+        DatabaseHandle& db = *made;
+        const SqlStatement count = queryOf(l, pattern, true).countStatement();
+        QCOMPARE(count.way, QStringLiteral("count of postings"));
+        // The postings read at once, and (past a look at them) all of them.
+        QVERIFY(count.unfilled && count.unfilled->look);
+        for (const SqlStatement& way : {count.unbacked(), count.unfilled->unlooked()}) {
+            ErrorCodeString planned;
+            const QStringList details = QueryPlan::of(db, way, &planned);
+            QCOMPARE(planned.errorCode, 0);
+            const QString shown = details.join(QLatin1Char('\n'));
+            QVERIFY2(!details.filter(kind->table("fts")).isEmpty(), qPrintable(shown));
+            QVERIFY2(!details.filter(QStringLiteral("USING INTEGER PRIMARY KEY (rowid=?)")).isEmpty(), qPrintable(shown));
+            QVERIFY2(details.filter(QStringLiteral("BLOOM FILTER")).isEmpty(), qPrintable(shown));
+            const QString rows = QRegularExpression::escape(kind->table("row")) + QLatin1Char('|')
+                                 + QRegularExpression::escape(kind->alias.isEmpty() ? QStringLiteral("r") : kind->alias);
+            QVERIFY2(details.filter(QRegularExpression(QStringLiteral("^SCAN (%1)( |$)").arg(rows))).isEmpty(),
+                     qPrintable(shown));
+        }
+        const QString difference = compare(db, l, {pattern}, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // An owner's extra condition (the CT listing limited to device models)
     // is applied to the search tables' rows, with the template's result.
     void extraConditionSameAsTheTemplate_data()

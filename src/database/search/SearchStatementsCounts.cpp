@@ -266,11 +266,14 @@ QString SearchStatements::countOfPostings(const Kind& k, bool filtered, qint64 r
                                      .arg(q(k.table("fts")), rowRef(k), rowName(k), piecePhrase(k), tested);
         return finish(k, QStringLiteral("SELECT %1 AS \"numRecords\", %2").arg(postings, listedRows(k)));
     }
-    // The first postings read once, their rows looked up by rank (whatever
-    // the statistics say) and tested. No row where they are not all read:
-    // the count gives up.
-    const QString postings = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\" AS \"kelm_p\" CROSS JOIN %1 NOT INDEXED "
-                                            "ON %2.\"rank\" = \"kelm_p\".\"rank\" WHERE %3)")
+    // The first postings read once, each one's row looked up by its rank
+    // and tested, in a read of its own: as a join, the postings read twice
+    // (here and in the test that they are all there) let SQLite take them
+    // for more than the rows and build a Bloom filter of every row first,
+    // a read of the whole table. No row where they are not all read: the
+    // count gives up.
+    const QString postings = QStringLiteral("(SELECT COUNT(*) FROM \"kelm_postings\" AS \"kelm_p\" WHERE EXISTS (SELECT 1 "
+                                            "FROM %1 NOT INDEXED WHERE %2.\"rank\" = \"kelm_p\".\"rank\" AND %3))")
                                  .arg(rowRef(k), rowName(k), tested);
     return finish(k, postingsRead(k, readAtOnce) + QStringLiteral("SELECT %1 AS \"numRecords\", %2 WHERE %3")
                                                        .arg(postings, listedRows(k), postingsReadFew(k, readAtOnce)));
