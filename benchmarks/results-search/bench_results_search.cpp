@@ -27,8 +27,9 @@
 //   or more; its build time and size are printed beside the search file's;
 // - LIKE: a plain LIKE scan of the listing's rows (LikePeer);
 // with the ratios ours / bare and ours / LIKE (the whole search, then the
-// count alone), and DIFFERENT when a peer's count or first page is not
-// ours. Ours and the peers are measured in turn in three rounds of a few
+// count alone), DIFFERENT when a peer's count or first page is not ours,
+// and the named ways our count's last run took (a look, then the way it
+// chose). Ours and the peers are measured in turn in three rounds of a few
 // runs each; each time is the median of its rounds. The limit per search
 // is 50 ms.
 //
@@ -212,10 +213,12 @@ void line(const QString& label, const SearchFigures& page, const Timing& part, c
                                                          .arg(floor.rows, 3)
                                                          .arg(sameRows ? QString() : QStringLiteral(" OTHER ROWS"))
                                                          .toUtf8();
-    std::printf("%-32s %8.1f %8.2f %8.2f ms %8lld rows %s%s | %s | %s %s\n", qPrintable(label), page.countMs,
+    const QString ways = page.countWays.isEmpty() ? QString()
+                                                  : QStringLiteral(" | count: ") + page.countWays.join(QStringLiteral(" > "));
+    std::printf("%-32s %8.1f %8.2f %8.2f ms %8lld rows %s%s | %s | %s %s%s\n", qPrintable(label), page.countMs,
                 page.pageMs, page.firstMs, page.found, page.found >= 0 && page.ms() <= kLimitMs ? "ok  " : "SLOW",
                 page.fromTemplate ? " (template)" : "", templateText.constData(), floorText.constData(),
-                qPrintable(peers));
+                qPrintable(peers), qPrintable(ways));
 }
 
 } // namespace

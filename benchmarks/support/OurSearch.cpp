@@ -70,7 +70,11 @@ bool OurSearch::runOnce(const DatabaseTableQuery& asked, qint64* found, KeyValue
     if (pageFirst)
         t.restart();
     KeyValueArray counted;
-    const ErrorCodeString c = connection.run(q.countStatement(), &counted, local);
+    countWays_.clear();
+    const ErrorCodeString c = connection.run(q.countStatement(), &counted, local,
+                                             [this](const SqlStatement& way, qint64, int, const ErrorCodeString&) {
+                                                 countWays_ << way.way;
+                                             });
     bool read = false;
     if (c.errorCode == 0 && counted.size() == 1)
         *found = counted.first().value(QStringLiteral("numRecords")).toLongLong(&read);
@@ -134,6 +138,7 @@ SearchFigures OurSearch::measure(DatabaseTableQuery q, bool fromSearchFile)
         firsts << firstMs;
         total += countMs + pageMs;
     }
+    f.countWays = countWays_;
     f.countMs = BenchTimes::spreadOf(counts).median;
     f.pageMs = BenchTimes::spreadOf(pages).median;
     f.firstMs = BenchTimes::spreadOf(firsts).median;

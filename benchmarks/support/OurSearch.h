@@ -38,6 +38,8 @@ private:
                  double* firstMs);
 
     SearchConnection connection;
+    // The named ways the last count took.
+    QStringList countWays_;
     // What each listing's last count told, by its template, as the table
     // keeps it for the next text's count: the listing's rows, its rows
     // without a first text, its columns of few texts, its sample.

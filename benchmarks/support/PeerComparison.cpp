@@ -121,7 +121,9 @@ QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QS
                    .arg(BenchTimes::ratio(ours.ms(), p.like.ms()), 8, 'f', 2)
                    .arg(countRatio, 7, 'f', 2)
                    .arg(same ? QString() : QStringLiteral(" DIFFERENT"));
-        if (typed.size() < 3 && countRatio > slowestLikeCount_) {
+        // Every text, wildcards in it or not: a text the index finds counts
+        // in far less than the scan, so it shows here only when it does not.
+        if (countRatio > slowestLikeCount_) {
             slowestLikeCount_ = countRatio;
             slowestLikeText_ = typed.isEmpty() ? QStringLiteral("(all)") : typed;
         }
@@ -137,9 +139,10 @@ QString PeerComparison::text(const SearchFigures& ours, const Peers& p, const QS
 QString PeerComparison::takeSummary()
 {
     const QString s =
-        QStringLiteral("slowest ours / bare peer %1 x (\"%2\", 3 characters or more); slowest count ours / LIKE scan "
-                       "%3 x (\"%4\", 1-2 characters and the whole list); slowest first search of a text ours / "
-                       "LIKE scan %6 x (\"%7\"); %5 counts or first pages DIFFERENT from ours")
+        QStringLiteral("slowest ours / bare peer %1 x (\"%2\", the texts it runs: 3 characters or more, no "
+                       "wildcard); slowest count ours / LIKE scan %3 x (\"%4\", every text and the whole list); "
+                       "slowest first search of a text ours / LIKE scan %6 x (\"%7\"); %5 counts or first pages "
+                       "DIFFERENT from ours")
             .arg(slowestBare_, 0, 'f', 2)
             .arg(slowestBareText_)
             .arg(slowestLikeCount_, 0, 'f', 2)

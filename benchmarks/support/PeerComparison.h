@@ -19,9 +19,10 @@ class OurSearch;
 // The peers of our searches on one kelm.db, in the same process on the same
 // texts: per listing the bare peer (BarePeer) and the LIKE scan (LikePeer)
 // over one copy of its rows, their figures beside ours with the ratios
-// ours / bare peer (3 characters or more) and ours / LIKE scan (every text,
-// the count alone too), and the slowest of those ratios and of each text's
-// first search (SearchFigures::onceMs).
+// ours / bare peer (3 characters or more, no wildcard) and ours / LIKE scan
+// (every text, the count alone too), and the slowest of those ratios over
+// every text each ran and of each text's first search
+// (SearchFigures::onceMs).
 class PeerComparison
 {
 public:

@@ -22,6 +22,9 @@ struct SearchFigures
     QVector<QStringList> rows;
     // The search file could not answer: the template's figures.
     bool fromTemplate = false;
+    // The named ways the count's last run took, in turn (a look, then the
+    // way it chose); empty for the template's.
+    QStringList countWays;
 
     bool ran() const { return countMs >= 0 && pageMs >= 0; }
     double ms() const { return ran() ? countMs + pageMs : -1; }
