@@ -3293,6 +3293,13 @@ private slots:
                 }
             }
         }
+        for (const auto& v : QVector<QPair<QString, QString>>{{"the other item", "'MV-2'"}, {"a new serial", "'MV-3'"}}) {
+            for (const bool after : {false, true}) {
+                QTest::addRow("%s, replaced by %s, %s", qPrintable(kMeterItems.name), qPrintable(v.first),
+                              after ? "after" : "before")
+                    << kMeterItems.name << v.second << after << QStringLiteral("replaced");
+            }
+        }
     }
 
     void valuesOfEveryTypeSameAsTheTemplates()
@@ -3321,7 +3328,15 @@ private slots:
             // Two items, a result each; MV-1's has a second revision, as
             // the program saves it, and one of the two moves.
             Rows two(db);
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 2 && moved == QLatin1String("replaced"); ++i) {
+                const Meter meter = newMeter(QStringLiteral("MV-%1").arg(i + 1), 0);
+                QCOMPARE(db.saveMeter(meter).errorCode, 0);
+                for (int r = 0; r < (i == 0 ? 2 : 1); ++r)
+                    QCOMPARE(db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{MV-%1}").arg(i + 1), 100 - i + r))
+                                 .errorCode,
+                             0);
+            }
+            for (int i = 0; i < 2 && moved != QLatin1String("replaced"); ++i) {
                 const QString name = QStringLiteral("MV-%1").arg(i + 1);
                 two.add(item, {{"recordKey", 9500001 + i}, {column, name}, {"insertedBy", "Ann"},
                                {"insertedDateTime", "2021-05-01 00:00:00.000"}, {"dirty", 0}});
@@ -3331,8 +3346,8 @@ private slots:
                                       {"insertedBy", "Ann"}, {"insertedDateTime", QStringLiteral("2021-05-20 0%1:00:00.000").arg(r)},
                                       {"dirty", 0}});
             }
-            QVERIFY(two.flush());
-            if (moved != QLatin1String("added")) {
+            QVERIFY(moved == QLatin1String("replaced") || two.flush());
+            if (moved == QLatin1String("older") || moved == QLatin1String("newer")) {
                 updates << SqlStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE \"rowid\" = (SELECT %4(\"rowid\") "
                                                        "FROM \"%1\" WHERE \"%2\" = ?)")
                                             .arg(results, column, value, moved == QLatin1String("older") ? "MIN" : "MAX"),
@@ -3340,13 +3355,23 @@ private slots:
             }
         }
         // Or a third revision, of the serial (the value's text) and ended
-        // later.
+        // later; or MV-1 replaced by a new revision under that serial, its
+        // results following it, as the browser's edit saves it.
         Rows added(db);
+        const QString to = value.mid(1, value.size() - 2);
         if (moved == QLatin1String("added"))
-            added.add(results, {{"recordKey", 9500019}, {"sequenceResultId", "{MV-1}"}, {column, value.mid(1, value.size() - 2)},
+            added.add(results, {{"recordKey", 9500019}, {"sequenceResultId", "{MV-1}"}, {column, to},
                                 {"endTime", "2021-05-17 22:32"}, {"insertedBy", "Ann"},
                                 {"insertedDateTime", "2021-05-20 02:00:00.000"}, {"dirty", 0}});
-        const auto write = [&] { return updates.isEmpty() ? added.flush() : db.querySqlite3(updates, nullptr).errorCode == 0; };
+        const auto write = [&] {
+            if (moved == QLatin1String("replaced")) {
+                Meter renamed = db.getMeter(serial);
+                renamed.recordKey = DatabaseHandle::generateRecordKey();
+                renamed.meterSerial = to;
+                return db.replaceWithNewRevision(db.getMeter(serial), renamed).errorCode == 0;
+            }
+            return updates.isEmpty() ? added.flush() : db.querySqlite3(updates, nullptr).errorCode == 0;
+        };
         if (!written)
             QVERIFY(write());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
@@ -3360,11 +3385,12 @@ private slots:
                      .errorCode,
                  0);
         // Every row of the serial changed, or one of MV-1's two moved (none
-        // when one was added).
+        // when one was added; the item replaced marks its result deleted).
         if (moved.isEmpty())
             QVERIFY(changed.first().value(QStringLiteral("n")).toInt() > 0);
         else
-            QCOMPARE(changed.first().value(QStringLiteral("n")), moved == QLatin1String("added") ? QStringLiteral("2") : QStringLiteral("1"));
+            QCOMPARE(changed.first().value(QStringLiteral("n")).toInt(),
+                     moved == QLatin1String("replaced") ? 3 : moved == QLatin1String("added") ? 2 : 1);
         const QString difference =
             compare(db, l, {"%", "%%", "%M-1%", "%-1%", "%.5%", "%_%", "M-1"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
