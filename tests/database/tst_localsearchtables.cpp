@@ -3301,11 +3301,16 @@ private slots:
     // before the search file is made or after it: a BLOB matches no LIKE
     // (where SQLite's LIKE reads none), a number matches as its text, and
     // the search file lists what the template lists ('' the control).
+    // Then one revision of a result of two moved to another serial (to
+    // none, or to another item's), or a third one of that serial added:
+    // the items list the result's last test as the template does, whose
+    // GROUP BY takes the result's serial from its first revision.
     void valuesOfEveryTypeSameAsTheTemplates_data()
     {
         QTest::addColumn<QString>("listing");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("moved");
         const QVector<QPair<QString, QString>> values{{"empty blob", "X''"},
                                                       {"NUL blob", "X'00'"},
                                                       {"text blob", "CAST('M-1' AS BLOB)"},
@@ -3316,8 +3321,29 @@ private slots:
             for (const auto& v : values) {
                 for (const bool after : {false, true}) {
                     QTest::addRow("%s, %s, %s", qPrintable(l->name), qPrintable(v.first), after ? "after" : "before")
-                        << l->name << v.second << after;
+                        << l->name << v.second << after << QString();
                 }
+            }
+        }
+        for (const Listing* l : {&kMeterItems, &kCtItems, &kSiteItems}) {
+            for (const char* revision : {"older", "newer", "added"}) {
+                for (const auto& v : QVector<QPair<QString, QString>>{{"empty text", "''"}, {"the other item", "'MV-2'"}}) {
+                    for (const bool after : {false, true}) {
+                        const QString what = QLatin1String(revision) == QLatin1String("added")
+                                                 ? QStringLiteral("revision added for")
+                                                 : QStringLiteral("%1 revision moved to").arg(QLatin1String(revision));
+                        QTest::addRow("%s, %s %s, %s", qPrintable(l->name), qPrintable(what), qPrintable(v.first),
+                                      after ? "after" : "before")
+                            << l->name << v.second << after << QString::fromLatin1(revision);
+                    }
+                }
+            }
+        }
+        for (const auto& v : QVector<QPair<QString, QString>>{{"the other item", "'MV-2'"}, {"a new serial", "'MV-3'"}}) {
+            for (const bool after : {false, true}) {
+                QTest::addRow("%s, replaced by %s, %s", qPrintable(kMeterItems.name), qPrintable(v.first),
+                              after ? "after" : "before")
+                    << kMeterItems.name << v.second << after << QStringLiteral("replaced");
             }
         }
     }
@@ -3327,29 +3353,90 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(QString, value);
         QFETCH(bool, written);
+        QFETCH(QString, moved);
         const Listing& l = listingNamed(listing);
         DatabaseHandle db(copies.nextCopy());
         // An item and its results.
-        const bool ct = &l == &kCts;
-        const QString item = ct ? QStringLiteral("Ct") : QStringLiteral("Meter");
-        const QString column = ct ? QStringLiteral("ctSerial") : QStringLiteral("meterSerial");
-        const QString serial = ct ? QStringLiteral("CT-03") : QStringLiteral("M-0003");
+        const bool ct = &l == &kCts || &l == &kCtItems;
+        const bool station = &l == &kSiteItems;
+        const QString item = ct ? QStringLiteral("Ct") : station ? QStringLiteral("MeterStation") : QStringLiteral("Meter");
+        const QString column = ct ? QStringLiteral("ctSerial") : station ? QStringLiteral("meterStationId")
+                                                                         : QStringLiteral("meterSerial");
+        const QString results = item + QStringLiteral("SequenceResult");
+        const QString serial = moved.isEmpty() ? (ct ? QStringLiteral("CT-03") : QStringLiteral("M-0003"))
+                                               : QStringLiteral("MV-1");
         SqlBatch updates;
-        for (const QString& table : {item, item + QStringLiteral("SequenceResult")})
-            updates << SqlStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE \"%2\" = ?").arg(table, column, value),
-                                    {serial});
+        if (moved.isEmpty()) {
+            for (const QString& table : {item, results})
+                updates << SqlStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE \"%2\" = ?").arg(table, column, value),
+                                        {serial});
+        } else {
+            // Two items, a result each; MV-1's has a second revision, as
+            // the program saves it, and one of the two moves.
+            Rows two(db);
+            for (int i = 0; i < 2 && moved == QLatin1String("replaced"); ++i) {
+                const Meter meter = newMeter(QStringLiteral("MV-%1").arg(i + 1), 0);
+                QCOMPARE(db.saveMeter(meter).errorCode, 0);
+                for (int r = 0; r < (i == 0 ? 2 : 1); ++r)
+                    QCOMPARE(db.saveMeterSequenceResult(newResult(meter, QStringLiteral("{MV-%1}").arg(i + 1), 100 - i + r))
+                                 .errorCode,
+                             0);
+            }
+            for (int i = 0; i < 2 && moved != QLatin1String("replaced"); ++i) {
+                const QString name = QStringLiteral("MV-%1").arg(i + 1);
+                two.add(item, {{"recordKey", 9500001 + i}, {column, name}, {"insertedBy", "Ann"},
+                               {"insertedDateTime", "2021-05-01 00:00:00.000"}, {"dirty", 0}});
+                for (int r = 0; r < (i == 0 ? 2 : 1); ++r)
+                    two.add(results, {{"recordKey", 9500011 + 2 * i + r}, {"sequenceResultId", QStringLiteral("{%1}").arg(name)},
+                                      {column, name}, {"endTime", QStringLiteral("2021-05-1%1 22:32").arg(6 - i)},
+                                      {"insertedBy", "Ann"}, {"insertedDateTime", QStringLiteral("2021-05-20 0%1:00:00.000").arg(r)},
+                                      {"dirty", 0}});
+            }
+            QVERIFY(moved == QLatin1String("replaced") || two.flush());
+            if (moved == QLatin1String("older") || moved == QLatin1String("newer")) {
+                updates << SqlStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = %3 WHERE \"rowid\" = (SELECT %4(\"rowid\") "
+                                                       "FROM \"%1\" WHERE \"%2\" = ?)")
+                                            .arg(results, column, value, moved == QLatin1String("older") ? "MIN" : "MAX"),
+                                        {serial});
+            }
+        }
+        // Or a third revision, of the serial (the value's text) and ended
+        // later; or MV-1 replaced by a new revision under that serial, its
+        // results following it, as the browser's edit saves it.
+        Rows added(db);
+        const QString to = value.mid(1, value.size() - 2);
+        if (moved == QLatin1String("added"))
+            added.add(results, {{"recordKey", 9500019}, {"sequenceResultId", "{MV-1}"}, {column, to},
+                                {"endTime", "2021-05-17 22:32"}, {"insertedBy", "Ann"},
+                                {"insertedDateTime", "2021-05-20 02:00:00.000"}, {"dirty", 0}});
+        const auto write = [&] {
+            if (moved == QLatin1String("replaced")) {
+                Meter renamed = db.getMeter(serial);
+                renamed.recordKey = DatabaseHandle::generateRecordKey();
+                renamed.meterSerial = to;
+                return db.replaceWithNewRevision(db.getMeter(serial), renamed).errorCode == 0;
+            }
+            return updates.isEmpty() ? added.flush() : db.querySqlite3(updates, nullptr).errorCode == 0;
+        };
         if (!written)
-            QCOMPARE(db.querySqlite3(updates, nullptr).errorCode, 0);
+            QVERIFY(write());
         QCOMPARE(db.createLocalSearch().errorCode, 0);
         if (written)
-            QCOMPARE(db.querySqlite3(updates, nullptr).errorCode, 0);
+            QVERIFY(write());
         KeyValueArray changed;
         QCOMPARE(db.querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"%1\" WHERE \"%2\" = %3")
-                                                  .arg(item, column, value)),
+                                                  .arg(moved.isEmpty() ? item : results, column,
+                                                       moved.isEmpty() ? value : QStringLiteral("'MV-1'"))),
                                  &changed)
                      .errorCode,
                  0);
-        QVERIFY(changed.first().value(QStringLiteral("n")).toInt() > 0);
+        // Every row of the serial changed, or one of MV-1's two moved (none
+        // when one was added; the item replaced marks its result deleted).
+        if (moved.isEmpty())
+            QVERIFY(changed.first().value(QStringLiteral("n")).toInt() > 0);
+        else
+            QCOMPARE(changed.first().value(QStringLiteral("n")).toInt(),
+                     moved == QLatin1String("replaced") ? 3 : moved == QLatin1String("added") ? 2 : 1);
         const QString difference =
             compare(db, l, {"%", "%%", "%M-1%", "%-1%", "%.5%", "%_%", "M-1"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));

@@ -395,11 +395,17 @@ Kind vtResults()
 }
 
 // The latest end of the results of the item whose serial is `serial` in
-// `table`, counting only results none of whose revisions is deleted.
+// `table`, counting only results none of whose revisions is deleted. A
+// result is the item's when the templates' GROUP BY of its revisions gives
+// its serial: the same aggregates over the same revisions in the same
+// order (by rowid), so that the bare serial is that of the same revision
+// (their first, not their latest). Only the results one of whose revisions
+// names the item are grouped.
 QString lastTestOf(const QString& table, const QString& serialColumn, const QString& serial)
 {
-    return QStringLiteral("(SELECT MAX(e.\"t\") FROM (SELECT MAX(x.\"endTime\") AS \"t\" FROM %1 x WHERE x.%2 = %3 "
-                          "GROUP BY x.\"sequenceResultId\" HAVING MAX(COALESCE(x.\"dirty\", 0)) = 0) e)")
+    return QStringLiteral("(SELECT MAX(e.\"t\") FROM (SELECT x.%2 AS \"s\", MAX(x.\"endTime\") AS \"t\" FROM %1 x "
+                          "WHERE x.\"sequenceResultId\" IN (SELECT y.\"sequenceResultId\" FROM %1 y WHERE y.%2 = %3) "
+                          "GROUP BY x.\"sequenceResultId\" HAVING MAX(COALESCE(x.\"dirty\", 0)) = 0) e WHERE e.\"s\" = %3)")
         .arg(q(table), q(serialColumn), serial);
 }
 
@@ -417,6 +423,24 @@ Kind::Watch resultsWatch(const Kind& k, const QString& results, const QString& s
                     : QStringLiteral("\"rowid\" IN (%1)").arg(rowids);
     return {results, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(q(serialColumn), q(results), written),
             QStringLiteral("SELECT w.%1 FROM %2 w WHERE w.%3 IS NOT %4").arg(q(idColumn), q(k.table("row")), q(column), value)};
+}
+
+// The browser's last tests (lastTestOf()): a revision written redoes the
+// items of every revision of its result. One gone or changed may have
+// taken its result from an item no revision names now: that shows as a
+// stored `column` that no longer is the item's (w."`idColumn`") last test,
+// every item's read in one pass over the results, grouped as the
+// templates group them.
+Kind::Watch lastTestsWatch(const Kind& k, const QString& results, const QString& serialColumn, const QString& idColumn,
+                           const QString& column)
+{
+    Kind::Watch watch = resultsWatch(k, results, serialColumn, true, idColumn, column, QString());
+    watch.removed = QStringLiteral("SELECT w.%1 FROM %2 w LEFT JOIN (SELECT \"s\", MAX(\"t\") AS \"t\" FROM "
+                                   "(SELECT %4 AS \"s\", MAX(\"endTime\") AS \"t\" FROM %3 GROUP BY \"sequenceResultId\" "
+                                   "HAVING MAX(COALESCE(\"dirty\", 0)) = 0) GROUP BY \"s\") l ON l.\"s\" = w.%1 "
+                                   "WHERE w.%5 IS NOT l.\"t\"")
+                        .arg(q(idColumn), q(k.table("row")), q(results), q(serialColumn), q(column));
+    return watch;
 }
 
 void setStreamDated(Kind& k, const QString& column, const QString& table, const QString& dateColumn)
@@ -499,12 +523,10 @@ Kind meterItems()
     setStreamDated(k, QStringLiteral("Last Test Date"), QStringLiteral("MeterSequenceResult"), QStringLiteral("endTime"));
     k.streamJoined.append({QStringLiteral("Kh / Kt"), QStringLiteral("/"), QStringLiteral("m.\"meterKh\""),
                            QStringLiteral("m.\"meterKt\"")});
-    // A result written moves its meter's last test; one gone or changed
-    // shows as a last test that no longer holds.
-    k.watches.append(resultsWatch(k, QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"), false,
-                                  QStringLiteral("Meter Serial"), QStringLiteral("Last Test Date"),
-                                  lastTestOf(QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
-                                             QStringLiteral("w.\"Meter Serial\""))));
+    // A revision written may move its result's last test, or the result
+    // to another meter.
+    k.watches.append(lastTestsWatch(k, QStringLiteral("MeterSequenceResult"), QStringLiteral("meterSerial"),
+                                    QStringLiteral("Meter Serial"), QStringLiteral("Last Test Date")));
     return k;
 }
 
@@ -590,12 +612,9 @@ Kind ctItems()
         lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), QStringLiteral("c.\"ctSerial\"")));
     k.dateColumn = QStringLiteral("Last Test Date");
     k.undatedInRange = true;
-    // As for the meters: a result written moves its CT's last test; one
-    // gone or changed shows as a last test that no longer holds.
-    k.watches.append(resultsWatch(k, QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"), false,
-                                  QStringLiteral("CT Serial"), QStringLiteral("Last Test Date"),
-                                  lastTestOf(QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"),
-                                             QStringLiteral("w.\"CT Serial\""))));
+    // As for the meters.
+    k.watches.append(lastTestsWatch(k, QStringLiteral("CtSequenceResult"), QStringLiteral("ctSerial"),
+                                    QStringLiteral("CT Serial"), QStringLiteral("Last Test Date")));
     return k;
 }
 
@@ -685,13 +704,10 @@ Kind meterSiteItems()
     k.watches.append(
         {QStringLiteral("Meter"), dependencyWatch(k.tag, 2, QStringLiteral("Meter"), QStringLiteral("meterSerial")),
          QString()});
-    // A result written moves the last visit of the stations of its
-    // revisions; one gone or changed shows as a last visit that no longer
-    // holds.
-    k.watches.append(resultsWatch(k, QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"), true,
-                                  QStringLiteral("Station ID"), QStringLiteral("Last Visit"),
-                                  lastTestOf(QStringLiteral("MeterStationSequenceResult"),
-                                             QStringLiteral("meterStationId"), QStringLiteral("w.\"Station ID\""))));
+    // A result written moves the last visit of a station, or moves to
+    // another station.
+    k.watches.append(lastTestsWatch(k, QStringLiteral("MeterStationSequenceResult"), QStringLiteral("meterStationId"),
+                                    QStringLiteral("Station ID"), QStringLiteral("Last Visit")));
     return k;
 }
 
