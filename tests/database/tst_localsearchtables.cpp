@@ -1711,6 +1711,7 @@ private slots:
         q.extraCondition = SqlStatement();
         // The condition takes rows away, and leaves some.
         QVERIFY(all > 5 && all < count(db, q));
+        const auto facts = factsReadOnce();
         const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01", "%ct-%"}, true, models);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -1760,6 +1761,7 @@ private slots:
             const qint64 some = count(db, q);
             q.extraCondition = SqlStatement();
             QVERIFY(some > 0 && some < count(db, q));
+            const auto facts = factsReadOnce();
             const QString difference = compare(db, l, {"%%", "%m%", "%'%", "%zzz%", "%0%", "%-00%"}, true, extra);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
@@ -3323,6 +3325,7 @@ private slots:
                      .errorCode,
                  0);
         QVERIFY(changed.first().value(QStringLiteral("n")).toInt() > 0);
+        const auto facts = factsReadOnce();
         const QString difference =
             compare(db, l, {"%", "%%", "%M-1%", "%-1%", "%.5%", "%_%", "M-1"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
