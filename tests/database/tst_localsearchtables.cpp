@@ -881,6 +881,10 @@ class TestLocalSearchTables : public QObject
         return rows.first().value(QStringLiteral("n")).toLongLong();
     }
 
+    // The facts' rows read, by their statement, while a test reads a file
+    // that nothing writes meanwhile (see factsReadOnce()).
+    static inline QHash<QByteArray, KeyValueArray>* factsRead = nullptr;
+
     // `q` with the listing's facts read and kept where it asks them first,
     // as the table reads them.
     static DatabaseTableQuery withFactsRead(DatabaseHandle& db, const DatabaseTableQuery& q)
@@ -888,10 +892,15 @@ class TestLocalSearchTables : public QObject
         const SqlStatement facts = q.factsStatement();
         if (facts.isEmpty())
             return q;
+        const QByteArray key = factsRead ? keyOf(facts) : QByteArray();
+        if (factsRead && factsRead->contains(key))
+            return q.withFacts(factsRead->value(key));
         KeyValueArray rows;
         const ErrorCodeString e = db.querySqlite3(facts, &rows);
         if (e.errorCode != 0 || rows.size() != 1)
             qWarning() << e.toString() << facts.sql;
+        else if (factsRead)
+            factsRead->insert(key, rows);
         return q.withFacts(rows);
     }
 
@@ -990,6 +999,15 @@ class TestLocalSearchTables : public QObject
             madeOnce = std::move(db);
         }
         return madeOnce.get();
+    }
+
+    // From here to the end of the scope nothing writes the file the test
+    // reads: the same facts statement gives the same rows, read once.
+    auto factsReadOnce()
+    {
+        auto kept = std::make_unique<QHash<QByteArray, KeyValueArray>>();
+        factsRead = kept.get();
+        return qScopeGuard([kept = std::move(kept)] { factsRead = nullptr; });
     }
 
     // Marks the tests that compare on an unchanged copy of the seed.
@@ -1349,6 +1367,7 @@ private slots:
         const Listing& l = listingNamed(listing);
         // The search tables are really used: the statement names them.
         QVERIFY(queryOf(l, "%%", true).countStatement().sql.contains(QLatin1String("kelm_")));
+        const auto facts = factsReadOnce();
         const QString difference = compare(db, l, patterns(), true);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Something is listed, so the comparison compared rows.
@@ -1738,6 +1757,7 @@ private slots:
         q.extraCondition = SqlStatement();
         // The condition takes rows away, and leaves some.
         QVERIFY(all > 5 && all < count(db, q));
+        const auto facts = factsReadOnce();
         const QString difference = compare(db, kCts, {"%%", "%ct%", "%'%", "%zzz%", "CT-01", "%ct-%"}, true, models);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
@@ -1787,6 +1807,7 @@ private slots:
             const qint64 some = count(db, q);
             q.extraCondition = SqlStatement();
             QVERIFY(some > 0 && some < count(db, q));
+            const auto facts = factsReadOnce();
             const QString difference = compare(db, l, {"%%", "%m%", "%'%", "%zzz%", "%0%", "%-00%"}, true, extra);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
@@ -3437,6 +3458,7 @@ private slots:
         else
             QCOMPARE(changed.first().value(QStringLiteral("n")).toInt(),
                      moved == QLatin1String("replaced") ? 3 : moved == QLatin1String("added") ? 2 : 1);
+        const auto facts = factsReadOnce();
         const QString difference =
             compare(db, l, {"%", "%%", "%M-1%", "%-1%", "%.5%", "%_%", "M-1"}, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));

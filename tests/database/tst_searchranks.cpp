@@ -1,4 +1,5 @@
 #include "support/ScopedSearchCosts.h"
+#include "support/SearchFilePair.h"
 #include "support/TestMain.h"
 
 #include "database/sqlite/BackgroundBuilder.h"
@@ -98,8 +99,30 @@ class TestSearchRanks : public QObject
         QCOMPARE(outOfOrder(), 0);
     }
 
+    // Such a file, made once (madeFile) and closed: each test works on a
+    // copy of it with its search file, the pair as the making left it.
+    QString madeFile;
+
+    void copyMadeFile()
+    {
+        db.reset();
+        QVERIFY(!madeFile.isEmpty());
+        path = dir.filePath(QStringLiteral("kelm%1.db").arg(++file));
+        QVERIFY(SearchFilePair::copy(madeFile, path));
+        db = std::make_unique<DatabaseHandle>(path);
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+    }
+
 private slots:
-    void init() { makeFile(); }
+    void initTestCase()
+    {
+        makeFile();
+        db.reset();
+        madeFile = path;
+    }
+
+    void init() { copyMadeFile(); }
 
     void cleanup()
     {
