@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
 #include "support/ScopedSearchCosts.h"
+#include "support/SearchFilePair.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/sync/SyncFixtures.h"
@@ -402,14 +403,8 @@ public:
         const QString folder = copies_->filePath(QFileInfo(madeFolder).fileName() + QStringLiteral("-%1").arg(++made));
         if (!QDir().mkpath(folder))
             return QString();
-        for (const QFileInfo& file : QDir(madeFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
-            const QString copy = QDir(folder).filePath(file.fileName());
-            if (!QFile::copy(file.filePath(), copy) || !QFile::setPermissions(copy, file.permissions()))
-                return QString();
-        }
         const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
-        LocalSearch::useSearchFile(path);
-        return path;
+        return SearchFilePair::copy(QDir(madeFolder).filePath(QStringLiteral("kelm.db")), path) ? path : QString();
     }
 
 private:
