@@ -10,7 +10,9 @@
 // the making's end (negative: before it). Last, for the whole list and for
 // each serial, how long after it was asked (the page's opening, the
 // serial's last key) its rows were first shown, beside whether the making
-// still ran then.
+// still ran then, and the slowest of the serials. A serial whose percent
+// the making passed while another was typed (a small file's making is
+// shorter than the typing) is typed after it.
 //
 // bench_making_search KELM.DB [--serials A,B] [--at P,Q] [--typed-only | --alone-only]
 
@@ -184,12 +186,10 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
     // The page opened with the whole list, as the making starts.
     out.asked.append(qMakePair(table.currentQuery().searchString, qMakePair(benchClock().elapsed(), qint64(-1))));
     table.setUpdatesPaused(false);
-    const Made made = make(path, [&](int percent) {
-        if (typing || next >= serials.size() || next >= at.size() || percent < at.at(next))
-            return;
+    const auto typeNext = [&](const QString& when) {
         typing = true;
         const QString serial = serials.at(next++);
-        std::printf("typing %s at %d %%\n", qPrintable(serial), percent);
+        std::printf("typing %s %s\n", qPrintable(serial), qPrintable(when));
         for (int i = 1; i <= serial.size(); ++i) {
             keys.append(benchClock().elapsed());
             table.setSearchString(ItemKind::searchPattern(serial.left(i), false));
@@ -199,10 +199,19 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
             turn(kKeyMs);
         }
         typing = false;
+    };
+    const Made made = make(path, [&](int percent) {
+        if (typing || next >= serials.size() || next >= at.size() || percent < at.at(next))
+            return;
+        typeNext(QStringLiteral("at %1 %").arg(percent));
     });
     out.seconds = made.seconds;
     const qint64 madeAt = benchClock().elapsed();
     out.madeAt = madeAt;
+    // A making shorter than the typing (a small file) ends before the
+    // later serials' percents: they are typed after it.
+    while (next < serials.size() && next < at.size())
+        typeNext(QStringLiteral("after the making"));
     const QString wanted = ItemKind::searchPattern(serials.value(serials.size() - 1), false);
     while ((table.isSearching() || shownPattern != wanted) && benchClock().elapsed() - madeAt < kRowsWaitMs)
         turn(5);
@@ -303,6 +312,21 @@ int main(int argc, char** argv)
                 std::printf("%s: first rows shown %.1f s after asking (%s)\n", qPrintable(what),
                             (a.second.second - a.second.first) / 1e3,
                             a.second.second < second.madeAt ? "during the making" : "after the making");
+        }
+        // Every serial typed (the whole list, asked as the page opens, is
+        // not one).
+        double slowest = 0;
+        bool allShown = true;
+        for (int i = 1; i < second.asked.size(); ++i) {
+            const auto& a = second.asked.at(i).second;
+            allShown = allShown && a.second >= 0;
+            slowest = qMax(slowest, (a.second - a.first) / 1e3);
+        }
+        if (second.asked.size() > 1) {
+            if (allShown)
+                std::printf("slowest typed serial: its rows shown %.1f s after its last key\n", slowest);
+            else
+                std::printf("slowest typed serial: its rows not shown\n");
         }
     }
     SqliteTunables::setStatementHook(nullptr);
