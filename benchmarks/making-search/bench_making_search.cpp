@@ -10,7 +10,9 @@
 // the making's end (negative: before it). Last, for the whole list and for
 // each serial, how long after it was asked (the page's opening, the
 // serial's last key) its rows were first shown, beside whether the making
-// still ran then, and the slowest of the serials. A serial whose percent
+// still ran then, and the slowest of the serials. Each making's pieces
+// are counted, and for the second those the builder paused after for the
+// searches that ran, with the pauses' time. A serial whose percent
 // the making passed while another was typed (a small file's making is
 // shorter than the typing) is typed after it.
 //
@@ -100,6 +102,11 @@ struct Made
     // making's end, all on benchClock().
     QVector<QPair<QString, QPair<qint64, qint64>>> asked;
     qint64 madeAt = -1;
+    // The builder's pieces, those it paused after for searches, and the
+    // pauses' time.
+    qint64 pieces = 0;
+    qint64 paused = 0;
+    qint64 pausedMs = 0;
 };
 
 // Runs the making on `path` until 100 %; `atPercent` is called on the GUI
@@ -107,6 +114,9 @@ struct Made
 Made make(const QString& path, const std::function<void(int percent)>& atPercent)
 {
     Made out;
+    const qint64 piecesBefore = BackgroundBuilder::stepsMade();
+    const qint64 pausedBefore = BackgroundBuilder::searchPauses();
+    const qint64 pausedMsBefore = BackgroundBuilder::searchPausedMs();
     LocalSearch::useSearchFile(path);
     BackgroundBuilder builder(path, LocalSearch::build());
     QElapsedTimer took;
@@ -129,6 +139,9 @@ Made make(const QString& path, const std::function<void(int percent)>& atPercent
         }
     }
     out.seconds = took.nsecsElapsed() / 1e9;
+    out.pieces = BackgroundBuilder::stepsMade() - piecesBefore;
+    out.paused = BackgroundBuilder::searchPauses() - pausedBefore;
+    out.pausedMs = BackgroundBuilder::searchPausedMs() - pausedMsBefore;
     return out;
 }
 
@@ -206,6 +219,9 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
         typeNext(QStringLiteral("at %1 %").arg(percent));
     });
     out.seconds = made.seconds;
+    out.pieces = made.pieces;
+    out.paused = made.paused;
+    out.pausedMs = made.pausedMs;
     const qint64 madeAt = benchClock().elapsed();
     out.madeAt = madeAt;
     // A making shorter than the typing (a small file) ends before the
@@ -280,7 +296,7 @@ int main(int argc, char** argv)
         if (!copyFresh(source, path))
             return 1;
         first = make(path, nullptr);
-        std::printf("making alone: %.1f s\n", first.seconds);
+        std::printf("making alone: %.1f s, %lld pieces\n", first.seconds, static_cast<long long>(first.pieces));
         QFile::remove(path);
         QFile::remove(LocalSearch::searchFileOf(path));
     }
@@ -295,6 +311,9 @@ int main(int argc, char** argv)
         if (first.seconds > 0)
             std::printf(" (%.2f x alone)", second.seconds / first.seconds);
         std::printf("; %lld graces for searches\n", static_cast<long long>(BackgroundBuilder::searchWaits()));
+        std::printf("%lld pieces, %lld of them followed by a pause for searches (%.1f s)\n",
+                    static_cast<long long>(second.pieces), static_cast<long long>(second.paused),
+                    second.pausedMs / 1e3);
         std::printf("longest wait from a keystroke to its search's start (the older search ended): %lld ms over %d "
                     "keystrokes\n",
                     static_cast<long long>(second.longestKeyMs), second.keys);

@@ -37,6 +37,8 @@ int searchGraceMs()
 }
 
 std::atomic<qint64> searchWaitsMade{0};
+std::atomic<qint64> searchPausesMade{0};
+std::atomic<qint64> searchPausedFor{0};
 // The pause after a piece that found the file locked.
 constexpr int kBusyPauseMs = 20;
 // How long the file's writers keep still before the pieces of its upkeep
@@ -137,6 +139,16 @@ qint64 BackgroundBuilder::stepsMade()
 qint64 BackgroundBuilder::searchWaits()
 {
     return searchWaitsMade.load();
+}
+
+qint64 BackgroundBuilder::searchPauses()
+{
+    return searchPausesMade.load();
+}
+
+qint64 BackgroundBuilder::searchPausedMs()
+{
+    return searchPausedFor.load();
 }
 
 bool BackgroundBuilder::held() const
@@ -310,8 +322,13 @@ bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, cons
     // machine with the pieces, and get as long as the piece took.
     // Writers that wait for the file go before the next piece, which
     // waits for them (runBuildStep()); with neither, it begins at once.
-    if (run.db->readersBusy())
+    if (run.db->readersBusy()) {
+        ++searchPausesMade;
+        QElapsedTimer paused;
+        paused.start();
         pause(int(ms));
+        searchPausedFor += paused.elapsed();
+    }
     return true;
 }
 

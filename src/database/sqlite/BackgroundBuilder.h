@@ -67,6 +67,10 @@ public:
     // Graces begun so far by every builder: pieces that waited for running
     // searches.
     static qint64 searchWaits();
+    // Pieces so far, of every builder, followed by a pause for the searches
+    // that ran as they ended, and those pauses' time (ms).
+    static qint64 searchPauses();
+    static qint64 searchPausedMs();
 
 private:
     struct Run;
