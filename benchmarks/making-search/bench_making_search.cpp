@@ -121,6 +121,21 @@ Made make(const QString& path, const std::function<void(int percent)>& atPercent
     BackgroundBuilder builder(path, LocalSearch::build());
     QElapsedTimer took;
     took.start();
+    // The end is taken as the builder reaches 100 %, also while a serial is
+    // typed (atPercent() turns the event loop meanwhile).
+    qint64 madeNs = -1;
+    const auto takeEnd = [&] {
+        if (madeNs >= 0 || builder.percent() != 100)
+            return;
+        madeNs = took.nsecsElapsed();
+        out.madeAt = benchClock().elapsed();
+        out.pieces = BackgroundBuilder::stepsMade() - piecesBefore;
+        out.paused = BackgroundBuilder::searchPauses() - pausedBefore;
+        out.pausedMs = BackgroundBuilder::searchPausedMs() - pausedMsBefore;
+    };
+    QTimer end;
+    QObject::connect(&end, &QTimer::timeout, takeEnd);
+    end.start(5);
     builder.start();
     int last = -1;
     while (builder.percent() != 100) {
@@ -138,10 +153,8 @@ Made make(const QString& path, const std::function<void(int percent)>& atPercent
             return out;
         }
     }
-    out.seconds = took.nsecsElapsed() / 1e9;
-    out.pieces = BackgroundBuilder::stepsMade() - piecesBefore;
-    out.paused = BackgroundBuilder::searchPauses() - pausedBefore;
-    out.pausedMs = BackgroundBuilder::searchPausedMs() - pausedMsBefore;
+    takeEnd();
+    out.seconds = madeNs / 1e9;
     return out;
 }
 
@@ -222,7 +235,7 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
     out.pieces = made.pieces;
     out.paused = made.paused;
     out.pausedMs = made.pausedMs;
-    const qint64 madeAt = benchClock().elapsed();
+    const qint64 madeAt = made.madeAt;
     out.madeAt = madeAt;
     // A making shorter than the typing (a small file) ends before the
     // later serials' percents: they are typed after it.
