@@ -16,7 +16,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
+
+#include <malloc.h>
 
 namespace {
 
@@ -43,7 +46,9 @@ class TestSqlExecution : public QObject
 private slots:
     // Set up at the process's start (the tests' main, as the program's): a
     // new page cache takes its pages as they are used, not 20 at once, which
-    // a statement's temporary tables paid for in page faults.
+    // a statement's temporary tables paid for in page faults. SQLite keeps
+    // no statistics of its memory (each allocation of every connection would
+    // take one lock of the process): the process's heap is looked at instead.
     void pageCachesTakePagesAsUsed()
     {
         QVERIFY(SqliteConnection::prepareLibrary());
@@ -51,16 +56,34 @@ private slots:
         QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
         const auto closing = qScopeGuard([&] { sqlite3_close(db); });
         QCOMPARE(sqlite3_exec(db, "CREATE TABLE t (x); INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_int64 before = 0;
-        sqlite3_int64 highest = 0;
-        QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &before, &highest, 1), SQLITE_OK);
-        // A temporary table of one row.
-        QCOMPARE(sqlite3_exec(db, "WITH a AS MATERIALIZED (SELECT x FROM t) SELECT * FROM a", nullptr, nullptr, nullptr),
+        const auto heap = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return qint64(info.uordblks + info.hblkhd);
+        };
+        // A temporary table of one row, its cache looked at as its row is read.
+        struct Looked
+        {
+            std::function<qint64()> heap;
+            qint64 before = 0;
+            qint64 most = 0;
+            int rows = 0;
+        } looked{heap, heap(), 0, 0};
+        const auto atRow = [](void* self, int, char**, char**) {
+            Looked& l = *static_cast<Looked*>(self);
+            l.most = qMax(l.most, l.heap() - l.before);
+            ++l.rows;
+            return 0;
+        };
+        QCOMPARE(sqlite3_exec(db, "WITH a AS MATERIALIZED (SELECT x FROM t) SELECT * FROM a", atRow, &looked, nullptr),
                  SQLITE_OK);
-        sqlite3_int64 now = 0;
-        QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0), SQLITE_OK);
+        QCOMPARE(looked.rows, 1);
         // 20 pages of 4 KiB at once are over 80 KiB.
-        QVERIFY2(highest - before < 40 * 1024, qPrintable(QString::number(highest - before)));
+        QVERIFY2(looked.most < 40 * 1024, qPrintable(QString::number(looked.most)));
+        sqlite3_int64 used = -1;
+        sqlite3_int64 highest = -1;
+        QCOMPARE(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &used, &highest, 0), SQLITE_OK);
+        QCOMPARE(used, sqlite3_int64(0));
+        QCOMPARE(highest, sqlite3_int64(0));
     }
 
     void init()

@@ -664,7 +664,12 @@ bool SqliteConnection::prepareLibrary()
     // is 20 pages at once. Where the allocator has given that memory back to
     // the system since, the statement pays a page fault for each page: a
     // small count took 3 to 5 times as long.
-    static const bool prepared = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    // SQLite keeps no statistics of its memory: with them, each allocation
+    // and each free of every connection takes one lock of the process, and
+    // a search's scan beside the search file's making spent a third of its
+    // time, and the making a sixth, waiting for the other at it.
+    static const bool prepared = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK
+                                 && sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     // Before any connection, and after the configuration: it starts SQLite.
     SqliteFileGuard::install();
     return prepared;

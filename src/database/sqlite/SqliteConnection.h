@@ -83,8 +83,10 @@ public:
     bool takeStoppedByPiece() { return locks_.takeStoppedByPiece(); }
     // Sets up SQLite for the process: at the process's start, before
     // SQLite's first use (later it changes nothing and says false). Each
-    // page cache takes its pages one at a time as they are used. The guard
-    // of SQLite's opens is put in place (SqliteFileGuard).
+    // page cache takes its pages one at a time as they are used, and no
+    // statistics of SQLite's memory are kept (connections of two threads
+    // would wait for each other at every allocation). The guard of SQLite's
+    // opens is put in place (SqliteFileGuard).
     static bool prepareLibrary();
     // Stops the statement that runs on this connection; safe from any
     // thread while the connection is open.
