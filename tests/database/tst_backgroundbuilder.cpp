@@ -351,6 +351,7 @@ private slots:
             return ErrorCodeString();
         };
         const qint64 waitsBefore = BackgroundBuilder::searchWaits();
+        const qint64 pausesBefore = BackgroundBuilder::searchPauses();
         BackgroundBuilder builder(path, build);
         builder.start();
         QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
@@ -359,6 +360,9 @@ private slots:
         // Started again after each piece that interrupted it; read from the
         // templates, it waited for the making's end and was asked again.
         QVERIFY2(spins.load() <= (templated ? 2 : kPieces + 2), qPrintable(QString::number(spins.load())));
+        // The pieces write the file it reads: they left it room, running.
+        if (!templated)
+            QVERIFY(BackgroundBuilder::searchPauses() > pausesBefore);
         QTRY_VERIFY_WITH_TIMEOUT(probe.readersBusy(), 10000);
         QCOMPARE(finished.count(), 0);
 

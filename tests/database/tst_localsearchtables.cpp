@@ -3585,7 +3585,7 @@ private slots:
     // A piece of the making writes the search file alone, under kelm.db's
     // read lock: a search read from the templates (kelm.db alone) goes on
     // beside the pieces, which commit meanwhile, and is never stopped or
-    // held for them.
+    // held for them, nor are they paused for it.
     void piecesGoOnBesideATemplateSearch()
     {
         const QString path = copies.nextCopy();
@@ -3639,13 +3639,16 @@ private slots:
 
         from = BackgroundBuilder::stepsMade();
         const qint64 waits = BackgroundBuilder::searchWaits();
+        const qint64 pauses = BackgroundBuilder::searchPauses();
         BuilderHold::hold(6);
         QTRY_COMPARE_WITH_TIMEOUT(BackgroundBuilder::stepsMade(), from + 6, 20000);
-        // Its one statement still runs: no piece stopped it, none waited.
+        // Its one statement still runs: no piece stopped it, none waited
+        // or paused for it.
         QCOMPARE(starts.load(), 1);
         QVERIFY(probe.readersBusy());
         QVERIFY(!reader->isFinished());
         QCOMPARE(BackgroundBuilder::searchWaits(), waits);
+        QCOMPARE(BackgroundBuilder::searchPauses(), pauses);
         stop = true;
         QVERIFY(reader->wait(20000));
         QCOMPARE(result.errorCode, 1000 + SQLITE_INTERRUPT);

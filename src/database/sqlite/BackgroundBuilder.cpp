@@ -318,11 +318,17 @@ bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, cons
     }
     run.resume = false;
     sizeNextPiece(run, progress, ms);
-    // Searches that run (on kelm.db or the search file) share the
-    // machine with the pieces, and get as long as the piece took.
+    // Searches that read what the pieces write (the search file, for
+    // pieces that spare kelm.db; else any of the file's) share the machine
+    // with the pieces, and get as long as the piece took. One that reads
+    // kelm.db alone beside pieces that spare it (read from the templates)
+    // neither stops for a piece nor holds one up: a pause for it would
+    // only lengthen the making by as long as the search runs.
     // Writers that wait for the file go before the next piece, which
     // waits for them (runBuildStep()); with neither, it begins at once.
-    if (run.db->readersBusy()) {
+    QSet<quint64> competing;
+    run.db->readerRequests(&competing, nullptr, run.db->piecesSpareFile());
+    if (!competing.isEmpty()) {
         ++searchPausesMade;
         QElapsedTimer paused;
         paused.start();

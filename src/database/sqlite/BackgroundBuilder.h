@@ -19,9 +19,10 @@ class SqliteConnection;
 // write transaction a piece, each sized to take about kStepMs with its
 // COMMIT, so that saves and searches go on between them. A save that
 // waits for the file goes before the next piece, and waits out the running
-// one without counting it against its time-out; while searches run, each
-// piece is followed by a pause as long as it took. With neither, the next
-// piece begins at once. Searches that run when a
+// one without counting it against its time-out; while searches of what the
+// pieces write run (of the search file, for pieces that spare kelm.db),
+// each piece is followed by a pause as long as it took. With neither, the
+// next piece begins at once. Searches that run when a
 // piece is due (or that a piece stopped) may finish first, for a while
 // (the grace: each search once, together at most about a fifth of the
 // making's time): one that runs on past it holds no later piece, and the
@@ -68,7 +69,7 @@ public:
     // searches.
     static qint64 searchWaits();
     // Pieces so far, of every builder, followed by a pause for the searches
-    // that ran as they ended, and those pauses' time (ms).
+    // of what they write that ran as they ended, and those pauses' time (ms).
     static qint64 searchPauses();
     static qint64 searchPausedMs();
 
