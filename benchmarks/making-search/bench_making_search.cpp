@@ -10,7 +10,8 @@
 // the making's end (negative: before it). Last, for the whole list and for
 // each serial, how long after it was asked (the page's opening, the
 // serial's last key) its rows were first shown, beside whether the making
-// still ran then, and the slowest of the serials. Each making's pieces
+// still ran then (or that the next serial was typed before them), and the
+// slowest of the serials. Each making's pieces
 // are counted, and for the second those the builder paused after for the
 // searches that ran, with the pauses' time. A serial whose percent
 // the making passed while another was typed (a small file's making is
@@ -101,6 +102,9 @@ struct Made
     // when it was asked and its rows first shown (-1: never), and the
     // making's end, all on benchClock().
     QVector<QPair<QString, QPair<qint64, qint64>>> asked;
+    // Per search asked, when the next serial's first key came before its
+    // rows were shown (-1: none came first).
+    QVector<qint64> superseded;
     qint64 madeAt = -1;
     // The builder's pieces, those it paused after for searches, and the
     // pauses' time.
@@ -216,6 +220,12 @@ Made typed(const QString& path, const QStringList& serials, const QList<int>& at
         typing = true;
         const QString serial = serials.at(next++);
         std::printf("typing %s %s\n", qPrintable(serial), qPrintable(when));
+        while (out.superseded.size() < out.asked.size())
+            out.superseded.append(-1);
+        for (int i = 1; i < out.asked.size(); ++i) {
+            if (out.asked.at(i).second.second < 0 && out.superseded.at(i) < 0)
+                out.superseded[i] = benchClock().elapsed();
+        }
         for (int i = 1; i <= serial.size(); ++i) {
             keys.append(benchClock().elapsed());
             table.setSearchString(ItemKind::searchPattern(serial.left(i), false));
@@ -336,9 +346,16 @@ int main(int argc, char** argv)
         else
             std::printf("the last serial's rows (%d found) shown %.1f s after the making's end\n", second.rows,
                         second.rowsAfterS);
-        for (const auto& a : second.asked) {
+        QVector<qint64> superseded = second.superseded;
+        while (superseded.size() < second.asked.size())
+            superseded.append(-1);
+        for (int i = 0; i < second.asked.size(); ++i) {
+            const auto& a = second.asked.at(i);
             const QString what = a.first.isEmpty() ? QStringLiteral("the whole list") : a.first;
-            if (a.second.second < 0)
+            if (a.second.second < 0 && superseded.at(i) >= 0)
+                std::printf("%s: the next serial typed %.1f s after asking, before its rows were shown\n",
+                            qPrintable(what), (superseded.at(i) - a.second.first) / 1e3);
+            else if (a.second.second < 0)
                 std::printf("%s: no rows shown\n", qPrintable(what));
             else
                 std::printf("%s: first rows shown %.1f s after asking (%s)\n", qPrintable(what),
@@ -346,19 +363,30 @@ int main(int argc, char** argv)
                             a.second.second < second.madeAt ? "during the making" : "after the making");
         }
         // Every serial typed (the whole list, asked as the page opens, is
-        // not one).
+        // not one); one whose rows the next serial's keys came before is
+        // counted apart.
         double slowest = 0;
         bool allShown = true;
+        int cutShort = 0;
         for (int i = 1; i < second.asked.size(); ++i) {
             const auto& a = second.asked.at(i).second;
+            if (a.second < 0 && superseded.at(i) >= 0) {
+                ++cutShort;
+                continue;
+            }
             allShown = allShown && a.second >= 0;
             slowest = qMax(slowest, (a.second - a.first) / 1e3);
         }
-        if (second.asked.size() > 1) {
+        const QString apart =
+            cutShort > 0 ? QStringLiteral(" (%1 more had the next serial typed before its rows)").arg(cutShort) : QString();
+        if (second.asked.size() - 1 > cutShort) {
             if (allShown)
-                std::printf("slowest typed serial: its rows shown %.1f s after its last key\n", slowest);
+                std::printf("slowest typed serial: its rows shown %.1f s after its last key%s\n", slowest,
+                            qPrintable(apart));
             else
-                std::printf("slowest typed serial: its rows not shown\n");
+                std::printf("slowest typed serial: its rows not shown%s\n", qPrintable(apart));
+        } else if (cutShort > 0) {
+            std::printf("slowest typed serial: none shown its rows before the next was typed\n");
         }
     }
     SqliteTunables::setStatementHook(nullptr);
