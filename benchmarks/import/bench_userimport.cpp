@@ -5,8 +5,11 @@
 // each as an import saves them (every 50th not "M-..."). Then, through
 // VorelDataImporter: meters whose serials sort apart from the stored ones,
 // and meters whose serials all sort in one place among them; then single
-// meter saves ("SAVE-U-..."), getMeter reads and single result saves of
-// stored meters, each save's time and the saving thread's CPU time. With
+// meter saves of two kinds, in turn: serials after the stored ones
+// ("SAVE-U-..."), and serials among them, each between two stored serials
+// at places spread over the file ("M-nnnnnnn-U..."); getMeter reads and
+// single result saves of stored meters; each save's time and the saving
+// thread's CPU time. With
 // --steps, the statements of the last single saves that stepped most; with
 // --trace, every statement of them in order, with
 // its steps, sorts, automatic indexes, whether it was prepared for that
@@ -69,6 +72,19 @@ QString storedSerial(int i)
 Meter storedMeter(int i)
 {
     return MixedFill::meter(storedSerial(i));
+}
+
+// The serial of the `i`th single save among the stored ones: just after a
+// stored "M-..." serial, at places spread over the whole file (none beside
+// the imports' crowded place after "M-0005000").
+QString amongSerial(int i, int stored)
+{
+    int at = int((qint64(i) * 7919 + 13) % stored);
+    if (at % 50 == 49)
+        --at;
+    if (at == 5000)
+        at = stored > 5001 ? 5001 : 4999;
+    return QStringLiteral("M-%1-U%2").arg(at, 7, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
 }
 
 // The statements run while `counting`, with their virtual machine steps,
@@ -270,7 +286,7 @@ double threadCpuMs()
 
 void printPair(const char* what, double with, double without)
 {
-    std::printf("  %-52s %10.2f ms with the search file | %10.2f ms without | %6.2f x\n", what, with, without,
+    std::printf("  %-84s %9.2f ms with the search file | %9.2f ms without | %6.2f x\n", what, with, without,
                 without > 0 ? with / without : 0.0);
 }
 
@@ -338,31 +354,46 @@ int main(int argc, char** argv)
     }
     std::printf("  rows given other ranks by the imports: %lld\n", SearchRanks::reranked());
 
-    QVector<double> saves[2];
+    // The two kinds of single saves, each into both files in turn.
+    struct SingleSaves
+    {
+        const char* what;
+        QVector<double> ms[2];
+        QVector<double> cpu[2];
+    };
+    SingleSaves single[2] = {{"one saveMeter, serial after the stored ones", {}, {}},
+                             {"one saveMeter, serial among the stored ones", {}, {}}};
     QVector<double> reads[2];
     QVector<double> resultSaves[2];
-    QVector<double> saveCpu[2];
     QVector<double> resultSaveCpu[2];
     for (int i = 0; i < singles; ++i) {
         for (int which = 0; which < 2; ++which) {
             UserFile& f = which == 0 ? user : plain;
             // Without the search file, only the sums of its last saves.
             const bool last = (which == 0 || tracing) && i == singles - 1;
-            Meter m = MixedFill::meter(QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0')));
-            counting = printStepCounts && last;
-            QElapsedTimer t;
-            double cpu = threadCpuMs();
-            t.start();
-            if (f.db().saveMeter(m).errorCode != 0) {
-                std::printf("save failed\n");
-                return 1;
+            for (int kind = 0; kind < 2; ++kind) {
+                Meter m = MixedFill::meter(kind == 0 ? QStringLiteral("SAVE-U-%1").arg(i, 6, 10, QLatin1Char('0'))
+                                                     : amongSerial(i, stored));
+                counting = printStepCounts && last;
+                QElapsedTimer t;
+                const double cpu = threadCpuMs();
+                t.start();
+                if (f.db().saveMeter(m).errorCode != 0) {
+                    std::printf("save failed\n");
+                    return 1;
+                }
+                single[kind].ms[which] << t.nsecsElapsed() / 1e6;
+                single[kind].cpu[which] << threadCpuMs() - cpu;
+                counting = false;
+                if (last && printStepCounts) {
+                    const QString what = QStringLiteral("the last saveMeter, serial %1 the stored ones%2")
+                                             .arg(kind == 0 ? QStringLiteral("after") : QStringLiteral("among"),
+                                                  which == 0 ? QString() : QStringLiteral(", no search file"));
+                    printSteps(qPrintable(what));
+                }
             }
-            saves[which] << t.nsecsElapsed() / 1e6;
-            saveCpu[which] << threadCpuMs() - cpu;
-            counting = false;
-            if (last && printStepCounts)
-                printSteps(which == 0 ? "the last saveMeter" : "the last saveMeter, no search file");
-            t.restart();
+            QElapsedTimer t;
+            t.start();
             const Meter read = f.db().getMeter(storedSerial((i * 37) % stored));
             reads[which] << t.nsecsElapsed() / 1e6;
             if (read.recordKey == 0) {
@@ -372,7 +403,7 @@ int main(int argc, char** argv)
             // A result of a stored meter, as a test of it saves one.
             const MeterSequenceResult result = resultOf(read, i);
             counting = printStepCounts && last;
-            cpu = threadCpuMs();
+            const double cpu = threadCpuMs();
             t.restart();
             if (f.db().saveMeterSequenceResult(result).errorCode != 0) {
                 std::printf("result save failed\n");
@@ -392,10 +423,12 @@ int main(int argc, char** argv)
         printPair(qPrintable(QStringLiteral("%1, median").arg(QLatin1String(what))), with.median, without.median);
         printPair(qPrintable(QStringLiteral("%1, 90th percentile").arg(QLatin1String(what))), with.p90, without.p90);
     };
-    printSpread("one saveMeter", saves);
+    for (const SingleSaves& s : single) {
+        printSpread(s.what, s.ms);
+        printSpread(qPrintable(QStringLiteral("%1, the saving thread's CPU").arg(QLatin1String(s.what))), s.cpu);
+    }
     printSpread("one getMeter", reads);
     printSpread("one saveMeterSequenceResult", resultSaves);
-    printSpread("one saveMeter, the saving thread's CPU", saveCpu);
     printSpread("one saveMeterSequenceResult, the saving thread's CPU", resultSaveCpu);
     std::printf("  the search file still paired: %s\n", user.searchPaired() ? "yes" : "no");
     user.printSizes();

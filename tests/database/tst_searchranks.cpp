@@ -179,6 +179,48 @@ private slots:
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-00000")), 100);
     }
 
+    // The pages a made file keys in the first order (its rows by rank, its
+    // items by serial) keep room for a few rows each, once the builder has
+    // settled it: a meter saved between two stored ones at places all over
+    // the file writes into the pages where its neighbours are and splits
+    // none (each split would add a leaf), so what it costs does not depend
+    // on how many pages a making filled.
+    void aSaveAmongTheStoredSplitsNoPage()
+    {
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search_state\" WHERE \"name\" GLOB 'settling *'")), 0,
+                30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        }
+        const auto leaves = [this](const char* tree) {
+            return value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM dbstat('kelm_search') WHERE \"name\" = '%1' "
+                                        "AND \"pagetype\" = 'leaf'")
+                             .arg(QLatin1String(tree)));
+        };
+        const char* trees[] = {"kelm_mi_row", "sqlite_autoindex_kelm_mi_item_1"};
+        qint64 before[2];
+        for (int t = 0; t < 2; ++t) {
+            before[t] = leaves(trees[t]);
+            QVERIFY(before[t] > 4);
+        }
+        for (int i = 0; i < 5; ++i) {
+            const QString serial = QStringLiteral("M-%1-A").arg(100 + 200 * i, 7, 10, QLatin1Char('0'));
+            QCOMPARE(db->saveMeter(meter(serial)).errorCode, 0);
+            QCOMPARE(foundInIndex(serial), 1);
+        }
+        for (int t = 0; t < 2; ++t) {
+            const qint64 now = leaves(trees[t]);
+            QVERIFY2(now == before[t],
+                     qPrintable(QStringLiteral("%1: %2 leaves, %3 before").arg(QLatin1String(trees[t])).arg(now).arg(before[t])));
+        }
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(outOfOrder(), 0);
+    }
+
     // The statistics follow the table: made again by the save that takes
     // it past twice the rows they saw (and 1000 more), and kept as the
     // file's own (the searches still read it).
@@ -505,9 +547,11 @@ private slots:
         QCOMPARE(value(tidied), 1000);
         // The indexes the making kept up row by row, in no order, are built
         // again once it has paused: as few leaves as their entries fill.
+        // (The items' own key took them in its order and keeps its room:
+        // aSaveAmongTheStoredSplitsNoPage.)
         QTRY_COMPARE_WITH_TIMEOUT(
             value(QStringLiteral("SELECT COUNT(*) AS \"n\" FROM \"kelm_search_state\" WHERE \"name\" GLOB 'settling *'")), 0, 30000);
-        for (const char* index : {"kelm_mi_row_key", "sqlite_autoindex_kelm_mi_item_1", "kelm_mi_item_rid"}) {
+        for (const char* index : {"kelm_mi_row_key", "kelm_mi_item_rid"}) {
             const QString leaves = QStringLiteral("SELECT COUNT(*) AS \"n\" FROM dbstat('kelm_search') WHERE \"name\" = '%1' "
                                                   "AND \"pagetype\" = 'leaf'")
                                        .arg(QLatin1String(index));

@@ -193,15 +193,19 @@ ErrorCodeString fillKind(sqlite3* db, const Kind& k, int amount)
 }
 
 // Ranks the rows of places `from` (excluded) to `to` in the kind's order:
-// each is written again at its rank, in that order, at the end of the
-// table, which grows in ascending rank and keeps its pages full; the rows
-// waiting before the ranked ones go. A row the order lists that a save took
-// away meanwhile is not there to rank.
+// each is written again at its rank at the end of the table, which grows
+// in ascending rank, a run of eight places at a time, its last first.
+// Written in their order, the rows would fill each page to its end, and
+// the first row saved between two made ones would split three pages; so,
+// most pages keep room for a few. The rows waiting before the ranked ones
+// go. A row the order lists that a save took away meanwhile is not there
+// to rank.
 ErrorCodeString rankInOrder(sqlite3* db, const Kind& k, qint64 from, qint64 to, qint64 gap)
 {
     const QString copy = once(QStringLiteral("rank in order/") + k.tag, [&k] {
         return QStringLiteral("INSERT INTO %1 (\"rank\", %2) SELECT o.\"pos\" * ?3, %3 FROM %4 o CROSS JOIN %1 r "
-                              "ON r.\"rank\" = o.\"unranked\" WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 ORDER BY o.\"pos\"")
+                              "ON r.\"rank\" = o.\"unranked\" WHERE o.\"pos\" > ?1 AND o.\"pos\" <= ?2 "
+                              "ORDER BY o.\"pos\" / 8, o.\"pos\" DESC")
             .arg(q(k.table("row")), SearchRanks::rowColumns(k), SearchRanks::rowColumns(k, QStringLiteral("r.")),
                  q(k.table("order")));
     });

@@ -69,7 +69,8 @@ ErrorCodeString nextIndex(sqlite3* db, const Kind& k, qint64* next, bool* begun,
 
 // The indexes of the kind's rows and items a piece builds again, in one
 // order every piece: all of them, or when settling those the making kept
-// up row by row (the others it built sorted once every row was there).
+// up row by row in no order (the others it built sorted once every row was
+// there, or kept in their order).
 ErrorCodeString tidiedIndexes(sqlite3* db, const Kind& k, bool settling, QStringList* indexes)
 {
     indexes->clear();
@@ -85,6 +86,10 @@ ErrorCodeString tidiedIndexes(sqlite3* db, const Kind& k, bool settling, QString
     if (settling) {
         for (const auto& index : SearchSchema::laterIndexes(k))
             sorted.insert(index.first);
+        // The items' own key took them in its order, its pages with room
+        // for a few more each: built again, they are full, and the first
+        // item saved between two others splits three of them.
+        sorted.insert(QStringLiteral("sqlite_autoindex_%1_1").arg(k.table("item")));
     }
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
