@@ -472,6 +472,49 @@ private slots:
         QCOMPARE(outOfOrder(), 0);
     }
 
+    // Imports of rising serials into one place of a listing made with its
+    // ranks close together (as a large one is): each push of the rows
+    // beside the place moves more of them, until each import moves rows.
+    // Such imports merge the trigram index for what each wrote, so that its
+    // segments stay few; the single save after them merges for its own row,
+    // not for the imports'.
+    void importsThatMoveRowsMergeAsTheyWrite()
+    {
+        {
+            // The least spacing a making gives.
+            const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.narrowBound = 1; });
+            makeFile();
+        }
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        constexpr int kImports = 44;
+        constexpr int kImport = 500;
+        constexpr int kLast = 8;
+        qint64 most = 0;
+        int lastMoving = 0;
+        for (int b = 0; b < kImports; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < kImport; ++i)
+                batch << meter(spot(b * kImport + i));
+            const qint64 reranked = LocalSearch::reranked();
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+            lastMoving += b >= kImports - kLast && LocalSearch::reranked() > reranked ? 1 : 0;
+            most = qMax(most, value(segments));
+        }
+        QCOMPARE(lastMoving, kLast);
+        // Left to itself, a level of 64 at once; as the saves merge, 32 at most.
+        QVERIFY2(most <= 40, qPrintable(QString::number(most)));
+        // The single save after them writes its segment and merges a step at
+        // most: the segments it leaves are about those it found.
+        const qint64 before = value(segments);
+        const qint64 reranked = LocalSearch::reranked();
+        QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-000001"))).errorCode, 0);
+        QCOMPARE(LocalSearch::reranked(), reranked);
+        QVERIFY2(qAbs(value(segments) - before) <= 3, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(value(segments))));
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kImports * kImport);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport);
+    }
+
     // Once the kind is made its trigram index merges nothing on its own,
     // in steps the size of a few saves' work: the saves merge it as they
     // write, so that its segments (a search reads each) stay few.

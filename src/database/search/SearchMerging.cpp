@@ -222,15 +222,23 @@ ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool m
         GainedPages& gained = gainedPages();
         QMutexLocker lock(&gained.mutex);
         auto it = gained.byKind.find(key);
+        // The leaves this save gave the index.
+        qint64 own = 0;
         if (it == gained.byKind.end()) {
             it = gained.byKind.insert(key, Gained{pages, 0});
             look = true;
         } else {
             look = pages < it->pages;
-            it->since += qMax<qint64>(0, pages - it->pages);
+            own = qMax<qint64>(0, pages - it->pages);
+            it->since += own;
             it->pages = pages;
         }
-        steps = moved ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
+        // A small save that gave rows other ranks leaves its step to the
+        // next save, which then pays one of the two costs. One that wrote a
+        // step's worth itself (an import) merges for it: left over, the
+        // leaves of a run of imports would fall to the single save after
+        // them, and the index's levels would fill up meanwhile.
+        steps = moved && own < kMergeStep ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
         it->since -= steps * kMergeStep;
         // What one save cannot take is not handed to the next ones.
         if (steps == kMostMergeSteps)

@@ -24,6 +24,7 @@ public:
     // as they are. `merged`: it wrote, and may have more to write.
     static ErrorCodeString mergeFirstLevel(sqlite3* db, const Kind& k, qint64 pages, bool* merged);
     // Merges the index for the pages it gained since its last merge;
-    // `moved`: the save gave rows other ranks (SearchRanks::movedOnThisThread()).
+    // `moved`: the save gave rows other ranks (SearchRanks::movedOnThisThread());
+    // a small one leaves its merge to the next save.
     static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);
 };
