@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <time.h>
 
 #include <algorithm>
@@ -128,6 +130,53 @@ void printSpacing(UserFile& user, int mid, const char* when)
                     qPrintable(rows.first().value(QStringLiteral("most"))),
                     qPrintable(rows.first().value(QStringLiteral("mean"))),
                     qPrintable(rows.first().value(QStringLiteral("span"))));
+}
+
+// The levels of the meters' trigram index: segments (leaves) of each, and
+// those being merged.
+QString indexLevels(const QString& dbPath)
+{
+    sqlite3* db = nullptr;
+    QString out;
+    if (sqlite3_open_v2(LocalSearch::searchFileOf(dbPath).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT block FROM kelm_mi_fts_data WHERE id = 10", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW) {
+            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+            const int n = sqlite3_column_bytes(st, 0);
+            int i = 4;
+            const auto varint = [&]() -> quint64 {
+                quint64 x = 0;
+                for (int b = 0; b < 9 && i < n; ++b) {
+                    const unsigned char c = p[i++];
+                    if (b == 8)
+                        return (x << 8) | c;
+                    x = (x << 7) | (c & 0x7f);
+                    if (!(c & 0x80))
+                        return x;
+                }
+                return x;
+            };
+            const quint64 levels = varint();
+            varint();
+            varint();
+            for (quint64 l = 0; l < levels && i < n; ++l) {
+                const quint64 merging = varint();
+                const quint64 segs = varint();
+                quint64 leaves = 0;
+                for (quint64 g = 0; g < segs; ++g) {
+                    varint();
+                    const quint64 first = varint();
+                    const quint64 last = varint();
+                    leaves += last + 1 - first;
+                }
+                out += QStringLiteral(" L%1:%2(%3)%4").arg(l).arg(segs).arg(leaves).arg(merging ? QStringLiteral("m%1").arg(merging) : QString());
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
 }
 
 // The time of the trigram index's merges among the statements traced.
@@ -239,6 +288,7 @@ bool runSize(int stored, int imports, int perImport, int singles)
             const bool traced = tracing && which == 0;
             if (traced)
                 StatementTrace::start();
+            const QString levelsBefore = traced ? indexLevels(user.path()) : QString();
             QElapsedTimer t;
             const double cpu = threadCpuMs();
             t.start();
@@ -249,6 +299,9 @@ bool runSize(int stored, int imports, int perImport, int singles)
             saves[which].add(t.nsecsElapsed() / 1e6, threadCpuMs() - cpu);
             if (traced) {
                 StatementTrace::stop();
+                if (saves[0].cpu.last() > 8)
+                    std::printf("    save %d, %.1f ms: levels before%s, after%s\n", j + 1, saves[0].cpu.last(),
+                                qPrintable(levelsBefore), qPrintable(indexLevels(user.path())));
                 if (j == 0) {
                     StatementTrace::print("the first single save after the imports");
                     std::printf("      its merges of the trigram index: %.2f ms\n", mergeMs());
