@@ -533,6 +533,34 @@ private slots:
         QCOMPARE(outOfOrder(), 0);
     }
 
+    // A merge of a level of the trigram index larger than the saves merge
+    // (here every level but the smallest) is left to the builder: the saves
+    // add a segment each and merge none, till a level nears the index's own
+    // crisis merge; once they pause, the builder merges them.
+    void largeMergesLeftToTheBuilder()
+    {
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.savesMergeLeaves = 4; });
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        const qint64 made = value(segments);
+        constexpr int kSaves = 40;
+        for (int j = 0; j < kSaves; ++j) {
+            // Each save writes while the builder waits for them to pause.
+            QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            QCOMPARE(value(segments), made + j + 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(value(segments) < made + kSaves - 8, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        QVERIFY2(value(segments) <= made + 16, qPrintable(QString::number(value(segments))));
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), kSaves);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000700-0012")), 1);
+        QCOMPARE(outOfOrder(), 0);
+    }
+
     // Saves that grow the meters by more than a quarter leave the pages of
     // its indexes part empty (rows land all over them); once they pause,
     // the builder builds the indexes again and gives the freed pages back
