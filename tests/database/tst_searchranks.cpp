@@ -514,6 +514,49 @@ private slots:
         QCOMPARE(outOfOrder(), 0);
     }
 
+    // Imports of rising serials into one place of a listing made with its
+    // ranks close together (as a large one is): each push of the rows
+    // beside the place moves more of them, until each import moves rows.
+    // Such imports merge the trigram index for what each wrote, so that its
+    // segments stay few; the single save after them merges for its own row,
+    // not for the imports'.
+    void importsThatMoveRowsMergeAsTheyWrite()
+    {
+        {
+            // The least spacing a making gives.
+            const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.narrowBound = 1; });
+            makeFile();
+        }
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        constexpr int kImports = 44;
+        constexpr int kImport = 500;
+        constexpr int kLast = 8;
+        qint64 most = 0;
+        int lastMoving = 0;
+        for (int b = 0; b < kImports; ++b) {
+            QVector<Meter> batch;
+            for (int i = 0; i < kImport; ++i)
+                batch << meter(spot(b * kImport + i));
+            const qint64 reranked = LocalSearch::reranked();
+            QCOMPARE(db->saveMeters(batch).errorCode, 0);
+            lastMoving += b >= kImports - kLast && LocalSearch::reranked() > reranked ? 1 : 0;
+            most = qMax(most, value(segments));
+        }
+        QCOMPARE(lastMoving, kLast);
+        // Left to itself, a level of 64 at once; as the saves merge, 32 at most.
+        QVERIFY2(most <= 40, qPrintable(QString::number(most)));
+        // The single save after them writes its segment and merges a step at
+        // most: the segments it leaves are about those it found.
+        const qint64 before = value(segments);
+        const qint64 reranked = LocalSearch::reranked();
+        QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-000001"))).errorCode, 0);
+        QCOMPARE(LocalSearch::reranked(), reranked);
+        QVERIFY2(qAbs(value(segments) - before) <= 3, qPrintable(QStringLiteral("%1 then %2").arg(before).arg(value(segments))));
+        QCOMPARE(outOfOrder(), 0);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kImports * kImport);
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport);
+    }
+
     // Once the kind is made its trigram index merges nothing on its own,
     // in steps the size of a few saves' work: the saves merge it as they
     // write, so that its segments (a search reads each) stay few.
@@ -529,6 +572,34 @@ private slots:
         // Left to itself, a level of 64 at once; here 32 at most.
         QVERIFY2(most <= 40, qPrintable(QString::number(most)));
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), 400);
+        QCOMPARE(outOfOrder(), 0);
+    }
+
+    // A merge of a level of the trigram index larger than the saves merge
+    // (here every level but the smallest) is left to the builder: the saves
+    // add a segment each and merge none, till a level nears the index's own
+    // crisis merge; once they pause, the builder merges them.
+    void largeMergesLeftToTheBuilder()
+    {
+        const QString segments = QStringLiteral("SELECT COUNT(DISTINCT \"segid\") AS \"n\" FROM \"kelm_mi_fts_idx\"");
+        const ScopedSearchCosts costs([](SearchCosts::Table& t) { t.savesMergeLeaves = 4; });
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        const qint64 made = value(segments);
+        constexpr int kSaves = 40;
+        for (int j = 0; j < kSaves; ++j) {
+            // Each save writes while the builder waits for them to pause.
+            QCOMPARE(db->saveMeter(meter(QStringLiteral("M-0000700-%1").arg(j, 4, 10, QLatin1Char('0')))).errorCode, 0);
+            QCOMPARE(value(segments), made + j + 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(value(segments) < made + kSaves - 8, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!BackgroundBuilder::tidyingAny(), 30000);
+        QVERIFY2(value(segments) <= made + 16, qPrintable(QString::number(value(segments))));
+        QVERIFY(db->hasLocalSearch());
+        QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000700-")), kSaves);
+        QCOMPARE(foundInIndex(QStringLiteral("M-0000700-0012")), 1);
         QCOMPARE(outOfOrder(), 0);
     }
 

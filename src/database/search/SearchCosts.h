@@ -153,6 +153,13 @@ constexpr int kRanksBeforeSearched = 512;
 // (SearchRanks, Table::narrowBound).
 constexpr qint64 kNarrowBound = (qint64(1) << 31) - 1;
 
+// The leaves of a level of a trigram index up to which the saves merge it
+// (Table::savesMergeLeaves): a step of a merge goes on to the end of a
+// text's postings, which in a larger level (the making's) run to
+// thousands of leaves, tens of milliseconds of a single save. A larger one
+// is merged by the builder once the saves pause.
+constexpr qint64 kSavesMergeLeaves = 512;
+
 // The search file's page cache on each connection, in KiB
 // (Table::fileCacheKiB).
 constexpr int kFileCacheKiB = 65536;
@@ -175,6 +182,8 @@ struct Table
     // The bound the next makings keep their ranks below (taken as at most
     // kNarrowBound, and at least the ranks' least gap).
     qint64 narrowBound = kNarrowBound;
+    // kSavesMergeLeaves.
+    qint64 savesMergeLeaves = kSavesMergeLeaves;
     // The search file's page cache, in KiB, from each connection's next
     // attach on (0 or less: kFileCacheKiB).
     int fileCacheKiB = kFileCacheKiB;

@@ -1,8 +1,10 @@
 #include "database/search/SearchMerging.h"
 
+#include "database/search/SearchCosts.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QVector>
@@ -98,17 +100,50 @@ bool indexLevels(sqlite3* db, const Kind& k, QVector<Level>* levels)
     return true;
 }
 
-// The index's levels and the leaf pages its segments hold.
-bool indexPages(sqlite3* db, const Kind& k, qint64* levels, qint64* pages)
+// The level the index's next merge takes, as the index chooses it: the
+// one being merged, unless a level below it holds more segments; else the
+// one of the most segments, where they are kMergeAt at least (its
+// "usermerge"). -1: none.
+int nextMerged(const QVector<Level>& levels, int least)
 {
-    QVector<Level> all;
-    if (!indexLevels(db, k, &all))
-        return false;
-    *levels = all.size();
-    *pages = 0;
-    for (const Level& level : qAsConst(all))
-        *pages += level.pages;
-    return true;
+    int best = 0;
+    qint64 most = 0;
+    for (int l = 0; l < levels.size(); ++l) {
+        if (levels.at(l).merging > 0) {
+            if (levels.at(l).merging > most) {
+                best = l;
+                most = levels.at(l).merging;
+            }
+            break;
+        }
+        if (levels.at(l).segments > most) {
+            best = l;
+            most = levels.at(l).segments;
+        }
+    }
+    if (levels.isEmpty() || (most < least && levels.at(best).merging == 0))
+        return -1;
+    return best;
+}
+
+// Whether a merge of the index may go on to a level of more than `most`
+// leaves: one being merged, or one of `least` segments once a merge of the
+// level below adds one (a merge goes on from level to level while it has
+// leaves left to write).
+bool mergesLarge(const QVector<Level>& levels, int least, qint64 most)
+{
+    for (const Level& level : levels) {
+        if ((level.merging > 0 || level.segments + 1 >= least) && level.pages > most)
+            return true;
+    }
+    return false;
+}
+
+// The index has a merge to make now that goes on to a level larger than
+// the saves merge: the builder makes it.
+bool owedTo(const QVector<Level>& levels, int least)
+{
+    return nextMerged(levels, least) >= 0 && mergesLarge(levels, least, SearchCosts::inUse().savesMergeLeaves);
 }
 
 // By file and kind: the index's pages at the last save, and those gained
@@ -206,15 +241,22 @@ ErrorCodeString SearchMerging::mergeFirstLevel(sqlite3* db, const Kind& k, qint6
     return r;
 }
 
-ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool moved)
+ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool moved, bool* owed)
 {
-    qint64 levels = 0;
-    qint64 pages = 0;
-    if (!indexPages(db, k, &levels, &pages))
+    QVector<Level> all;
+    if (!indexLevels(db, k, &all))
         return ErrorCodeString();
+    const qint64 levels = all.size();
+    qint64 pages = 0;
+    for (const Level& level : qAsConst(all))
+        pages += level.pages;
+    if (owed)
+        *owed = owedTo(all, kMergeAt);
     const QString key = QString::fromUtf8(sqlite3_db_filename(db, SearchSql::schema().toUtf8().constData()))
                         + QLatin1Char('/') + k.tag;
     qint64 steps = 0;
+    // The leaves the merge writes at most (-1: as its steps write).
+    qint64 leaves = -1;
     // The index's own merging is looked at where the index is new to this
     // process, has fewer pages (merged, or made again) or is merged now.
     bool look = false;
@@ -222,15 +264,38 @@ ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool m
         GainedPages& gained = gainedPages();
         QMutexLocker lock(&gained.mutex);
         auto it = gained.byKind.find(key);
+        // The leaves this save gave the index.
+        qint64 own = 0;
         if (it == gained.byKind.end()) {
             it = gained.byKind.insert(key, Gained{pages, 0});
             look = true;
         } else {
             look = pages < it->pages;
-            it->since += qMax<qint64>(0, pages - it->pages);
+            own = qMax<qint64>(0, pages - it->pages);
+            it->since += own;
             it->pages = pages;
         }
-        steps = moved ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
+        // A small save that gave rows other ranks leaves its step to the
+        // next save, which then pays one of the two costs. One that wrote a
+        // step's worth itself (an import) merges for it: left over, the
+        // leaves of a run of imports would fall to the single save after
+        // them, and the index's levels would fill up meanwhile.
+        // A save merges levels of a few times the leaves it wrote at most
+        // (an import's then, a single save's up to the cost table's bound):
+        // a larger one is left to the builder, till a level nears the
+        // index's own crisis merge. Where the merge could go on to a larger
+        // level, the save writes a leaf: the merge stops once it wrote one,
+        // not at the next level (a level of small saves' segments merges
+        // into one leaf or two).
+        const qint64 most = qMax(SearchCosts::inUse().savesMergeLeaves, 32 * own);
+        const int next = nextMerged(all, kMergeAt);
+        bool nearCrisis = false;
+        for (const Level& level : qAsConst(all))
+            nearCrisis = nearCrisis || level.segments >= kCrisisAt - kMergeAt;
+        const bool large = next >= 0 && all.at(next).pages > most && !nearCrisis;
+        if (next >= 0 && !large && !nearCrisis && mergesLarge(all, kMergeAt, most))
+            leaves = 1;
+        steps = large || (moved && own < kMergeStep) ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
         it->since -= steps * kMergeStep;
         // What one save cannot take is not handed to the next ones.
         if (steps == kMostMergeSteps)
@@ -239,7 +304,40 @@ ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool m
     const ErrorCodeString r = look || steps > 0 ? ownMerging(db, k) : ErrorCodeString();
     if (r.errorCode != 0 || steps <= 0)
         return r;
+    const qint64 written = steps * kMergeStep * qMax<qint64>(2, levels) / 2 * SearchSchema::kLeavesAPage;
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                         .arg(q(k.table("fts")))
-                        .arg(steps * kMergeStep * qMax<qint64>(2, levels) / 2 * SearchSchema::kLeavesAPage));
+                        .arg(leaves < 0 ? written : qMin(written, leaves)));
+}
+
+bool SearchMerging::mergeOwed(sqlite3* db, const Kind& k)
+{
+    QVector<Level> levels;
+    return indexLevels(db, k, &levels) && owedTo(levels, kMergeAt);
+}
+
+ErrorCodeString SearchMerging::mergePiece(sqlite3* db, const Kind& k, qint64 ms)
+{
+    QElapsedTimer piece;
+    piece.start();
+    ErrorCodeString r = ownMerging(db, k);
+    QVector<Level> levels;
+    qint64 before = -1;
+    while (r.errorCode == 0 && indexLevels(db, k, &levels) && owedTo(levels, kMergeAt)) {
+        // The leaves of the levels and those being merged: a step that
+        // changed neither left nothing to do.
+        qint64 now = 0;
+        for (int l = 0; l < levels.size(); ++l)
+            now += (levels.at(l).pages + levels.at(l).merging) * (l + 1);
+        if (now == before)
+            break;
+        before = now;
+        if (piece.elapsed() >= ms)
+            break;
+        // A step goes on to the end of a text's postings.
+        r = exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
+                         .arg(q(k.table("fts")))
+                         .arg(kMergeStep * SearchSchema::kLeavesAPage));
+    }
+    return r;
 }

@@ -24,6 +24,13 @@ public:
     // as they are. `merged`: it wrote, and may have more to write.
     static ErrorCodeString mergeFirstLevel(sqlite3* db, const Kind& k, qint64 pages, bool* merged);
     // Merges the index for the pages it gained since its last merge;
-    // `moved`: the save gave rows other ranks (SearchRanks::movedOnThisThread()).
-    static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved);
+    // `moved`: the save gave rows other ranks (SearchRanks::movedOnThisThread());
+    // a small one leaves its merge to the next save. A merge of a level
+    // larger than the saves merge (SearchCosts::Table::savesMergeLeaves) is
+    // left to the builder's pause: `owed` is set then.
+    static ErrorCodeString mergeAsWritten(sqlite3* db, const Kind& k, bool moved, bool* owed = nullptr);
+    // Whether the index's next merge is one left to the builder.
+    static bool mergeOwed(sqlite3* db, const Kind& k);
+    // A piece of the builder's: the merge left to it, for about `ms`.
+    static ErrorCodeString mergePiece(sqlite3* db, const Kind& k, qint64 ms);
 };

@@ -1,6 +1,7 @@
 #include "database/search/SearchTidying.h"
 
 #include "database/search/SearchFile.h"
+#include "database/search/SearchMerging.h"
 #include "database/search/SearchSchema.h"
 #include "database/search/SearchSql.h"
 
@@ -234,6 +235,9 @@ ErrorCodeString SearchTidying::wanted(sqlite3* db, bool* wanted)
 {
     *wanted = false;
     for (const Kind& k : SearchCatalogue::kinds()) {
+        *wanted = SearchFile::standing(db, k.table("fts")) && SearchMerging::mergeOwed(db, k);
+        if (*wanted)
+            return ErrorCodeString();
         const ErrorCodeString r = outgrownKind(db, k, wanted);
         if (r.errorCode != 0 || *wanted)
             return r;
@@ -249,6 +253,14 @@ ErrorCodeString SearchTidying::piece(sqlite3* db, bool* more)
     *more = false;
     QElapsedTimer piece;
     piece.start();
+    // First the merges of the trigram indexes the saves left.
+    for (const Kind& k : SearchCatalogue::kinds()) {
+        if (!SearchFile::standing(db, k.table("fts")) || !SearchMerging::mergeOwed(db, k))
+            continue;
+        // Done or not, the next piece looks again.
+        *more = true;
+        return SearchMerging::mergePiece(db, k, kShortPieceMs);
+    }
     for (const Kind& k : SearchCatalogue::kinds()) {
         bool outgrown = false;
         qint64 next = 0;

@@ -12,7 +12,8 @@ struct sqlite3;
 // where a build fills them; and, once a kind is made, the indexes its making
 // kept up row by row (settling). The pages freed go back to the disk (the
 // files the program makes free them incrementally). Done in pieces by the
-// builder once the saves have paused, a few indexes a piece.
+// builder once the saves have paused, a few indexes a piece; before them,
+// the merges of a trigram index the saves leave (SearchMerging).
 class SearchTidying
 {
 public:

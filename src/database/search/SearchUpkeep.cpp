@@ -532,16 +532,20 @@ ErrorCodeString listPendingItems(sqlite3* db, const Kind& k, const SearchUpkeep:
 
 // Recomputes the kind's pending items in a savepoint of its own: a kind
 // found in doubt is left as it was, to be made again (`remake` set), and
-// the others are kept. `making`: the search file is being made.
-ErrorCodeString redoKindItems(sqlite3* db, const Kind& k, bool making, qint64 listed, bool* remake)
+// the others are kept. `making`: the search file is being made. `tidy` is
+// set where the kind's index has a merge left to the builder.
+ErrorCodeString redoKindItems(sqlite3* db, const Kind& k, bool making, qint64 listed, bool* remake, bool* tidy)
 {
     ErrorCodeString r = exec(db, QStringLiteral("SAVEPOINT kelm_search_kind"));
     const bool ranked = !making || SearchUpkeep::kindDone(db, k) == 2;
     const qint64 movedBefore = SearchRanks::movedOnThisThread();
     if (r.errorCode == 0)
         r = SearchUpkeep::redoItems(db, k, ranked, listed);
+    bool owed = false;
     if (r.errorCode == 0 && ranked)
-        r = SearchMerging::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore);
+        r = SearchMerging::mergeAsWritten(db, k, SearchRanks::movedOnThisThread() != movedBefore, &owed);
+    if (owed && tidy)
+        *tidy = true;
     if (SearchRanks::ranksInDoubt(r)) {
         qWarning().noquote() << "Search tables of" << k.tag << "made again:" << r.toString();
         r = exec(db, QStringLiteral("ROLLBACK TO kelm_search_kind"));
@@ -631,7 +635,7 @@ ErrorCodeString SearchUpkeep::catchUp(sqlite3* db, const ChangedRows& changed, q
         // None of the kind's items depends on the rows changed.
         if (!pending.any || pending.items == 0)
             continue;
-        r = redoKindItems(db, k, making, pending.itemsRead ? pending.items : 0, remake);
+        r = redoKindItems(db, k, making, pending.itemsRead ? pending.items : 0, remake, tidy);
         if (r.errorCode != 0)
             return r;
     }
