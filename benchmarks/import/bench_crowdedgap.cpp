@@ -68,39 +68,6 @@ QString imported(int mid, int i)
     return QStringLiteral("%1-%2").arg(storedSerial(mid)).arg(i, 6, 10, QLatin1Char('0'));
 }
 
-bool writeCsv(const QString& path, const QStringList& serials)
-{
-    QByteArray csv("meterSerialNumber,meterForm,meterManufacturer,meterModel,meterNotes\n");
-    for (const QString& s : serials)
-        csv += s.toUtf8() + ",2S,Maker,Model Y,\"bench, row\"\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
-}
-
-// The stored meters saved into `f` as an import saves them; the user's file
-// then gets its search file, made by the builder, and waits for its tidying.
-bool fill(UserFile& f, bool search, int stored)
-{
-    if (!f.create())
-        return false;
-    constexpr int kBatch = 1000;
-    for (int from = 0; from < stored; from += kBatch) {
-        QVector<Meter> meters;
-        for (int i = from; i < std::min(stored, from + kBatch); ++i)
-            meters << MixedFill::meter(storedSerial(i));
-        if (f.db().saveMeters(meters).errorCode != 0)
-            return false;
-    }
-    if (!search)
-        return true;
-    if (!f.useSearchFile(false, 7200))
-        return false;
-    const double tidied = f.waitTidied();
-    std::printf("  tidied by the builder once made, %.1f s later: ", tidied);
-    f.printSizes();
-    return true;
-}
-
 // A figure's time and the saving thread's CPU time.
 struct Timed
 {
@@ -204,7 +171,8 @@ bool runSize(int stored, int imports, int perImport, int singles)
     UserFile plain(root.filePath(QStringLiteral("plain/kelm.db")));
     QElapsedTimer clock;
     clock.start();
-    if (!fill(plain, false, stored) || !fill(user, true, stored)) {
+    const auto storedMeter = [](int i) { return MixedFill::meter(storedSerial(i)); };
+    if (!plain.fill(stored, storedMeter, false) || !user.fill(stored, storedMeter, true)) {
         std::printf("cannot fill the files\n");
         return false;
     }
@@ -222,7 +190,7 @@ bool runSize(int stored, int imports, int perImport, int singles)
         QStringList serials;
         for (int i = 0; i < perImport; ++i)
             serials << imported(mid, b * perImport + i);
-        if (!writeCsv(csv, serials)) {
+        if (!UserFile::writeMetersCsv(csv, serials)) {
             std::printf("cannot write the CSV file\n");
             return false;
         }

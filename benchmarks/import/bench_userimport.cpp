@@ -242,40 +242,6 @@ MeterSequenceResult resultOf(const Meter& meter, int i)
                              QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60));
 }
 
-bool writeCsv(const QString& path, const QStringList& serials)
-{
-    QByteArray csv("meterSerialNumber,meterForm,meterManufacturer,meterModel,meterNotes\n");
-    for (const QString& s : serials)
-        csv += s.toUtf8() + ",2S,Maker,Model Y,\"bench, row\"\n";
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
-}
-
-// Saves the stored meters into `f`; the user's file then gets its search
-// file and a builder.
-bool fill(UserFile& f, bool search, int stored)
-{
-    if (!f.create())
-        return false;
-    constexpr int kBatch = 1000;
-    for (int from = 0; from < stored; from += kBatch) {
-        QVector<Meter> meters;
-        for (int i = from; i < std::min(stored, from + kBatch); ++i)
-            meters << storedMeter(i);
-        if (f.db().saveMeters(meters).errorCode != 0)
-            return false;
-    }
-    if (!search)
-        return true;
-    if (!f.useSearchFile(false, 7200))
-        return false;
-    // As the user keeps it once the builder has paused after the making.
-    const double tidied = f.waitTidied();
-    std::printf("tidied by the builder once made, %.1f s later: ", tidied);
-    f.printSizes();
-    return true;
-}
-
 // The calling thread's CPU time, in milliseconds.
 double threadCpuMs()
 {
@@ -320,7 +286,7 @@ int main(int argc, char** argv)
     std::printf("%d stored meters, %d imported twice, %d single saves and reads\n", stored, imported, singles);
     QElapsedTimer filling;
     filling.start();
-    if (!fill(plain, false, stored) || !fill(user, true, stored)) {
+    if (!plain.fill(stored, storedMeter, false) || !user.fill(stored, storedMeter, true)) {
         std::printf("cannot fill the files\n");
         return 1;
     }
@@ -336,7 +302,7 @@ int main(int argc, char** argv)
     }
     const QString apartCsv = dir.filePath(QStringLiteral("apart.csv"));
     const QString amongCsv = dir.filePath(QStringLiteral("among.csv"));
-    if (!writeCsv(apartCsv, apart) || !writeCsv(amongCsv, among)) {
+    if (!UserFile::writeMetersCsv(apartCsv, apart) || !UserFile::writeMetersCsv(amongCsv, among)) {
         std::printf("cannot write the CSV files\n");
         return 1;
     }

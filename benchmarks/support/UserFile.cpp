@@ -3,11 +3,14 @@
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
+#include "records/Meter.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 UserFile::UserFile(const QString& path) : path_(path) {}
@@ -28,6 +31,38 @@ bool UserFile::create()
 {
     // As the program opens it: with its own indexes.
     return db().initDatabase().errorCode == 0 && db().createLocalIndexes().errorCode == 0;
+}
+
+bool UserFile::fill(int stored, const std::function<Meter(int)>& meterOf, bool search)
+{
+    if (!create())
+        return false;
+    constexpr int kBatch = 1000;
+    for (int from = 0; from < stored; from += kBatch) {
+        QVector<Meter> meters;
+        for (int i = from; i < std::min(stored, from + kBatch); ++i)
+            meters << meterOf(i);
+        if (db().saveMeters(meters).errorCode != 0)
+            return false;
+    }
+    if (!search)
+        return true;
+    if (!useSearchFile(false, 7200))
+        return false;
+    // As the user keeps it once the builder has paused after the making.
+    const double tidied = waitTidied();
+    std::printf("tidied by the builder once made, %.1f s later: ", tidied);
+    printSizes();
+    return true;
+}
+
+bool UserFile::writeMetersCsv(const QString& path, const QStringList& serials)
+{
+    QByteArray csv("meterSerialNumber,meterForm,meterManufacturer,meterModel,meterNotes\n");
+    for (const QString& s : serials)
+        csv += s.toUtf8() + ",2S,Maker,Model Y,\"bench, row\"\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(csv) == csv.size();
 }
 
 bool UserFile::useSearchFile(bool onePass, int timeoutS)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BackgroundBuilder;
 class DatabaseHandle;
+class Meter;
 
 // The user's kelm.db on disk as the program keeps it: its own indexes,
 // marked as the user's (LocalSearch::useSearchFile), so that every
@@ -23,6 +26,13 @@ public:
     DatabaseHandle& db();
     // A new file with the program's schema and its own indexes.
     bool create();
+    // create(), then the meters `meterOf(0 .. stored - 1)` saved as an
+    // import saves them, a thousand a save; with `search`, then the search
+    // file made by the builder (useSearchFile) and tidied once it paused,
+    // with the sizes printed.
+    bool fill(int stored, const std::function<Meter(int)>& meterOf, bool search);
+    // A CSV of meters with `serials`, as the meters' import reads one.
+    static bool writeMetersCsv(const QString& path, const QStringList& serials);
     // Marks the file as the user's and opens a builder on it, then waits
     // (up to `timeoutS`) until the search file is made: in the background
     // as the program makes it, or first in one pass when `onePass`. Prints
