@@ -5,6 +5,7 @@
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
+#include "database/search/SearchMerging.h"
 #include "database/search/SearchRanks.h"
 #include "database/search/SearchTidying.h"
 #include "records/Meter.h"
@@ -555,6 +556,47 @@ private slots:
         QCOMPARE(outOfOrder(), 0);
         QCOMPARE(foundInIndex(QStringLiteral("M-0000500-")), kImports * kImport);
         QCOMPARE(foundInIndexAtAll(QStringLiteral("M-0000500-")), kImports * kImport);
+    }
+
+    // What a save merges of the trigram index, by its levels ("merging,
+    // segments, leaves" from the first level up) and what the save wrote.
+    void aSaveMergesWhatItCanAfford_data()
+    {
+        QTest::addColumn<QString>("levels");
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("since");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("leaves");
+        // Many imports' segments, more than a next merge of the making's
+        // level would take: the merge in hand goes on to the same level.
+        QTest::newRow("imports' level, merged again after") << "16,33,630;0,17,52214" << 19 << 19 << true << 1 << -1;
+        // The making's level would follow: a leaf a save, till it does not.
+        QTest::newRow("imports' level, the making's after") << "16,20,380;0,17,52214" << 19 << 19 << true << 1 << 1;
+        QTest::newRow("small saves' level, the making's after") << "0,16,16;0,16,52214" << 1 << 16 << false << 1 << 1;
+        // Near the index's own merge of a level whole, each save takes a step.
+        QTest::newRow("near the crisis, a single save") << "32,63,1184;0,16,52214" << 1 << 3 << false << 1 << -1;
+        // The making's level itself is left to the builder.
+        QTest::newRow("the making's level due") << "0,2,4;0,16,52214" << 1 << 40 << false << 0 << -1;
+        QTest::newRow("a small level, nothing due") << "0,3,3;0,2,800" << 1 << 3 << false << 0 << -1;
+    }
+
+    void aSaveMergesWhatItCanAfford()
+    {
+        QFETCH(QString, levels);
+        QFETCH(int, own);
+        QFETCH(int, since);
+        QFETCH(bool, moved);
+        QFETCH(int, steps);
+        QFETCH(int, leaves);
+        QVector<SearchMerging::Level> all;
+        for (const QString& level : levels.split(QLatin1Char(';'))) {
+            const QStringList v = level.split(QLatin1Char(','));
+            all << SearchMerging::Level{v.at(0).toLongLong(), v.at(1).toLongLong(), v.at(2).toLongLong()};
+        }
+        const SearchMerging::SaveMerge merge = SearchMerging::saveMerge(all, own, since, moved);
+        QCOMPARE(merge.steps, qint64(steps));
+        QCOMPARE(merge.leaves, qint64(leaves));
     }
 
     // Once the kind is made its trigram index merges nothing on its own,

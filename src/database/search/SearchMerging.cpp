@@ -28,12 +28,20 @@ constexpr qint64 kMergeStep = 16;
 // the rest to the index's own merging of a crowded level).
 constexpr qint64 kMostMergeSteps = 64;
 
-// A level of the index: the segments being merged, its segments, and
-// the leaf pages they hold.
-struct Level
+using Level = SearchMerging::Level;
+
+constexpr int kMergeAt = 16;
+constexpr int kCrisisAt = 64;
+
+// A step of a merge of the level goes on to the end of a text's postings:
+// long where its segments are long (the making's), short in a level of
+// many small segments (imports', single saves') however many leaves they
+// hold together. Costly: more than `most` leaves, in segments of more than
+// a kMergeAt-th of it each.
+bool costly(const Level& level, qint64 most)
 {
-    qint64 merging = 0, segments = 0, pages = 0;
-};
+    return level.pages > most && level.pages > most / kMergeAt * qMax<qint64>(1, level.segments);
+}
 
 // The index's levels, from its structure record: a 4-byte cookie, then
 // varints (levels, segments, a counter, and for each level the segments
@@ -133,10 +141,27 @@ int nextMerged(const QVector<Level>& levels, int least)
 bool mergesLarge(const QVector<Level>& levels, int least, qint64 most)
 {
     for (const Level& level : levels) {
-        if ((level.merging > 0 || level.segments + 1 >= least) && level.pages > most)
+        if ((level.merging > 0 || level.segments + 1 >= least) && costly(level, most))
             return true;
     }
     return false;
+}
+
+// Whether the merge of level `next` (one the saves take), once it ends, goes
+// on in the same statement to a costly level: the index then takes the
+// level of the most segments (`least` at least; the lowest of equals), the
+// merge that ended having taken its inputs away and (a new one) put its
+// output in the level above.
+bool goesOnToCostly(const QVector<Level>& levels, int next, int least, qint64 most)
+{
+    QVector<Level> after = levels;
+    Level& ended = after[next];
+    if (ended.merging == 0 && next + 1 < after.size())
+        ++after[next + 1].segments;
+    ended.segments -= ended.merging > 0 ? ended.merging : ended.segments;
+    ended.merging = 0;
+    const int then = nextMerged(after, least);
+    return then >= 0 && then != next && costly(after.at(then), most);
 }
 
 // The index has a merge to make now that goes on to a level larger than
@@ -163,12 +188,9 @@ GainedPages& gainedPages()
     return gained;
 }
 
-// Turns the index's own merging off, once: the saves merge (below) a level
-// once it holds kMergeAt segments; the index itself merges a level of
-// kCrisisAt at once, where the saves fall behind.
-constexpr int kMergeAt = 16;
-constexpr int kCrisisAt = 64;
-
+// Turns the index's own merging off, once (setMerging() below): the
+// saves merge a level once it holds kMergeAt segments; the index itself
+// merges a level of kCrisisAt at once, where the saves fall behind.
 ErrorCodeString setMerging(sqlite3* db, const Kind& k, const QString& option, int value)
 {
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('%2', %3)")
@@ -275,28 +297,10 @@ ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool m
             it->since += own;
             it->pages = pages;
         }
-        // A small save that gave rows other ranks leaves its step to the
-        // next save, which then pays one of the two costs. One that wrote a
-        // step's worth itself (an import) merges for it: left over, the
-        // leaves of a run of imports would fall to the single save after
-        // them, and the index's levels would fill up meanwhile.
-        // A save merges levels of a few times the leaves it wrote at most
-        // (an import's then, a single save's up to the cost table's bound):
-        // a larger one is left to the builder, till a level nears the
-        // index's own crisis merge. Where the merge could go on to a larger
-        // level, the save writes a leaf: the merge stops once it wrote one,
-        // not at the next level (a level of small saves' segments merges
-        // into one leaf or two).
-        const qint64 most = qMax(SearchCosts::inUse().savesMergeLeaves, 32 * own);
-        const int next = nextMerged(all, kMergeAt);
-        bool nearCrisis = false;
-        for (const Level& level : qAsConst(all))
-            nearCrisis = nearCrisis || level.segments >= kCrisisAt - kMergeAt;
-        const bool large = next >= 0 && all.at(next).pages > most && !nearCrisis;
-        if (next >= 0 && !large && !nearCrisis && mergesLarge(all, kMergeAt, most))
-            leaves = 1;
-        steps = large || (moved && own < kMergeStep) ? 0 : qMin(kMostMergeSteps, it->since / kMergeStep);
-        it->since -= steps * kMergeStep;
+        const SaveMerge merge = saveMerge(all, own, it->since, moved);
+        steps = merge.steps;
+        leaves = merge.leaves;
+        it->since = qMax<qint64>(0, it->since - steps * kMergeStep);
         // What one save cannot take is not handed to the next ones.
         if (steps == kMostMergeSteps)
             it->since = qMin(it->since, kMergeStep - 1);
@@ -308,6 +312,39 @@ ErrorCodeString SearchMerging::mergeAsWritten(sqlite3* db, const Kind& k, bool m
     return exec(db, QStringLiteral("INSERT INTO %1 (%1, \"rank\") VALUES ('merge', %2)")
                         .arg(q(k.table("fts")))
                         .arg(leaves < 0 ? written : qMin(written, leaves)));
+}
+
+SearchMerging::SaveMerge SearchMerging::saveMerge(const QVector<Level>& levels, qint64 own, qint64 since, bool moved)
+{
+    SaveMerge r;
+    // A small save that gave rows other ranks leaves its step to the
+    // next save, which then pays one of the two costs. One that wrote a
+    // step's worth itself (an import) merges for it: left over, the
+    // leaves of a run of imports would fall to the single save after
+    // them, and the index's levels would fill up meanwhile.
+    // A save merges levels of a few times the leaves it wrote at most
+    // (an import's then, a single save's up to the cost table's bound):
+    // a larger one is left to the builder, till a level nears the
+    // index's own crisis merge. Where the merge, once it ends, would go
+    // on to a costly level, the save writes a leaf: the merge stops once
+    // it wrote one, not at the next level (a level of small saves'
+    // segments merges into one leaf or two). A level of many small
+    // segments is no costly one, however many leaves it holds.
+    const qint64 most = qMax(SearchCosts::inUse().savesMergeLeaves, 32 * own);
+    const int next = nextMerged(levels, kMergeAt);
+    bool nearCrisis = false;
+    for (const Level& level : qAsConst(levels))
+        nearCrisis = nearCrisis || level.segments >= kCrisisAt - kMergeAt;
+    const bool large = next >= 0 && costly(levels.at(next), most) && !nearCrisis;
+    if (next >= 0 && !large && !nearCrisis && goesOnToCostly(levels, next, kMergeAt, most))
+        r.leaves = 1;
+    r.steps = large || (moved && own < kMergeStep) ? 0 : qMin(kMostMergeSteps, since / kMergeStep);
+    // Near the crisis merge each save takes a step of a level of small
+    // segments: left to the leaves single saves gain (one a save), the
+    // level would reach it, and the index merge it whole in one save.
+    if (nearCrisis && next >= 0 && r.steps == 0 && !costly(levels.at(next), most))
+        r.steps = 1;
+    return r;
 }
 
 bool SearchMerging::mergeOwed(sqlite3* db, const Kind& k)

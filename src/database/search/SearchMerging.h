@@ -3,6 +3,8 @@
 #include "core/ErrorCodeString.h"
 #include "database/search/SearchCatalogue.h"
 
+#include <QVector>
+
 struct sqlite3;
 
 // The merging of a kind's trigram index: a search reads each of its
@@ -13,6 +15,23 @@ class SearchMerging
 {
 public:
     using Kind = SearchCatalogue::Kind;
+
+    // A level of the index: the segments being merged, its segments, and
+    // the leaf pages they hold.
+    struct Level
+    {
+        qint64 merging = 0, segments = 0, pages = 0;
+    };
+    // What a save's merge writes: `steps` steps (0: none), at most `leaves`
+    // leaves (-1: as its steps write).
+    struct SaveMerge
+    {
+        qint64 steps = 0;
+        qint64 leaves = -1;
+    };
+    // The merge of a save that gave the index's `levels` `own` leaves, of
+    // `since` gained since its last merge; `moved` as for mergeAsWritten().
+    static SaveMerge saveMerge(const QVector<Level>& levels, qint64 own, qint64 since, bool moved);
 
     // While the kind is made, its index (a segment a piece) merges a level
     // once it holds as many segments as the saves merge it at, and never a
