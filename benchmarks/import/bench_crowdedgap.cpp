@@ -38,8 +38,6 @@
 
 #include <sqlite3.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -48,14 +46,6 @@
 namespace {
 
 bool tracing = false;
-
-// The calling thread's CPU time, in milliseconds.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 
 QString storedSerial(int i)
 {
@@ -200,10 +190,10 @@ bool runSize(int stored, int imports, int perImport, int singles)
             const bool traced = tracing && which == 0;
             if (traced)
                 StatementTrace::start();
-            const double cpu = threadCpuMs();
+            const double cpu = BenchTimes::threadCpuMs();
             const double ms = timedImport(which == 0 ? user.path() : plain.path(), &VorelDataImporter::getMetersFromCsv,
                                           csv, nullptr, &error);
-            imp[which].add(ms, threadCpuMs() - cpu);
+            imp[which].add(ms, BenchTimes::threadCpuMs() - cpu);
             if (which == 0)
                 importMoved << LocalSearch::reranked() - movedBefore;
             if (traced) {
@@ -258,13 +248,13 @@ bool runSize(int stored, int imports, int perImport, int singles)
                 StatementTrace::start();
             const QString levelsBefore = traced ? indexLevels(user.path()) : QString();
             QElapsedTimer t;
-            const double cpu = threadCpuMs();
+            const double cpu = BenchTimes::threadCpuMs();
             t.start();
             if ((which == 0 ? user : plain).db().saveMeter(m).errorCode != 0) {
                 std::printf("single save %d failed\n", j);
                 return false;
             }
-            saves[which].add(t.nsecsElapsed() / 1e6, threadCpuMs() - cpu);
+            saves[which].add(t.nsecsElapsed() / 1e6, BenchTimes::threadCpuMs() - cpu);
             if (traced) {
                 StatementTrace::stop();
                 if (saves[0].cpu.last() > 8)

@@ -51,8 +51,6 @@
 
 #include <sqlite3.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -242,14 +240,6 @@ MeterSequenceResult resultOf(const Meter& meter, int i)
                              QDateTime(QDate(2021, 3, 1), QTime(8, 0), Qt::UTC).addSecs(i * 60));
 }
 
-// The calling thread's CPU time, in milliseconds.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 void printPair(const char* what, double with, double without)
 {
     std::printf("  %-84s %9.2f ms with the search file | %9.2f ms without | %6.2f x\n", what, with, without,
@@ -342,14 +332,14 @@ int main(int argc, char** argv)
                                                      : amongSerial(i, stored));
                 counting = printStepCounts && last;
                 QElapsedTimer t;
-                const double cpu = threadCpuMs();
+                const double cpu = BenchTimes::threadCpuMs();
                 t.start();
                 if (f.db().saveMeter(m).errorCode != 0) {
                     std::printf("save failed\n");
                     return 1;
                 }
                 single[kind].ms[which] << t.nsecsElapsed() / 1e6;
-                single[kind].cpu[which] << threadCpuMs() - cpu;
+                single[kind].cpu[which] << BenchTimes::threadCpuMs() - cpu;
                 counting = false;
                 if (last && printStepCounts) {
                     const QString what = QStringLiteral("the last saveMeter, serial %1 the stored ones%2")
@@ -369,14 +359,14 @@ int main(int argc, char** argv)
             // A result of a stored meter, as a test of it saves one.
             const MeterSequenceResult result = resultOf(read, i);
             counting = printStepCounts && last;
-            const double cpu = threadCpuMs();
+            const double cpu = BenchTimes::threadCpuMs();
             t.restart();
             if (f.db().saveMeterSequenceResult(result).errorCode != 0) {
                 std::printf("result save failed\n");
                 return 1;
             }
             resultSaves[which] << t.nsecsElapsed() / 1e6;
-            resultSaveCpu[which] << threadCpuMs() - cpu;
+            resultSaveCpu[which] << BenchTimes::threadCpuMs() - cpu;
             counting = false;
             if (last && printStepCounts)
                 printSteps(which == 0 ? "the last saveMeterSequenceResult"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 double BenchTimes::medianMs(const std::function<bool()>& run, int runs, double withinMs)
 {
     QVector<double> times;
@@ -31,4 +33,11 @@ BenchTimes::Spread BenchTimes::spreadOf(QVector<double> ms)
 double BenchTimes::ratio(double a, double b)
 {
     return a < 0 || b <= 0 ? 0.0 : a / b;
+}
+
+double BenchTimes::threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }

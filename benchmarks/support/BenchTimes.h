@@ -21,4 +21,6 @@ public:
     static Spread spreadOf(QVector<double> ms);
     // a / b; 0 when either is unknown (negative) or b is 0.
     static double ratio(double a, double b);
+    // The calling thread's CPU time, in milliseconds.
+    static double threadCpuMs();
 };
