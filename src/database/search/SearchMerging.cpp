@@ -333,7 +333,7 @@ SearchMerging::SaveMerge SearchMerging::saveMerge(const QVector<Level>& levels, 
     const qint64 most = qMax(SearchCosts::inUse().savesMergeLeaves, 32 * own);
     const int next = nextMerged(levels, kMergeAt);
     bool nearCrisis = false;
-    for (const Level& level : qAsConst(levels))
+    for (const Level& level : levels)
         nearCrisis = nearCrisis || level.segments >= kCrisisAt - kMergeAt;
     const bool large = next >= 0 && costly(levels.at(next), most) && !nearCrisis;
     if (next >= 0 && !large && !nearCrisis && goesOnToCostly(levels, next, kMergeAt, most))
