@@ -141,9 +141,9 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
         }
         if (!wide.isEmpty() && (extra + extraLength > dir.size() || !fromZip64Extra(dir, extra, extra + extraLength, wide)))
             return notZip();
-        // What lies in the archive lies within its size; a size beyond
-        // qint64 is refused by the limit as any large one.
-        if (compressedSize > quint64(size) || localOffset > quint64(size))
+        // What lies in the archive lies within its size; a size past
+        // qint64's is refused by the limit as any large one.
+        if (!wide.isEmpty() && (compressedSize > quint64(size) || localOffset > quint64(size)))
             return notZip();
         e.compressedSize = qint64(compressedSize);
         e.localOffset = qint64(localOffset);
