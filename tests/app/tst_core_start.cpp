@@ -763,8 +763,26 @@ private slots:
         // (page 1 is in its journal), or changes rows in place (page 1 is
         // not).
         QTest::newRow("its own hot journal") << QString() << false << false << "own" << QStringList();
+        // Nothing but its size ties a journal without a record of page 1 to
+        // the file: it is played, once the file and the journal are kept.
+        const QString untied = QStringLiteral("holds an unfinished change that nothing ties to");
+        const QString undone = QStringLiteral("so that a wrong play can be undone");
         QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
-                                                               << QStringList();
+                                                               << QStringList{untied, undone};
+        QTest::newRow("the untied journal of a newer file beside an older copy")
+            << QString() << false << false << "untied newer" << QStringList{untied, undone};
+        // Both copies made one commit since they parted: one change counter,
+        // but another page 1.
+        QTest::newRow("a journal with page 1 of a copy with the same change counter")
+            << QString() << false << false << "twin"
+            << QStringList{"holds an unfinished change of another database, not of", "was opened as it is"};
+        // kelm.db's header says rollback: a -wal beside it is another file's.
+        const QString otherWal = QStringLiteral("is a write-ahead log, but");
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << QString() << false << false << "copy wal" << QStringList{otherWal, "its shared-memory file to"};
+        QTest::newRow("another database's -wal beside kelm.db in rollback mode")
+            << QString() << false << false << "other wal" << QStringList{otherWal, "not in WAL mode"};
+        QTest::newRow("its own -wal") << QString() << false << false << "own wal" << QStringList();
         const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
                                               "there");
         QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
@@ -797,8 +815,10 @@ private slots:
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
         const QString older = appData(QStringLiteral("older.db"));
-        const QString journalPath = path + (journal == QLatin1String("wal") ? QStringLiteral("-wal")
-                                                                            : QStringLiteral("-journal"));
+        const bool walKind = journal.endsWith(QLatin1String("wal"));
+        const QString journalPath = path + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        // The file the killed writer changes, when it is not kelm.db.
+        QString writer = path;
         QByteArray journalBefore;
         if (!journal.isEmpty()) {
             {
@@ -817,14 +837,54 @@ private slots:
                 for (int i = 0; i < 10; ++i)
                     QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).errorCode, 0);
             }
-            QVERIFY(killedWriter(path,
-                                 journal == QLatin1String("own, in place")
+            const QString twin = appData(QStringLiteral("twin.db"));
+            if (journal == QLatin1String("untied newer")) {
+                // The newer file: the same pages, other rows in them.
+                QVERIFY(QFile::remove(older));
+                QVERIFY(QFile::copy(path, older));
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x * 2 WHERE x > 2000;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(readFile(path).mid(28, 4), readFile(older).mid(28, 4));
+            } else if (journal == QLatin1String("twin") || journal == QLatin1String("copy wal")) {
+                QVERIFY(QFile::copy(path, twin));
+                writer = twin;
+            } else if (journal == QLatin1String("other wal")) {
+                writer = twin;
+                sqlite3* other = nullptr;
+                QCOMPARE(sqlite3_open(twin.toUtf8().constData(), &other), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(other, "CREATE TABLE Other (y); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                             "SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Other SELECT i FROM n;",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(other);
+            }
+            if (journal == QLatin1String("twin")) {
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Extra (y);"), nullptr).errorCode, 0);
+                DatabaseHandle copy(twin);
+                QCOMPARE(copy.querySqlite3(QStringLiteral("CREATE TABLE Other AS SELECT x AS z FROM Marker;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(readFile(path).mid(24, 4), readFile(twin).mid(24, 4));
+            }
+            QVERIFY(killedWriter(writer,
+                                 journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
                                      ? QStringLiteral("UPDATE Marker SET x = -x")
+                                 : journal == QLatin1String("other wal")
+                                     ? QStringLiteral("UPDATE Other SET y = -y")
                                      : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
                                                       "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
-                                 journal == QLatin1String("wal")));
+                                 walKind));
+            if (writer != path) {
+                const QString from = writer + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+                QVERIFY(QFile::rename(from, journalPath));
+                if (walKind)
+                    QVERIFY(QFile::rename(writer + QStringLiteral("-shm"), path + QStringLiteral("-shm")));
+            }
             journalBefore = readFile(journalPath);
-            QVERIFY(journal == QLatin1String("wal") ? !journalBefore.isEmpty() : hotLooking(journalPath));
+            QVERIFY(walKind ? !journalBefore.isEmpty() : hotLooking(journalPath));
             meters = 30;
             if (journal == QLatin1String("missing") || journal == QLatin1String("wal")) {
                 QVERIFY(QFile::remove(path));
@@ -832,10 +892,10 @@ private slots:
             } else if (journal == QLatin1String("empty")) {
                 QVERIFY(QFile::resize(path, 0));
                 meters = 0;
-            } else if (journal == QLatin1String("older copy")) {
+            } else if (journal == QLatin1String("older copy") || journal == QLatin1String("untied newer")) {
                 QVERIFY(QFile::remove(path));
                 QVERIFY(QFile::rename(older, path));
-                meters = 20;
+                meters = journal == QLatin1String("older copy") ? 20 : 30;
             }
         }
         const QByteArray before = readFile(path);
@@ -857,12 +917,24 @@ private slots:
         const QStringList copies = made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$")));
         const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
         const QStringList journals = made.filter(QRegularExpression(
-            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal)$")));
+            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal"
+                           "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?)$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size());
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
-        const bool journalSetAside = !journal.isEmpty() && !journal.startsWith(QLatin1String("own"));
-        QCOMPARE(journals.size(), journalSetAside ? 1 : 0);
+        // What Archives holds of the journal: its stem, and whether a file
+        // goes with it (the -shm of a -wal, the copy of kelm.db).
+        const QString stem = journal == QLatin1String("older copy") || journal == QLatin1String("twin") ? "foreignJournal-"
+                             : journal == QLatin1String("wal")                                          ? "orphanWal-"
+                             : journal == QLatin1String("copy wal") || journal == QLatin1String("other wal")
+                                 ? "foreignWal-"
+                             : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                 ? "beforeJournal-"
+                             : journal == QLatin1String("missing") || journal == QLatin1String("empty") ? "orphanJournal-"
+                                                                                                        : "";
+        const bool journalSetAside = !stem.isEmpty();
+        const bool pair = stem == QLatin1String("foreignWal-") || stem == QLatin1String("beforeJournal-");
+        QCOMPARE(journals.size(), !journalSetAside ? 0 : pair ? 2 : 1);
         if (archived && junk)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + copies.first())), before);
         else if (archived)
@@ -877,11 +949,14 @@ private slots:
         else if (setAside)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + moved.first())), before);
         if (journalSetAside) {
-            QVERIFY2(journals.first().startsWith(journal == QLatin1String("older copy") ? "foreignJournal-"
-                                                 : journal == QLatin1String("wal")      ? "orphanWal-"
-                                                                                        : "orphanJournal-"),
-                     qPrintable(journals.first()));
-            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), journalBefore);
+            for (const QString& name : journals)
+                QVERIFY2(name.startsWith(stem), qPrintable(name));
+            // Sorted: the copy of kelm.db before its journal, the -shm before the -wal.
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.last())), journalBefore);
+            if (stem == QLatin1String("beforeJournal-"))
+                QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), before);
+            if (stem == QLatin1String("foreignWal-"))
+                QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
             QVERIFY(!QFileInfo::exists(journalPath));
         }
 
@@ -901,15 +976,29 @@ private slots:
         QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !setAside && meters != 0);
         if (meters >= 0) {
             // The killed transaction rolled back, or never played.
+            // Its own WAL's commit is kept.
+            const bool committed = journal == QLatin1String("own wal");
             const QStringList serials = db.getAllMeterSerials();
             QCOMPARE(serials.size(), meters);
-            QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
+            QCOMPARE(serials.filter(QRegularExpression(QStringLiteral("X$"))).size(), committed ? meters : 0);
             if (meters > 0) {
-                QCOMPARE(db.getNumTableRecords(QStringLiteral("Marker")), 3000);
+                const QString markers = QString::number(committed ? 6000 : 3000);
+                QCOMPARE(QString::number(db.getNumTableRecords(QStringLiteral("Marker"))), markers);
                 KeyValueArray rows;
                 QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 0"), &rows).errorCode,
                          0);
-                QCOMPARE(rows.first().value(QStringLiteral("n")), QStringLiteral("3000"));
+                QCOMPARE(rows.first().value(QStringLiteral("n")), markers);
+                // The newer file's rows, played into the older copy (kept as it was in Archives).
+                KeyValueArray played;
+                QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 4000"), &played)
+                             .errorCode,
+                         0);
+                // Of the newer file's 1000, those its journal had synced.
+                const int newer = played.first().value(QStringLiteral("n")).toInt();
+                if (journal == QLatin1String("untied newer"))
+                    QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
+                else
+                    QCOMPARE(newer, committed ? 3000 : 0);
             }
         }
     }
