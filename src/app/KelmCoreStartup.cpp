@@ -132,6 +132,9 @@ QString refusedText(const QString& dbPath, quint64 since)
             advice = translated("Start again once it can be opened.");
             break;
         }
+        // Nothing of the database's stands there: no file to put in its place.
+        if (notWal && refusal.cause == Cause::Link)
+            advice = translated("Move it away, then start again.");
         QString text = translated(head).arg(db, found) + QLatin1Char(' ') + advice;
         // The journal undoes a commit that was cut off, the WAL holds the
         // last commits: without them the database is damaged or older.

@@ -492,6 +492,15 @@ private slots:
             << "read-only" << "Cannot write the database|it can only be read|make it writable";
         QTest::newRow("kelm.db in WAL mode, another user's -shm")
             << "shm" << "its shared-memory file|is another user's file, and cannot be opened|Give it back to your user";
+        // kelm.db in rollback mode: what stands at a -wal's name is no file
+        // of its WAL.
+        QTest::newRow("a FIFO at the -wal's name") << "wal fifo" << "it is not in WAL mode, and|it is a FIFO";
+        QTest::newRow("a link at the -wal's name") << "wal link" << "it is not in WAL mode, and|it is a link (to|Move it away";
+        // A commit of kelm.db and its search file cut off, then the data
+        // folder moved: the journal names its list of journals in the folder
+        // of old, and that list stands beside kelm.db.
+        QTest::newRow("a commit cut off, then the data folder moved")
+            << "moved folder" << "where the data folder was then|move the data folder back to";
         QTest::newRow("a hot journal with a second name")
             << "second name" << "the file has another name too|remove the other name|Do not delete it";
         // Damage: SQLite's header with a header page it refuses (here a
@@ -536,7 +545,45 @@ private slots:
         // A commit cut off halfway: its journal is hot.
         if (cause == QLatin1String("journal") || cause == QLatin1String("second name"))
             QVERIFY(makeHotJournal(path));
+        const QString wal = path + QStringLiteral("-wal");
         QTemporaryDir elsewhere;
+        if (cause == QLatin1String("wal fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
+        if (cause == QLatin1String("wal link")) {
+            writeFile(elsewhere.filePath(QStringLiteral("log")), QByteArray(4096, 'w'));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("log")), wal));
+            named = wal;
+        }
+        if (cause == QLatin1String("wal fifo"))
+            named = wal;
+        const QString oldFolder = QFileInfo(appData()).path() + QStringLiteral("/Kelmworks-before");
+        const QString superName = QStringLiteral("kelm.db-mj1A2B3C9D4");
+        const auto removeOldFolder = qScopeGuard([&oldFolder] { QDir(oldFolder).removeRecursively(); });
+        if (cause == QLatin1String("moved folder")) {
+            QVERIFY(makeHotJournal(path));
+            // SQLite's record at a journal's end that names its list: the
+            // lock page's number, the name, its length and checksum, the magic.
+            const QByteArray superPath = QFile::encodeName(QDir(oldFolder).filePath(superName));
+            const QByteArray header = readFile(path).left(100);
+            const quint32 pageSize = (quint32(uchar(header.at(16))) << 8) | uchar(header.at(17));
+            quint32 sum = 0;
+            for (const char c : superPath)
+                sum += quint32(qint32(static_cast<signed char>(c)));
+            QByteArray record(4, '\0');
+            qToBigEndian<quint32>(0x40000000u / pageSize + 1, record.data());
+            record += superPath;
+            QByteArray numbers(8, '\0');
+            qToBigEndian<quint32>(quint32(superPath.size()), numbers.data());
+            qToBigEndian<quint32>(sum, numbers.data() + 4);
+            record += numbers + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+            QFile journalFile(journal);
+            QVERIFY(journalFile.open(QIODevice::Append));
+            QCOMPARE(journalFile.write(record), qint64(record.size()));
+            journalFile.close();
+            writeFile(appData(superName), QFile::encodeName(QDir(oldFolder).filePath(QStringLiteral("kelm.db-journal")))
+                                              + '\0');
+            named = QDir::toNativeSeparators(oldFolder);
+        }
         const QString real = elsewhere.filePath(QStringLiteral("kelm.db"));
         if (cause == QLatin1String("link")) {
             QVERIFY(QFile::rename(path, real));
@@ -660,6 +707,15 @@ private slots:
         }
         if (cause == QLatin1String("fifo"))
             QVERIFY(QFile::remove(journal));
+        if (cause.startsWith(QLatin1String("wal ")))
+            QVERIFY(QFile::remove(wal));
+        // The data folder back where the journal's list was: the commit
+        // rolls back whole.
+        if (cause == QLatin1String("moved folder")) {
+            QCOMPARE(kindOf(appData(superName)), QStringLiteral("file"));
+            QVERIFY(QDir().mkpath(oldFolder));
+            QVERIFY(QFile::rename(appData(superName), QDir(oldFolder).filePath(superName)));
+        }
         if (cause == QLatin1String("folder"))
             QVERIFY(QDir().rmdir(journal));
         if (longPath) {
@@ -687,7 +743,10 @@ private slots:
         if (damage)
             writeFile(path, whole);
         DatabaseHandle db(path);
-        QCOMPARE(db.getAllMeterSerials().size(), 40);
+        const QStringList serials = db.getAllMeterSerials();
+        QCOMPARE(serials.size(), 40);
+        // A commit cut off is rolled back whole.
+        QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         QCOMPARE(db.getTag(555).tagName, cause == QLatin1String("held") ? QStringLiteral("other program") : QString());
     }
