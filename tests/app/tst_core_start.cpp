@@ -822,6 +822,10 @@ private slots:
         // (page 1 is in its journal), or changes rows in place (page 1 is
         // not).
         QTest::newRow("its own hot journal") << QString() << false << false << "own" << QStringList();
+        // Killed once its commit had written page 1 (the change counter one
+        // up): still its own.
+        QTest::newRow("its own hot journal, page 1 written by its commit")
+            << QString() << false << false << "own, page 1 written" << QStringList();
         // Nothing but its size ties a journal without a record of page 1 to
         // the file: it is played, once the file and the journal are kept.
         const QString untied = QStringLiteral("holds an unfinished change that nothing ties to");
@@ -928,14 +932,36 @@ private slots:
                          0);
                 QCOMPARE(readFile(path).mid(24, 4), readFile(twin).mid(24, 4));
             }
+            const QString growing = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                                   "INSERT INTO Marker SELECT x + 100000 FROM Marker");
+            // The page 1 that commit writes, from a copy that makes it.
+            QByteArray committedPageOne;
+            if (journal == QLatin1String("own, page 1 written")) {
+                QVERIFY(QFile::copy(path, twin));
+                sqlite3* copy = nullptr;
+                QCOMPARE(sqlite3_open(twin.toUtf8().constData(), &copy), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(copy, ("BEGIN; " + growing + "; COMMIT;").toUtf8().constData(), nullptr, nullptr,
+                                      nullptr),
+                         SQLITE_OK);
+                sqlite3_close(copy);
+                committedPageOne = readFile(twin).left(4096);
+            }
             QVERIFY(killedWriter(writer,
                                  journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
                                      ? QStringLiteral("UPDATE Marker SET x = -x")
                                  : journal == QLatin1String("other wal")
                                      ? QStringLiteral("UPDATE Other SET y = -y")
-                                     : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
-                                                      "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
+                                     : growing,
                                  walKind));
+            if (!committedPageOne.isEmpty()) {
+                const QByteArray file = readFile(path);
+                QCOMPARE((uchar(file.at(16)) << 8) | uchar(file.at(17)), 4096);
+                QCOMPARE(qFromBigEndian<quint32>(committedPageOne.constData() + 24),
+                         qFromBigEndian<quint32>(file.constData() + 24) + 1);
+                QFile written(path);
+                QVERIFY(written.open(QIODevice::ReadWrite));
+                QCOMPARE(written.write(committedPageOne), qint64(4096));
+            }
             if (writer != path) {
                 const QString from = writer + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
                 QVERIFY(QFile::rename(from, journalPath));
