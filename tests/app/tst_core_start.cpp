@@ -832,6 +832,8 @@ private slots:
         const QString undone = QStringLiteral("so that a wrong play can be undone");
         QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
                                                                << QStringList{untied, undone};
+        QTest::newRow("its own untied journal put back after two later commits")
+            << QString() << false << false << "own, put back" << QStringList{untied, undone};
         QTest::newRow("the untied journal of a newer file beside an older copy")
             << QString() << false << false << "untied newer" << QStringList{untied, undone};
         // Both copies made one commit since they parted: one change counter,
@@ -948,6 +950,7 @@ private slots:
             }
             QVERIFY(killedWriter(writer,
                                  journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                         || journal == QLatin1String("own, put back")
                                      ? QStringLiteral("UPDATE Marker SET x = -x")
                                  : journal == QLatin1String("other wal")
                                      ? QStringLiteral("UPDATE Other SET y = -y")
@@ -967,6 +970,21 @@ private slots:
                 QVERIFY(QFile::rename(from, journalPath));
                 if (walKind)
                     QVERIFY(QFile::rename(writer + QStringLiteral("-shm"), path + QStringLiteral("-shm")));
+            }
+            if (journal == QLatin1String("own, put back")) {
+                // Rolled back, then two commits in place, then the journal back.
+                const QString saved = appData(QStringLiteral("saved-journal"));
+                QVERIFY(QFile::copy(journalPath, saved));
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x * 2 WHERE x > 2000;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x + 2 WHERE x > 4000;"), nullptr)
+                             .errorCode,
+                         0);
+                db.close();
+                QVERIFY(!QFileInfo::exists(journalPath));
+                QVERIFY(QFile::rename(saved, journalPath));
             }
             journalBefore = readFile(journalPath);
             QVERIFY(walKind ? !journalBefore.isEmpty() : hotLooking(journalPath));
@@ -1014,6 +1032,7 @@ private slots:
                              : journal == QLatin1String("copy wal") || journal == QLatin1String("other wal")
                                  ? "foreignWal-"
                              : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                     || journal == QLatin1String("own, put back")
                                  ? "beforeJournal-"
                              : journal == QLatin1String("missing") || journal == QLatin1String("empty") ? "orphanJournal-"
                                                                                                         : "";
@@ -1082,6 +1101,8 @@ private slots:
                 const int newer = played.first().value(QStringLiteral("n")).toInt();
                 if (journal == QLatin1String("untied newer"))
                     QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
+                else if (journal == QLatin1String("own, put back"))
+                    QVERIFY2(newer < 1000, qPrintable(QString::number(newer)));
                 else
                     QCOMPARE(newer, committed ? 3000 : 0);
             }
