@@ -470,6 +470,11 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
     if (!lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
         qWarning().noquote() << Q_FUNC_INFO << "A journal that is not tied to" << databasePath
                              << "stands beside it, and the file's lock to move or copy it cannot be taken: left as it is";
+        // Never played before the file is kept.
+        if (verdict == Verdict::Untied)
+            result.error = QStringLiteral("Could not keep a copy of %1 before its journal is played: another "
+                                          "connection holds the file")
+                               .arg(QDir::toNativeSeparators(databasePath));
         return result;
     }
     if (FileLooks::idOf(journal) != FileLooks::Id{quint64(opened.st_dev), quint64(opened.st_ino)})
