@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -36,6 +35,23 @@ namespace {
 
 // The smallest screen the program is made for.
 const QSize screen(1280, 800);
+
+// What the run on Xvfb sets up: the program's fonts, the page, the
+// instruments' test suffix, scripted prompts and the seed of kelm.db.
+struct InnerRun
+{
+    InnerRun()
+    {
+        FontSubstitutions::install();
+        FakeInstrument::installTestSuffix();
+        u_Ombrel3Testing::registerPage();
+        PromptService::setInstance(&prompts);
+    }
+    ~InnerRun() { PromptService::resetInstance(); }
+
+    ScriptedPromptService prompts;
+    Ombrel3TestingSeed seed;
+};
 
 } // namespace
 
@@ -56,14 +72,10 @@ private slots:
         }
         // The page is drawn from the set's first status.
         fx.setSlowStatusPeriodMs(200);
-
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        FontSubstitutions::install();
-        FakeInstrument::installTestSuffix();
-        u_Ombrel3Testing::registerPage();
-        ScriptedPromptService prompts;
-        PromptService::setInstance(&prompts);
-        Ombrel3TestingSeed seed;
+        InnerRun inner;
+        ScriptedPromptService& prompts = inner.prompts;
+        Ombrel3TestingSeed& seed = inner.seed;
         QVERIFY(seed.fill());
 
         // A set in the second test of a run of "o3 Ratio" on CT-200.
@@ -146,7 +158,6 @@ private slots:
         QVERIFY(fx.saveScreenshot(window));
 
         QVERIFY(fx.finish());
-        PromptService::resetInstance();
     }
 
     // The set picked with SELECT DEVICE and DONE: what the user types next
@@ -161,14 +172,8 @@ private slots:
         }
         fx.setSlowStatusPeriodMs(200);
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        FontSubstitutions::install();
-        FakeInstrument::installTestSuffix();
-        u_Ombrel3Testing::registerPage();
-        ScriptedPromptService prompts;
-        PromptService::setInstance(&prompts);
-        const auto resetPrompts = qScopeGuard([] { PromptService::resetInstance(); });
-        Ombrel3TestingSeed seed;
-        QVERIFY(seed.fill());
+        InnerRun inner;
+        QVERIFY(inner.seed.fill());
 
         const QString setAddress = LoopbackClaim::claim(QStringLiteral("127.126.2.1"));
         QVERIFY(!setAddress.isEmpty());
@@ -213,7 +218,7 @@ private slots:
         QCOMPARE(primary->value(), 200);
         QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtSerialTut1"))->text(), QStringLiteral("FO-C01"));
         QCOMPARE(page->findChild<QSpinBox*>(QStringLiteral("spnTestSec"))->value(), 5);
-        QVERIFY(prompts.questions().isEmpty());
+        QVERIFY(inner.prompts.questions().isEmpty());
         QVERIFY(fx.saveScreenshot(window));
         QVERIFY(fx.finish());
     }
