@@ -13,8 +13,8 @@ class QShowEvent;
 
 // Base of the application's popups: a copy of the creator's preferences, an
 // own connection to the local database, a maximise button and no help button,
-// and the size of its contents whenever it is shown, within its screen. The prompt box answers
-// through the three reply signals.
+// and the size of its contents whenever it is shown, within its screen. The
+// prompt box answers through the three reply signals.
 class Iu_Popup : public QDialog
 {
     Q_OBJECT
