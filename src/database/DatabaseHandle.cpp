@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHandleInternal.h"
 #include "database/DatabaseTemplateResource.h"
+#include "database/FileDamage.h"
 #include "database/RecordKeyGenerator.h"
 #include "database/SqlTemplate.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -173,7 +174,15 @@ ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(Sq
     const ErrorCodeString error = run(*connection_);
     if (error.errorCode != 0)
         logQueryError(error);
-    return error;
+    return damageMet(error);
+}
+
+ErrorCodeString DatabaseHandle::damageMet(const ErrorCodeString& failure)
+{
+    // Inside a transaction its end decides.
+    if (failure.errorCode == 0 || !connection_ || connection_->inTransaction())
+        return failure;
+    return FileDamage::met(dbPath_, failure, *connection_);
 }
 
 ErrorCodeString DatabaseHandle::queryRows(const SqlStatement& statement,
@@ -206,7 +215,7 @@ ErrorCodeString DatabaseHandle::runBatches(const SqlBatchSource& next, KeyValueA
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    return connection_->runBatches(next, result);
+    return damageMet(connection_->runBatches(next, result));
 }
 
 namespace {

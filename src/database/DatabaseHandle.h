@@ -545,7 +545,8 @@ public:
     QStringList searchTestReason(const QString& text);
 
     // --- Built-in sequences ----------------------------------------------
-    // Deletes and writes again the built-in sequences (negative keys).
+    // Deletes and writes again the built-in sequences (negative keys) that
+    // do not stand as built.
     void createDefaultSequences();
 
     // --- Hard deletes ----------------------------------------------------
@@ -577,6 +578,9 @@ private:
     // Opens when needed, runs `run` on the connection under the lock, and
     // logs a failure.
     ErrorCodeString runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run);
+    // A failure outside a transaction, or the damage of the file it shows
+    // (FileDamage::met).
+    ErrorCodeString damageMet(const ErrorCodeString& failure);
     ErrorCodeString runScript(const QString& path);
     ErrorCodeString runHardDelete(const char* signature, const SqlBatch& batch);
     bool isKnownTable(const QString& table);

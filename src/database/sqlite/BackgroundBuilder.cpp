@@ -95,6 +95,11 @@ void BackgroundBuilder::setOnDamage(std::function<void(const ErrorCodeString&)> 
     onDamage_ = std::move(told);
 }
 
+void BackgroundBuilder::setDamageCheck(DamageCheck check)
+{
+    damageCheck_ = std::move(check);
+}
+
 void BackgroundBuilder::start()
 {
     if (thread_)
@@ -432,8 +437,11 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
-    const ErrorCodeString damage =
-        result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*run.db) : ErrorCodeString();
+    ErrorCodeString damage;
+    if (onDamage_ && damageCheck_)
+        damage = damageCheck_(result, *run.db);
+    else if (onDamage_ && result.errorCode == 1000 + SQLITE_CORRUPT)
+        damage = mainDamage(*run.db);
     QMutexLocker lock(&mutex_);
     if (stopping_)
         return false;

@@ -46,6 +46,11 @@ public:
     // structure's own file alone has it made again); the builder then
     // makes nothing more. Set before start().
     void setOnDamage(std::function<void(const ErrorCodeString&)> told);
+    // What decides whether a failed piece met damage of the file: the
+    // damage, or code 0. Without one, SQLite's damage code has the quick
+    // check made. Set before start().
+    using DamageCheck = std::function<ErrorCodeString(const ErrorCodeString& failure, SqliteConnection& db)>;
+    void setDamageCheck(DamageCheck check);
     // Starts the thread, which looks at the structure at once.
     void start();
     void wake();
@@ -121,6 +126,7 @@ private:
     const QString dbPath_;
     const StepBuild build_;
     std::function<void(const ErrorCodeString&)> onDamage_;
+    DamageCheck damageCheck_;
     std::unique_ptr<SqliteConnection> connection_;
     QThread* thread_ = nullptr;
     mutable QMutex mutex_;
