@@ -165,6 +165,12 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
 
 ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run)
 {
+    QMutexLocker lock(&dbMutex());
+    return damageMet(runUnchecked(run));
+}
+
+ErrorCodeString DatabaseHandle::runUnchecked(const std::function<ErrorCodeString(SqliteConnection&)>& run)
+{
     if (!connection_) {
         const ErrorCodeString opened = openDatabase();
         if (opened.errorCode != 0)
@@ -174,7 +180,7 @@ ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(Sq
     const ErrorCodeString error = run(*connection_);
     if (error.errorCode != 0)
         logQueryError(error);
-    return damageMet(error);
+    return error;
 }
 
 ErrorCodeString DatabaseHandle::damageMet(const ErrorCodeString& failure)

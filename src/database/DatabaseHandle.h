@@ -576,8 +576,11 @@ private:
     static QRecursiveMutex& dbMutex();
     ErrorCodeString openDatabase();
     // Opens when needed, runs `run` on the connection under the lock, and
-    // logs a failure.
+    // logs a failure; damage of the file it shows takes its place
+    // (damageMet).
     ErrorCodeString runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run);
+    // The same, the failure returned as it is.
+    ErrorCodeString runUnchecked(const std::function<ErrorCodeString(SqliteConnection&)>& run);
     // A failure outside a transaction, or the damage of the file it shows
     // (FileDamage::met).
     ErrorCodeString damageMet(const ErrorCodeString& failure);

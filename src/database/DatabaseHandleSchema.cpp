@@ -152,16 +152,7 @@ ErrorCodeString DatabaseHandle::refusedHeader()
 
 ErrorCodeString DatabaseHandle::quickCheck()
 {
-    if (!connection_) {
-        const ErrorCodeString opened = openDatabase();
-        if (opened.errorCode != 0)
-            return opened;
-    }
-    QMutexLocker lock(&dbMutex());
-    const ErrorCodeString checked = connection_->quickCheck();
-    if (checked.errorCode != 0)
-        logQueryError(checked);
-    return checked;
+    return runUnchecked([](SqliteConnection& c) { return c.quickCheck(); });
 }
 
 QString DatabaseHandle::folderPathProblem(const QString& folder)

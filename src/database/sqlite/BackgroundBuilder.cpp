@@ -51,17 +51,6 @@ bool isBusy(const ErrorCodeString& result)
     return result.errorCode == 1000 + SQLITE_BUSY || result.errorCode == 1000 + SQLITE_LOCKED;
 }
 
-// Damage of the connection's main file, as SQLite's quick check finds it
-// (code 0 when it passes): a damage a piece met may be the structure's own
-// file's, which is made again.
-ErrorCodeString mainDamage(SqliteConnection& db)
-{
-    const ErrorCodeString checked = db.quickCheck();
-    if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
-        return checked;
-    return ErrorCodeString();
-}
-
 bool isFull(const ErrorCodeString& result)
 {
     return result.errorCode == 1000 + SQLITE_FULL;
@@ -437,11 +426,7 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
-    ErrorCodeString damage;
-    if (onDamage_ && damageCheck_)
-        damage = damageCheck_(result, *run.db);
-    else if (onDamage_ && result.errorCode == 1000 + SQLITE_CORRUPT)
-        damage = mainDamage(*run.db);
+    const ErrorCodeString damage = onDamage_ && damageCheck_ ? damageCheck_(result, *run.db) : ErrorCodeString();
     QMutexLocker lock(&mutex_);
     if (stopping_)
         return false;

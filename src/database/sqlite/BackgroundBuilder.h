@@ -41,14 +41,11 @@ public:
     BackgroundBuilder(const BackgroundBuilder&) = delete;
     BackgroundBuilder& operator=(const BackgroundBuilder&) = delete;
 
-    // Called once, on the builder's thread, with the damage SQLite's quick
-    // check finds in the file itself when a piece met damage (that of the
-    // structure's own file alone has it made again); the builder then
-    // makes nothing more. Set before start().
+    // Called once, on the builder's thread, with the damage of the file
+    // that `check` finds when a piece failed (that of the structure's own
+    // file alone has it made again); the builder then makes nothing more.
+    // Set before start().
     void setOnDamage(std::function<void(const ErrorCodeString&)> told);
-    // What decides whether a failed piece met damage of the file: the
-    // damage, or code 0. Without one, SQLite's damage code has the quick
-    // check made. Set before start().
     using DamageCheck = std::function<ErrorCodeString(const ErrorCodeString& failure, SqliteConnection& db)>;
     void setDamageCheck(DamageCheck check);
     // Starts the thread, which looks at the structure at once.
