@@ -160,7 +160,8 @@ public:
     // Indexes on the link columns (names ending in "Key") and the identity
     // columns of the local kelm.db, each named with localIndexPrefix();
     // CREATE INDEX IF NOT EXISTS, so it runs at every start. Never on a copy
-    // bound for an instrument.
+    // bound for an instrument. Where it makes one, the file's quick check
+    // runs before it commits: damage is returned, and nothing is made.
     ErrorCodeString createLocalIndexes();
     static QString localIndexPrefix();
     // The search tables of the local kelm.db (LocalSearch): created, or

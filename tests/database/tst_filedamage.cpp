@@ -115,6 +115,33 @@ private slots:
         QVERIFY(bytesOf(path) == before);
     }
 
+    // The start's indexes made on a file whose free list names pages in
+    // use would write over rows: the damage is returned, and nothing is
+    // made. Indexes that stand are not made again, and nothing is written.
+    void newIndexesOnADamagedFreeList_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("an index to make") << true;
+        QTest::newRow("every index standing") << false;
+    }
+
+    void newIndexesOnADamagedFreeList()
+    {
+        QFETCH(bool, dropped);
+        QVERIFY(DamagedFiles::makeSound(path, 300, true));
+        if (dropped)
+            QVERIFY(DatabaseHandle(path).querySqlite3(QStringLiteral("DROP INDEX kelm_idx_Meter_meterSerial"), nullptr).isOk());
+        QVERIFY(DamagedFiles::damage(path, Kind::FreeListHoldsResults));
+        const QByteArray before = bytesOf(path);
+
+        DatabaseHandle db(path);
+        const ErrorCodeString made = db.createLocalIndexes();
+        db.close();
+        QCOMPARE(DatabaseHandle::failedRead(made) == DatabaseHandle::FailedRead::Damaged, dropped);
+        QCOMPARE(made.errorCode == 0, !dropped);
+        QVERIFY(bytesOf(path) == before);
+    }
+
     // The built-in sequences a start finds changed are written again, and
     // what the clean-up removes goes, in the start's one transaction.
     void startMendsWhatItOwns()

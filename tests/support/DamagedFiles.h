@@ -28,6 +28,9 @@ public:
         // The free list's first trunk page counting more leaves than a page
         // holds: the next page a save takes from it fails.
         FreeListCount,
+        // Every leaf of the free list's first trunk page naming a page of
+        // the results table: the pages a write takes from it hold rows.
+        FreeListHoldsResults,
     };
 
     // `meters` meters ("KEPT-n") with a sequence result each, saved as the
@@ -92,6 +95,21 @@ public:
             const int count = pageSize / 4;
             for (int i = 0; i < 4; ++i)
                 bytes[at(trunk) + 4 + i] = char((count >> (8 * (3 - i))) & 0xff);
+            break;
+        }
+        case Kind::FreeListHoldsResults: {
+            const int trunk = be32(bytes, 32);
+            const QStringList leaves = leavesOf(path, "MeterSequenceResult");
+            if (trunk == 0 || leaves.isEmpty())
+                return false;
+            const int count = qMin(be32(bytes, at(trunk) + 4), leaves.size());
+            const auto put = [&bytes](int offset, int value) {
+                for (int i = 0; i < 4; ++i)
+                    bytes[offset + i] = char((value >> (8 * (3 - i))) & 0xff);
+            };
+            put(at(trunk) + 4, count);
+            for (int leaf = 0; leaf < count; ++leaf)
+                put(at(trunk) + 8 + 4 * leaf, leaves.at(leaf).toInt());
             break;
         }
         }
