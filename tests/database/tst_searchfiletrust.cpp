@@ -95,6 +95,34 @@ void runOnASmallDisk(const char* function, const char* row)
              qPrintable(output));
 }
 
+// `n` meters of serials "<prefix>-00000" on, of 97 models.
+QVector<Meter> numberedMeters(const QString& prefix, int n)
+{
+    QVector<Meter> batch;
+    for (int i = 0; i < n; ++i) {
+        Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), i);
+        m.meterModel = QStringLiteral("Model %1").arg(i % 97);
+        batch << m;
+    }
+    return batch;
+}
+
+// Fills the disk of `folder` with the file `filler` until `left` bytes
+// are free (or fewer, by the file system's blocks).
+bool fillDiskUpTo(const QString& folder, const QString& filler, qint64 left)
+{
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray block(64 << 10, 'f');
+    for (qint64 free = BuildRoom::freeBytes(folder); free > left; free = BuildRoom::freeBytes(folder)) {
+        const qint64 part = qMin(qint64(block.size()), free - left);
+        if (file.write(block.constData(), part) != part || !file.flush())
+            return false;
+    }
+    return true;
+}
+
 // Another program's connection to a file (one that knows the trigram
 // index's tokenizer): SQL run as it stands.
 bool outside(const QString& path, const QString& sql)
@@ -2188,15 +2216,7 @@ private slots:
                                  .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
         const QString searchFile = LocalSearch::searchFileOf(path);
-        const auto meters = [](const QString& prefix, int n) {
-            QVector<Meter> batch;
-            for (int i = 0; i < n; ++i) {
-                Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), i);
-                m.meterModel = QStringLiteral("Model %1").arg(i % 97);
-                batch << m;
-            }
-            return batch;
-        };
+        const auto meters = numberedMeters;
         {
             DatabaseHandle db(path);
             QCOMPARE(db.initDatabase().errorCode, 0);
@@ -2232,6 +2252,82 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
         QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
+    }
+
+    // A disk that fills while the search file is whole: a write whose rows
+    // fit, but not with the search tables' part of them, gives the search
+    // file back (cut to nothing) and saves its rows whole without that
+    // part; an import does so at its first batch, and its later ones leave
+    // the part to the builder. That stops for room, and once the disk has
+    // room again it makes the tables on its own, with no search to wake it.
+    void fullDiskWriteGivesTheSearchFileBack_data()
+    {
+        QTest::addColumn<int>("batches");
+        QTest::newRow("a save") << 1;
+        QTest::newRow("an import in batches of 1000") << 12;
+    }
+
+    void fullDiskWriteGivesTheSearchFileBack()
+    {
+        QFETCH(int, batches);
+        const QString disk = qEnvironmentVariable(kSmallDisk);
+        if (disk.isEmpty())
+            return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=32m,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("No tmpfs can be mounted here: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.saveMeters(numberedMeters(QStringLiteral("M"), 2000)).errorCode, 0);
+        }
+        LocalSearch::useSearchFile(path);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+        }
+        // Room for a part of the new rows: the rest take the search file's.
+        const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
+        QVERIFY(fillDiskUpTo(disk, filler, qint64(1) << 20));
+        LogCapture log;
+        const QVector<Meter> added = numberedMeters(QStringLiteral("NEW"), 12000);
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            for (int b = 0; b < batches; ++b) {
+                const ErrorCodeString saved = db.saveMeters(added.mid(b * added.size() / batches, added.size() / batches));
+                QCOMPARE(saved.toString(), ErrorCodeString().toString());
+            }
+            QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), qint64(added.size()));
+            QVERIFY(!db.hasLocalSearch());
+        }
+        QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
+        QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
+        QCOMPARE(log.count(QStringLiteral("Search file given back")), 1);
+        QVERIFY(QDir(disk).entryList({QStringLiteral("kelm-search.db.*")}, QDir::AllEntries | QDir::System).isEmpty());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+
+        SqliteTunables::setBuilderRoomLookMs(20);
+        const auto lookAsEver = qScopeGuard([] { SqliteTunables::setBuilderRoomLookMs(0); });
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("stopped for room")), 20000);
+            // Room again, with no save or search to wake the builder.
+            QVERIFY(QFile::remove(filler));
+            QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        }
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%NEW-1%"), true);
+            QCOMPARE(count(db, local), qint64(added.size() - 10000));
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%NEW-1%"), false)));
+        }
         QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
     }
 

@@ -36,6 +36,16 @@ int searchGraceMs()
     return tuned > 0 ? tuned : kSearchGraceMs;
 }
 
+// How often a making that stopped for room looks at the free bytes: a
+// statvfs, which costs nothing beside a piece.
+constexpr int kRoomLookMs = 5000;
+
+int roomLookMs()
+{
+    const int tuned = SqliteTunables::builderRoomLookMs();
+    return tuned > 0 ? tuned : kRoomLookMs;
+}
+
 std::atomic<qint64> searchWaitsMade{0};
 std::atomic<qint64> searchPausesMade{0};
 std::atomic<qint64> searchPausedFor{0};
@@ -310,8 +320,9 @@ bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, cons
     if (idle) {
         // Searches that wait for the making's end go on.
         run.db->setMaking(false);
-        // Whole (or stuck): until something asks to look again.
-        if (!untilWoken())
+        // Whole (or stuck): until something asks to look again. Stopped
+        // for room, it looks at the free bytes meanwhile (roomFor()).
+        if (!(run.room && isFull(result)) && !untilWoken())
             return false;
         run.resume = true;
         return true;
@@ -401,7 +412,8 @@ BackgroundBuilder::Next BackgroundBuilder::roomFor(Run& run)
         return Next::Again;
     }
     if (!run.room->mayBegin()) {
-        if (!untilWoken())
+        // Room may come back with no save or search to wake the builder.
+        if (!pause(roomLookMs()))
             return Next::Stop;
         run.resume = true;
         return Next::Again;

@@ -259,6 +259,9 @@ private:
     // the companion is attached (replay_).
     void startReplay(bool write);
     ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
+    // Outside a transaction, after a write found the disk full: the
+    // companion gives back the room it holds (logged with `failure`).
+    void giveCompanionRoom(const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);
