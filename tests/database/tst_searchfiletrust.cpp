@@ -1697,7 +1697,8 @@ private slots:
     // fools a search or a save: a hot journal (never played), a FIFO, a
     // folder, a link, a file the user cannot write, another user's file.
     // The search file is set aside with it, as it is, and made again; what
-    // a link leads to is left as it is.
+    // a link leads to is left as it is. A hot journal is the cache's own:
+    // it goes with the file, and nothing of them is kept.
     void journalsNameHoldsSomethingElse_data()
     {
         QTest::addColumn<QString>("planted");
@@ -1811,9 +1812,25 @@ private slots:
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QString::number(3 * turns.size()));
+        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
+        if (turns.last() == QLatin1String("hot")) {
+            QCOMPARE(log.count(QStringLiteral("Search file removed, to be made again: its journal is hot")), 1);
+            QCOMPARE(log.count(QStringLiteral("set aside")), 0);
+            const struct stat now = lookAt(journal);
+            QVERIFY(now.st_ino == 0 || now.st_size == 0);
+            // Of the earlier turns, a link set aside with its file, as they were.
+            const QStringList left = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*")},
+                                                            QDir::AllEntries | QDir::System | QDir::Hidden);
+            QCOMPARE(left.size(), 2 * links.size());
+            for (const QString& name : left) {
+                if (name.endsWith(QLatin1String("-journal")))
+                    QCOMPARE(QFile::symLinkTarget(QDir(folder).filePath(name)), victim);
+            }
+            QCOMPARE(contentOf(victim), victimBefore);
+            return;
+        }
         // Set aside with the file, as it was; of the earlier turns, a link
         // set aside as it was.
-        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
         const QString aside = journalSetAside(folder, log, 1 + links.size());
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
@@ -1839,7 +1856,7 @@ private slots:
     // search meets it: nothing hangs, the pair is found in doubt and
     // nothing of the search file is read (a hot journal is never played),
     // and the next search and the saves go on; the file is set aside with
-    // what was planted, as it was.
+    // what was planted, as it was (with a hot journal, both are removed).
     void statementsAheadMeetWhatStandsInTheJournalsName_data()
     {
         QTest::addColumn<QString>("planted");
@@ -1920,6 +1937,14 @@ private slots:
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QStringLiteral("3"));
+        // A hot journal goes with the cache it is of.
+        if (planted == QLatin1String("hot")) {
+            QCOMPARE(log.count(QStringLiteral("Search file removed, to be made again: its journal is hot")), 1);
+            QVERIFY(QDir(folder)
+                        .entryList({QStringLiteral("kelm-search.db.foreign-*")}, QDir::AllEntries | QDir::System | QDir::Hidden)
+                        .isEmpty());
+            return;
+        }
         const QString aside = journalSetAside(folder, log);
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
@@ -2259,18 +2284,27 @@ private slots:
     // fit, but not with the search tables' part of them, gives the search
     // file back (cut to nothing) and saves its rows whole without that
     // part; an import does so at its first batch, and its later ones leave
-    // the part to the builder. That stops for room, and once the disk has
-    // room again it makes the tables on its own, with no search to wake it.
+    // the part to the builder. A search file beside a hot journal (a crash
+    // in its commit) goes with the journal, never kept. The builder stops
+    // for room, and once the disk has room again it makes the tables on
+    // its own, with no search to wake it.
     void fullDiskWriteGivesTheSearchFileBack_data()
     {
         QTest::addColumn<int>("batches");
-        QTest::newRow("a save") << 1;
-        QTest::newRow("an import in batches of 1000") << 12;
+        QTest::addColumn<bool>("hotJournal");
+        QTest::addColumn<QString>("told");
+        const QString given = QStringLiteral("Search file given back for a save that found the disk full");
+        QTest::newRow("a save") << 1 << false << given;
+        QTest::newRow("an import in batches of 1000") << 12 << false << given;
+        QTest::newRow("a save beside the search file's hot journal")
+            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot");
     }
 
     void fullDiskWriteGivesTheSearchFileBack()
     {
         QFETCH(int, batches);
+        QFETCH(bool, hotJournal);
+        QFETCH(QString, told);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2290,6 +2324,12 @@ private slots:
             QCOMPARE(db.createLocalSearch().errorCode, 0);
             QVERIFY(db.hasLocalSearch());
         }
+        if (hotJournal) {
+            QFile journal(SearchFileCheck::journalOf(searchFile));
+            const QByteArray hot = hotJournalOf(searchFile, QStringLiteral("M-00001"), QStringLiteral("X-00001"));
+            QVERIFY(!hot.isEmpty());
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write(hot) == hot.size());
+        }
         // Room for a part of the new rows: the rest take the search file's.
         const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
         QVERIFY(fillDiskUpTo(disk, filler, qint64(1) << 20));
@@ -2297,7 +2337,7 @@ private slots:
         const QVector<Meter> added = numberedMeters(QStringLiteral("NEW"), 12000);
         {
             DatabaseHandle db(path);
-            QVERIFY(db.hasLocalSearch());
+            QCOMPARE(db.hasLocalSearch(), !hotJournal);
             for (int b = 0; b < batches; ++b) {
                 const ErrorCodeString saved = db.saveMeters(added.mid(b * added.size() / batches, added.size() / batches));
                 QCOMPARE(saved.toString(), ErrorCodeString().toString());
@@ -2307,7 +2347,7 @@ private slots:
         }
         QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
         QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
-        QCOMPARE(log.count(QStringLiteral("Search file given back")), 1);
+        QCOMPARE(log.count(told), 1);
         QVERIFY(QDir(disk).entryList({QStringLiteral("kelm-search.db.*")}, QDir::AllEntries | QDir::System).isEmpty());
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
 

@@ -495,8 +495,11 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     QString done;
     // Another connection may have replaced it already.
     const bool still = look.id == id && !look.missing && (!looked || !look.problem.isEmpty());
+    // A hot journal of the program's cache is no one's data: the file and
+    // its journal go, and give their room back.
+    const bool cache = look.hotJournal && SearchFileCheck::cacheBesideHotJournal(path);
     if (still)
-        done = SearchFileCheck::replace(path, mainPath, look, own && look.problem.isEmpty());
+        done = SearchFileCheck::replace(path, mainPath, look, (own && look.problem.isEmpty()) || cache);
     exec(db, QStringLiteral("COMMIT"));
     if (!still)
         return ErrorCodeString();
