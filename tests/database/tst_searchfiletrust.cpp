@@ -1462,6 +1462,31 @@ private slots:
         QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
     }
 
+    // Damage of the search file that a piece of its tidying meets first
+    // (a REINDEX of a row table's indexes): the file is made again at
+    // once, as when the making meets it, with no search to find it.
+    void damageMetByTheTidyingMakesTheFileAgain()
+    {
+        const QString path = madeVaried.next();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(outside(searchFile, QStringLiteral("BEGIN; INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
+                                                   "VALUES ('tidying mi', 0); UPDATE \"kelm_search_pair\" SET \"own\" = "
+                                                   "\"own\" + 1; COMMIT")));
+        QVERIFY(changeSearchFile(searchFile, QStringLiteral("random"), false));
+        const ino_t damaged = lookAt(searchFile).st_ino;
+        LogCapture log;
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("tidying the search tables stopped: 1011")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(lookAt(searchFile).st_ino != damaged && builder.percent() == 100
+                                     && valueOf(searchFile, QStringLiteral("PRAGMA quick_check")) == QLatin1String("ok"),
+                                 20000);
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
+    }
+
     // Statistics changed by a program that also kept the pair (the search
     // file's own counter as its commit leaves it): the file is read as it
     // is, and its statistics made again when a writable connection

@@ -147,6 +147,10 @@ public:
     // The file's companion is attached (no transaction: whether it may be
     // read is known only in one).
     bool companionAttached();
+    // A piece that failed with `failure` in `piece`, outside a transaction:
+    // the companion looks at itself as after a read that failed
+    // (CompanionFile::failed()).
+    void companionFailed(const ErrorCodeString& failure, const QString& piece);
     // One piece of `build` in a write transaction of its own.
     ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // A connection that never attaches a companion (to a copy of the
