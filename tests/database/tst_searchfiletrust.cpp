@@ -1479,9 +1479,15 @@ private slots:
         BackgroundBuilder builder(path, LocalSearch::build());
         builder.start();
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("tidying the search tables stopped: 1011")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(lookAt(searchFile).st_ino != damaged && builder.percent() == 100
-                                     && valueOf(searchFile, QStringLiteral("PRAGMA quick_check")) == QLatin1String("ok"),
+        // A new file, made whole: its state stands, the making's list is gone.
+        const auto tables = [&] {
+            return valueOf(searchFile, QStringLiteral("SELECT group_concat(\"name\") FROM sqlite_master WHERE \"name\" IN "
+                                                      "('kelm_search_state', 'kelm_search_make')"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lookAt(searchFile).st_ino != damaged && tables() == QLatin1String("kelm_search_state")
+                                     && builder.percent() == 100,
                                  20000);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
         DatabaseHandle db(path);
         QVERIFY(db.hasLocalSearch());
         QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));

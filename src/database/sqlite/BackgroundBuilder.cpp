@@ -444,8 +444,9 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
+    const ErrorCodeString damage =
+        result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*run.db) : ErrorCodeString();
     const bool corrupt = result.errorCode == 1000 + SQLITE_CORRUPT || result.errorCode == 1000 + SQLITE_NOTADB;
-    const ErrorCodeString damage = corrupt && onDamage_ ? mainDamage(*run.db) : ErrorCodeString();
     // Damage of the companion (a piece of the making or of its upkeep met
     // it first): looked at as a read's, made again at once when its own
     // check finds it (the builder is woken).
