@@ -246,8 +246,9 @@ private slots:
 
     // A gathered write that the disk refuses as full fails the commit of
     // the search file's part of the save, and leaves a journal that finds
-    // the record of every page written: what a kill leaves from then on,
-    // and the file after the save, read back as before it and whole.
+    // the record of every page written: what a kill leaves from then on
+    // reads back as before it. After the save the file has given its room
+    // back.
     void failedGatheredWrite()
     {
         QFETCH(int, meters);
@@ -292,7 +293,9 @@ private slots:
         QVERIFY(pagesBefore == 0 || (!journalLeft.isEmpty() && journalLeft.at(0) != 0));
         for (int page = 1; page <= pagesWritten; ++page)
             QVERIFY2(rowsOf(leftAt(page)) == rowsBefore, qPrintable(QString::number(page)));
-        QVERIFY2(rowsOf(search) == rowsBefore, qPrintable(result.toString()));
+        // The disk full, the search file gave its room back (its journal's too).
+        QCOMPARE(QFileInfo(search).size(), 0);
+        QCOMPARE(QFileInfo(search + QStringLiteral("-journal")).size(), 0);
         // The save itself ran again without the search file's part.
         QCOMPARE(result.errorCode, 0);
         QCOMPARE(db.getMeter(QStringLiteral("FULL-0000")).meterSerial, QStringLiteral("FULL-0000"));

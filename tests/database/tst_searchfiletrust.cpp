@@ -95,6 +95,34 @@ void runOnASmallDisk(const char* function, const char* row)
              qPrintable(output));
 }
 
+// `n` meters of serials "<prefix>-00000" on, of 97 models.
+QVector<Meter> numberedMeters(const QString& prefix, int n)
+{
+    QVector<Meter> batch;
+    for (int i = 0; i < n; ++i) {
+        Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), i);
+        m.meterModel = QStringLiteral("Model %1").arg(i % 97);
+        batch << m;
+    }
+    return batch;
+}
+
+// Fills the disk of `folder` with the file `filler` until `left` bytes
+// are free (or fewer, by the file system's blocks).
+bool fillDiskUpTo(const QString& folder, const QString& filler, qint64 left)
+{
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray block(64 << 10, 'f');
+    for (qint64 free = BuildRoom::freeBytes(folder); free > left; free = BuildRoom::freeBytes(folder)) {
+        const qint64 part = qMin(qint64(block.size()), free - left);
+        if (file.write(block.constData(), part) != part || !file.flush())
+            return false;
+    }
+    return true;
+}
+
 // Another program's connection to a file (one that knows the trigram
 // index's tokenizer): SQL run as it stands.
 bool outside(const QString& path, const QString& sql)
@@ -1434,6 +1462,37 @@ private slots:
         QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
     }
 
+    // Damage of the search file that a piece of its tidying meets first
+    // (a REINDEX of a row table's indexes): the file is made again at
+    // once, as when the making meets it, with no search to find it.
+    void damageMetByTheTidyingMakesTheFileAgain()
+    {
+        const QString path = madeVaried.next();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        QVERIFY(outside(searchFile, QStringLiteral("BEGIN; INSERT OR REPLACE INTO \"kelm_search_state\" (\"name\", \"n\") "
+                                                   "VALUES ('tidying mi', 0); UPDATE \"kelm_search_pair\" SET \"own\" = "
+                                                   "\"own\" + 1; COMMIT")));
+        QVERIFY(changeSearchFile(searchFile, QStringLiteral("random"), false));
+        const ino_t damaged = lookAt(searchFile).st_ino;
+        LogCapture log;
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("tidying the search tables stopped: 1011")), 20000);
+        // A new file, made whole: its state stands, the making's list is gone.
+        const auto tables = [&] {
+            return valueOf(searchFile, QStringLiteral("SELECT group_concat(\"name\") FROM sqlite_master WHERE \"name\" IN "
+                                                      "('kelm_search_state', 'kelm_search_make')"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(lookAt(searchFile).st_ino != damaged && tables() == QLatin1String("kelm_search_state")
+                                     && builder.percent() == 100,
+                                 20000);
+        QCOMPARE(valueOf(searchFile, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+        DatabaseHandle db(path);
+        QVERIFY(db.hasLocalSearch());
+        QCOMPARE(page(db, variedQuery(true)), page(db, variedQuery(false)));
+    }
+
     // Statistics changed by a program that also kept the pair (the search
     // file's own counter as its commit leaves it): the file is read as it
     // is, and its statistics made again when a writable connection
@@ -1669,7 +1728,8 @@ private slots:
     // fools a search or a save: a hot journal (never played), a FIFO, a
     // folder, a link, a file the user cannot write, another user's file.
     // The search file is set aside with it, as it is, and made again; what
-    // a link leads to is left as it is.
+    // a link leads to is left as it is. A hot journal is the cache's own:
+    // it goes with the file, and nothing of them is kept.
     void journalsNameHoldsSomethingElse_data()
     {
         QTest::addColumn<QString>("planted");
@@ -1783,9 +1843,25 @@ private slots:
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QString::number(3 * turns.size()));
+        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
+        if (turns.last() == QLatin1String("hot")) {
+            QCOMPARE(log.count(QStringLiteral("Search file removed, to be made again: its journal is hot")), 1);
+            QCOMPARE(log.count(QStringLiteral("set aside")), 0);
+            const struct stat now = lookAt(journal);
+            QVERIFY(now.st_ino == 0 || now.st_size == 0);
+            // Of the earlier turns, a link set aside with its file, as they were.
+            const QStringList left = QDir(folder).entryList({QStringLiteral("kelm-search.db.foreign-*")},
+                                                            QDir::AllEntries | QDir::System | QDir::Hidden);
+            QCOMPARE(left.size(), 2 * links.size());
+            for (const QString& name : left) {
+                if (name.endsWith(QLatin1String("-journal")))
+                    QCOMPARE(QFile::symLinkTarget(QDir(folder).filePath(name)), victim);
+            }
+            QCOMPARE(contentOf(victim), victimBefore);
+            return;
+        }
         // Set aside with the file, as it was; of the earlier turns, a link
         // set aside as it was.
-        const QStringList links = turns.mid(0, turns.size() - 1).filter(QStringLiteral("link"));
         const QString aside = journalSetAside(folder, log, 1 + links.size());
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
@@ -1811,7 +1887,7 @@ private slots:
     // search meets it: nothing hangs, the pair is found in doubt and
     // nothing of the search file is read (a hot journal is never played),
     // and the next search and the saves go on; the file is set aside with
-    // what was planted, as it was.
+    // what was planted, as it was (with a hot journal, both are removed).
     void statementsAheadMeetWhatStandsInTheJournalsName_data()
     {
         QTest::addColumn<QString>("planted");
@@ -1892,6 +1968,14 @@ private slots:
         }
         QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterSerial\" LIKE 'M-SAVE%'")),
                  QStringLiteral("3"));
+        // A hot journal goes with the cache it is of.
+        if (planted == QLatin1String("hot")) {
+            QCOMPARE(log.count(QStringLiteral("Search file removed, to be made again: its journal is hot")), 1);
+            QVERIFY(QDir(folder)
+                        .entryList({QStringLiteral("kelm-search.db.foreign-*")}, QDir::AllEntries | QDir::System | QDir::Hidden)
+                        .isEmpty());
+            return;
+        }
         const QString aside = journalSetAside(folder, log);
         QVERIFY(!aside.isEmpty());
         const struct stat asideLook = lookAt(aside);
@@ -2188,15 +2272,7 @@ private slots:
                                  .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
         const QString searchFile = LocalSearch::searchFileOf(path);
-        const auto meters = [](const QString& prefix, int n) {
-            QVector<Meter> batch;
-            for (int i = 0; i < n; ++i) {
-                Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), i);
-                m.meterModel = QStringLiteral("Model %1").arg(i % 97);
-                batch << m;
-            }
-            return batch;
-        };
+        const auto meters = numberedMeters;
         {
             DatabaseHandle db(path);
             QCOMPARE(db.initDatabase().errorCode, 0);
@@ -2232,6 +2308,97 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
         QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
+    }
+
+    // A disk that fills while the search file is whole: a write whose rows
+    // fit, but not with the search tables' part of them, gives the search
+    // file back (cut to nothing) and saves its rows whole without that
+    // part; an import does so at its first batch, and its later ones leave
+    // the part to the builder. A search file beside a hot journal (a crash
+    // in its commit) goes with the journal, never kept. The builder stops
+    // for room, and once the disk has room again it makes the tables on
+    // its own, with no search to wake it.
+    void fullDiskWriteGivesTheSearchFileBack_data()
+    {
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<bool>("hotJournal");
+        QTest::addColumn<QString>("told");
+        const QString given = QStringLiteral("Search file given back for a save that found the disk full");
+        QTest::newRow("a save") << 1 << false << given;
+        QTest::newRow("an import in batches of 1000") << 12 << false << given;
+        QTest::newRow("a save beside the search file's hot journal")
+            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot");
+    }
+
+    void fullDiskWriteGivesTheSearchFileBack()
+    {
+        QFETCH(int, batches);
+        QFETCH(bool, hotJournal);
+        QFETCH(QString, told);
+        const QString disk = qEnvironmentVariable(kSmallDisk);
+        if (disk.isEmpty())
+            return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=32m,mode=0700") != 0)
+            QSKIP(qPrintable(QStringLiteral("No tmpfs can be mounted here: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.saveMeters(numberedMeters(QStringLiteral("M"), 2000)).errorCode, 0);
+        }
+        LocalSearch::useSearchFile(path);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+        }
+        if (hotJournal) {
+            QFile journal(SearchFileCheck::journalOf(searchFile));
+            const QByteArray hot = hotJournalOf(searchFile, QStringLiteral("M-00001"), QStringLiteral("X-00001"));
+            QVERIFY(!hot.isEmpty());
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write(hot) == hot.size());
+        }
+        // Room for a part of the new rows: the rest take the search file's.
+        const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
+        QVERIFY(fillDiskUpTo(disk, filler, qint64(1) << 20));
+        LogCapture log;
+        const QVector<Meter> added = numberedMeters(QStringLiteral("NEW"), 12000);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.hasLocalSearch(), !hotJournal);
+            for (int b = 0; b < batches; ++b) {
+                const ErrorCodeString saved = db.saveMeters(added.mid(b * added.size() / batches, added.size() / batches));
+                QCOMPARE(saved.toString(), ErrorCodeString().toString());
+            }
+            QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), qint64(added.size()));
+            QVERIFY(!db.hasLocalSearch());
+        }
+        QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
+        QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
+        QCOMPARE(log.count(told), 1);
+        QVERIFY(QDir(disk).entryList({QStringLiteral("kelm-search.db.*")}, QDir::AllEntries | QDir::System).isEmpty());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+
+        SqliteTunables::setBuilderRoomLookMs(20);
+        const auto lookAsEver = qScopeGuard([] { SqliteTunables::setBuilderRoomLookMs(0); });
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.start();
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("stopped for room")), 20000);
+            // Room again, with no save or search to wake the builder.
+            QVERIFY(QFile::remove(filler));
+            QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 30000);
+        }
+        {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%NEW-1%"), true);
+            QCOMPARE(count(db, local), qint64(added.size() - 10000));
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%NEW-1%"), false)));
+        }
         QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
     }
 

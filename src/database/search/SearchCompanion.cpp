@@ -241,7 +241,7 @@ ErrorCodeString SearchCompanion::guard(sqlite3* db, bool remakeLater)
     return made.errorCode != 0 ? made : SearchFile::keepStats(db);
 }
 
-ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
+ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db, bool runsAgain)
 {
     // Left for its replacement, which is made from the start.
     if (handsOff_) {
@@ -273,6 +273,14 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
         dropped_ = true;
     if (result.errorCode == 0 || sqlite3_get_autocommit(db))
         return sqlite3_get_autocommit(db) ? result : SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
+    // No room for the part: dropping the tables would write more, and keep
+    // the file's bytes. The save runs again without it, once the file gave
+    // its room back.
+    if (runsAgain && result.errorCode == 1000 + SQLITE_FULL) {
+        SearchSql::exec(db, QStringLiteral("ROLLBACK TO kelm_search_upkeep"));
+        SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
+        return result;
+    }
     // The save matters more than the search tables: they go, the searches
     // read the tables themselves, and a builder of the file makes them
     // again once this commits (or the next start does). Tables that cannot
@@ -287,6 +295,26 @@ ErrorCodeString SearchCompanion::beforeCommit(sqlite3* db)
                          << result.toString();
     dropped_ = true;
     return SearchSql::exec(db, QStringLiteral("RELEASE kelm_search_upkeep"));
+}
+
+qint64 SearchCompanion::bytesHeld(sqlite3* db)
+{
+    return attached_ ? SearchFile::bytesHeld(db) : 0;
+}
+
+ErrorCodeString SearchCompanion::giveRoomBack(sqlite3* db, qint64* given)
+{
+    *given = 0;
+    if (!attached_)
+        return ErrorCodeString();
+    // What was found of the file before holds no more.
+    ownSchemaVersion_ = -1;
+    wholeCounter_ = -1;
+    pagesWholeAt_ = -1;
+    statsChecked_ = false;
+    const ErrorCodeString back = SearchFile::giveBack(db, given);
+    FileTraffic::instance().wakeBuilders(fileName_);
+    return back;
 }
 
 void SearchCompanion::standAside()

@@ -30,7 +30,9 @@ public:
     void savepoint() override { saved_ = changed_; }
     void rolledBackToSavepoint() override { changed_ = saved_; }
     ErrorCodeString guard(sqlite3* db, bool remakeLater) override;
-    ErrorCodeString beforeCommit(sqlite3* db) override;
+    ErrorCodeString beforeCommit(sqlite3* db, bool runsAgain) override;
+    qint64 bytesHeld(sqlite3* db) override;
+    ErrorCodeString giveRoomBack(sqlite3* db, qint64* given) override;
     ErrorCodeString beforeOwnCommit(sqlite3* db) override;
     void standAside() override;
     void ended(bool committed) override;

@@ -495,8 +495,11 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     QString done;
     // Another connection may have replaced it already.
     const bool still = look.id == id && !look.missing && (!looked || !look.problem.isEmpty());
+    // A hot journal of the program's cache is no one's data: the file and
+    // its journal go, and give their room back.
+    const bool cache = look.hotJournal && SearchFileCheck::cacheBesideHotJournal(path);
     if (still)
-        done = SearchFileCheck::replace(path, mainPath, look, own && look.problem.isEmpty());
+        done = SearchFileCheck::replace(path, mainPath, look, (own && look.problem.isEmpty()) || cache);
     exec(db, QStringLiteral("COMMIT"));
     if (!still)
         return ErrorCodeString();
@@ -508,23 +511,50 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     return ErrorCodeString();
 }
 
+namespace {
+
+// SQLite's own handle of the attached search file (SQLITE_FCNTL_FILE_POINTER)
+// or of its journal (SQLITE_FCNTL_JOURNAL_POINTER), and its size; null
+// when it has none open.
+sqlite3_file* handleOf(sqlite3* db, int control, sqlite3_int64* size)
+{
+    *size = 0;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, SearchSql::schema().toUtf8().constData(), control, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return nullptr;
+    if (file->pMethods->xFileSize(file, size) != SQLITE_OK)
+        *size = 0;
+    return file;
+}
+
+} // namespace
+
+qint64 SearchFile::bytesHeld(sqlite3* db)
+{
+    if (!attached(db))
+        return 0;
+    sqlite3_int64 pages = 0;
+    sqlite3_int64 journal = 0;
+    handleOf(db, SQLITE_FCNTL_FILE_POINTER, &pages);
+    handleOf(db, SQLITE_FCNTL_JOURNAL_POINTER, &journal);
+    return pages + journal;
+}
+
 ErrorCodeString SearchFile::giveBack(sqlite3* db, qint64* given)
 {
     *given = 0;
     if (!attached(db))
         return ErrorCodeString();
-    const QByteArray schema = SearchSql::schema().toUtf8();
     ErrorCodeString result = exec(db, QStringLiteral("BEGIN EXCLUSIVE"));
     if (result.errorCode != 0)
         return result;
     // Cut through SQLite's own handles of the files: a descriptor of this
     // process closed on them would drop SQLite's locks.
     const auto cut = [&](int control) {
-        sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(db, schema.constData(), control, &file) != SQLITE_OK || !file || !file->pMethods)
-            return SQLITE_OK;
         sqlite3_int64 size = 0;
-        if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size == 0)
+        sqlite3_file* file = handleOf(db, control, &size);
+        if (!file || size == 0)
             return SQLITE_OK;
         const int rc = file->pMethods->xTruncate(file, 0);
         if (rc == SQLITE_OK)

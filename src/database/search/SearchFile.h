@@ -71,6 +71,9 @@ public:
     // transaction. The empty file is made again as a new one (its pair
     // gone, the searches run their templates). `given` gets the bytes.
     static ErrorCodeString giveBack(sqlite3* db, qint64* given);
+    // The bytes the attached search file and its journal hold, as SQLite's
+    // handles of them tell; 0 when it is not attached.
+    static qint64 bytesHeld(sqlite3* db);
     static bool attached(sqlite3* db);
     // The search tables and the mark of a file of an earlier layout, kept
     // in the file itself; a copy drops them.

@@ -213,6 +213,19 @@ QString SearchFileCheck::headerProblem(const unsigned char* h, qint64 size)
     return QString();
 }
 
+bool SearchFileCheck::cacheBesideHotJournal(const QString& path)
+{
+    const int fd = FileLooks::openRegular(path);
+    if (fd < 0)
+        return false;
+    unsigned char header[100];
+    const ssize_t read = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (read < 0)
+        return false;
+    return headerProblem(header, qMin(qint64(read), qint64(sizeof header))).isEmpty();
+}
+
 QString SearchFileCheck::pagesProblem(sqlite3* db, const char* schema, bool* unread)
 {
     *unread = false;

@@ -11,7 +11,7 @@ struct sqlite3;
 // at by its name alone (a link is never followed), the user's own, made
 // with kelm.db's mode, its header as the program makes it; and its journal,
 // which SQLite opens by its name, looked at the same way. A hot journal of
-// it is never played: the file is a cache, set aside with its journal. A file that is not the
+// it is never played: the file is a cache, removed with its journal. A file that is not the
 // program's is moved out of the way by its name, never emptied: a link or
 // a second name of a file loses that name to a new file, any other file
 // is renamed beside kelm.db ("kelm-search.db.foreign-<date and time>",
@@ -60,6 +60,10 @@ public:
     // a file no longer than its pages); empty when they are, or when the
     // file is empty (`size` 0).
     static QString headerProblem(const unsigned char* header, qint64 size);
+    // A file beside a hot journal is the program's cache when its header is
+    // one the program makes (its length may be the unfinished commit's):
+    // it goes with its journal, never kept. False when it cannot be read.
+    static bool cacheBesideHotJournal(const QString& path);
     // SQLite's own check of the pages of an attached file (`schema`) alone:
     // why they are not whole, empty when they are. `unread` is set when
     // the check could not end (SearchSql::passing(): a lock, an interrupt, memory),

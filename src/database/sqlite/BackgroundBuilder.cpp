@@ -36,6 +36,16 @@ int searchGraceMs()
     return tuned > 0 ? tuned : kSearchGraceMs;
 }
 
+// How often a making that stopped for room looks at the free bytes: a
+// statvfs, which costs nothing beside a piece.
+constexpr int kRoomLookMs = 5000;
+
+int roomLookMs()
+{
+    const int tuned = SqliteTunables::builderRoomLookMs();
+    return tuned > 0 ? tuned : kRoomLookMs;
+}
+
 std::atomic<qint64> searchWaitsMade{0};
 std::atomic<qint64> searchPausesMade{0};
 std::atomic<qint64> searchPausedFor{0};
@@ -304,8 +314,9 @@ bool BackgroundBuilder::afterPiece(Run& run, const ErrorCodeString& result, cons
     if (idle) {
         // Searches that wait for the making's end go on.
         run.db->setMaking(false);
-        // Whole (or stuck): until something asks to look again.
-        if (!untilWoken())
+        // Whole (or stuck): until something asks to look again. Stopped
+        // for room, it looks at the free bytes meanwhile (roomFor()).
+        if (!(run.room && isFull(result)) && !untilWoken())
             return false;
         run.resume = true;
         return true;
@@ -395,7 +406,8 @@ BackgroundBuilder::Next BackgroundBuilder::roomFor(Run& run)
         return Next::Again;
     }
     if (!run.room->mayBegin()) {
-        if (!untilWoken())
+        // Room may come back with no save or search to wake the builder.
+        if (!pause(roomLookMs()))
             return Next::Stop;
         run.resume = true;
         return Next::Again;
@@ -427,6 +439,12 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
     const ErrorCodeString damage = onDamage_ && damageCheck_ ? damageCheck_(result, *run.db) : ErrorCodeString();
+    const bool corrupt = result.errorCode == 1000 + SQLITE_CORRUPT || result.errorCode == 1000 + SQLITE_NOTADB;
+    // Damage of the companion (a piece of the making or of its upkeep met
+    // it first): looked at as a read's, made again at once when its own
+    // check finds it (the builder is woken).
+    if (corrupt && damage.isOk())
+        run.db->companionFailed(result, QStringLiteral("a piece of the ") + build_.name);
     QMutexLocker lock(&mutex_);
     if (stopping_)
         return false;

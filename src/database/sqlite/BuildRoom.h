@@ -14,7 +14,7 @@
 // the saves, which wait for the piece, find the room it had. A making that stopped
 // for room and gave back what it made begins again once the free bytes
 // grew by what it had made (at the next start, say, or once the user made
-// room).
+// room: the builder looks at the free bytes every few seconds meanwhile).
 class BuildRoom
 {
 public:

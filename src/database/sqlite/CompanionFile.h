@@ -56,8 +56,17 @@ public:
     // again after the commit unless `remakeLater` is false).
     virtual ErrorCodeString guard(sqlite3* db, bool remakeLater) = 0;
     // Before the COMMIT of a write transaction: the companion follows
-    // what the transaction wrote.
-    virtual ErrorCodeString beforeCommit(sqlite3* db) = 0;
+    // what the transaction wrote. `runsAgain`: the transaction can run
+    // again without the companion's part, so a part that finds the disk
+    // full fails it (the room is then given back, giveRoomBack()); else
+    // the companion leaves its part out itself.
+    virtual ErrorCodeString beforeCommit(sqlite3* db, bool runsAgain = false) = 0;
+    // The bytes the companion's file and its journal hold on the disk.
+    virtual qint64 bytesHeld(sqlite3* db) = 0;
+    // Outside a transaction: the companion's room on the disk given back
+    // (its file and journal cut to nothing under both files' locks), to be
+    // made again; `given` gets the bytes.
+    virtual ErrorCodeString giveRoomBack(sqlite3* db, qint64* given) = 0;
     // The open write transaction leaves the companion as it is, and it is
     // made again after (the transaction runs again without its part).
     virtual void standAside() = 0;

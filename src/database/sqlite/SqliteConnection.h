@@ -151,6 +151,10 @@ public:
     // The file's companion is attached (no transaction: whether it may be
     // read is known only in one).
     bool companionAttached();
+    // A piece that failed with `failure` in `piece`, outside a transaction:
+    // the companion looks at itself as after a read that failed
+    // (CompanionFile::failed()).
+    void companionFailed(const ErrorCodeString& failure, const QString& piece);
     // One piece of `build` in a write transaction of its own.
     ErrorCodeString runBuildStep(const StepBuild& build, int amount, bool resume, StepBuild::Progress* progress);
     // A connection that never attaches a companion (to a copy of the
@@ -263,6 +267,9 @@ private:
     // the companion is attached (replay_).
     void startReplay(bool write);
     ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
+    // Outside a transaction, after a write found the disk full: the
+    // companion gives back the room it holds (logged with `failure`).
+    void giveCompanionRoom(const ErrorCodeString& failure);
     // Ends the open transaction, if any; the last ROLLBACK's error when it stays open.
     ErrorCodeString rollBack();
     static void rowChanged(void* self, int op, const char* dbName, const char* table, long long rowid);

@@ -70,3 +70,9 @@ bool SqliteConnection::companionConfirmed()
             return false;
     }
 }
+
+void SqliteConnection::companionFailed(const ErrorCodeString& failure, const QString& piece)
+{
+    if (db_ && companion_ && companion_->attached() && sqlite3_get_autocommit(db_))
+        companion_->failed(db_, failure, piece);
+}

@@ -18,11 +18,16 @@ int lockOf(sqlite3* db, const char* schema)
     return sqlite3_file_control(db, schema, SQLITE_FCNTL_LOCKSTATE, &lock) == SQLITE_OK ? lock : -1;
 }
 
+bool isFull(const ErrorCodeString& result)
+{
+    return result.errorCode == 1000 + SQLITE_FULL;
+}
+
 } // namespace
 
 ErrorCodeString SqliteConnection::commit()
 {
-    ErrorCodeString result = companion_ ? companion_->beforeCommit(db_) : ErrorCodeString();
+    ErrorCodeString result = companion_ ? companion_->beforeCommit(db_, replay_.whole()) : ErrorCodeString();
     if (result.errorCode == 0) {
         // Its wait for the exclusive locks holds back a builder's next piece.
         const WriterWaits waiting(locks_.writerFile());
@@ -35,16 +40,42 @@ ErrorCodeString SqliteConnection::commit()
     const bool held = result.errorCode == 1000 + SQLITE_BUSY && !sqlite3_get_autocommit(db_) && companion_
                       && companion_->attached() && lockOf(db_, "main") == SQLITE_LOCK_EXCLUSIVE
                       && lockOf(db_, companion_->schemaName().toUtf8().constData()) < SQLITE_LOCK_EXCLUSIVE;
+    // A disk full while the companion holds room: it gives its room back,
+    // and the save runs again without its part.
+    const bool full = isFull(result) && companion_ && companion_->attached();
     locks_.endMainOnly();
     if (companion_)
         companion_->ended(result.errorCode == 0);
-    const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held);
+    const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held || full);
     ReplayLog statements = replay_.take();
     if (held)
         locks_.noteCompanionLockHeld();
-    if (replay && held)
+    if (replay && (held || full))
         rollBack();
+    if (replay && full)
+        giveCompanionRoom(result);
     return replay ? saveWithoutCompanion(statements, result) : result;
+}
+
+void SqliteConnection::giveCompanionRoom(const ErrorCodeString& failure)
+{
+    if (!sqlite3_get_autocommit(db_) || companion_->bytesHeld(db_) == 0)
+        return;
+    qint64 given = 0;
+    ErrorCodeString back;
+    {
+        // Its wait for the exclusive locks holds back a builder's next piece.
+        const WriterWaits waiting(locks_.writerFile());
+        back = companion_->giveRoomBack(db_, &given);
+    }
+    if (back.errorCode != 0)
+        qWarning().noquote() << "Search file could not give its room back for a save that found the disk full ("
+                                    + failure.toString() + "):"
+                             << back.toString();
+    else
+        qWarning().noquote() << "Search file given back for a save that found the disk full:" << given
+                             << "bytes; the save runs again without the search tables, which are made again once "
+                                "the disk has room";
 }
 
 void SqliteConnection::startReplay(bool write)

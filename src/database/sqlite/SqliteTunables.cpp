@@ -14,6 +14,7 @@ constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWait{kWriterWaitMs};
 std::atomic<int> pieceAmount{0};
 std::atomic<int> searchGrace{0};
+std::atomic<int> roomLook{0};
 std::atomic<qint64> holdFrom{-1};
 std::atomic<qint64> replayValues{0};
 std::atomic<int> valueBytes{0};
@@ -112,6 +113,16 @@ int SqliteTunables::builderSearchGraceMs()
 void SqliteTunables::setBuilderSearchGraceMs(int ms)
 {
     searchGrace = qMax(0, ms);
+}
+
+int SqliteTunables::builderRoomLookMs()
+{
+    return roomLook.load();
+}
+
+void SqliteTunables::setBuilderRoomLookMs(int ms)
+{
+    roomLook = qMax(0, ms);
 }
 
 qint64 SqliteTunables::buildersHoldFrom()

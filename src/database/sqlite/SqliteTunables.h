@@ -39,6 +39,10 @@ public:
     // the most grace for one search in ms, 0 for the default;
     static int builderSearchGraceMs();
     static void setBuilderSearchGraceMs(int ms);
+    // how often (ms) a builder that stopped for room looks at the free
+    // bytes, 0 for the default;
+    static int builderRoomLookMs();
+    static void setBuilderRoomLookMs(int ms);
     // from the piece numbered `piece` of all builders' pieces made so far
     // (BackgroundBuilder::stepsMade()) they hold; -1 (the default) never.
     static qint64 buildersHoldFrom();
