@@ -406,11 +406,13 @@ public:
     // --- Tags ------------------------------------------------------------
     Tag getTag(int64_t recordKey);
     ItemTag getItemTag(int64_t recordKey);
-    QStringList getAllTags();
+    // A failed read (logged) gives an empty list and, with `failed`, its
+    // error there (code 0 after a read).
+    QStringList getAllTags(ErrorCodeString* failed = nullptr);
     // Item ids and tag names compare exactly; NoTagType, an empty id or an
     // empty name stand for any.
-    QStringList getTags(ItemTag::TagType type, const QString& itemId);
-    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName);
+    QStringList getTags(ItemTag::TagType type, const QString& itemId, ErrorCodeString* failed = nullptr);
+    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName, ErrorCodeString* failed = nullptr);
     ErrorCodeString createTag(const QString& tagName);
     ErrorCodeString renameTag(const QString& oldName, const QString& newName);
     ErrorCodeString deleteTagByName(const QString& tagName);

@@ -117,9 +117,12 @@ inline QString likeContaining(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-inline bool query(DatabaseHandle& db, const char* signature, const SqlStatement& statement, KeyValueArray& rows)
+inline bool query(DatabaseHandle& db, const char* signature, const SqlStatement& statement, KeyValueArray& rows,
+                  ErrorCodeString* failed = nullptr)
 {
     const ErrorCodeString r = db.querySqlite3(statement, &rows);
+    if (failed)
+        *failed = r;
     if (r.errorCode != 0) {
         warn(signature, r);
         return false;
@@ -165,10 +168,10 @@ Rec readFirst(DatabaseHandle& db, const char* signature, const SqlStatement& sta
 }
 
 inline QStringList readColumn(DatabaseHandle& db, const char* signature, const SqlStatement& statement,
-                              const QString& name)
+                              const QString& name, ErrorCodeString* failed = nullptr)
 {
     KeyValueArray rows;
-    if (!query(db, signature, statement, rows))
+    if (!query(db, signature, statement, rows, failed))
         return QStringList();
     return column(rows, name);
 }

@@ -107,22 +107,24 @@ ItemTag DatabaseHandle::getItemTag(int64_t recordKey)
                               byKey(QStringLiteral("ItemTag"), recordKey));
 }
 
-QStringList DatabaseHandle::getAllTags()
+QStringList DatabaseHandle::getAllTags(ErrorCodeString* failed)
 {
     return readColumn(*this, "QStringList DatabaseHandle::getAllTags()",
                       SqlStatement(QStringLiteral("SELECT tagName FROM Tag GROUP BY tagName HAVING %1 AND dirty = 0")
                                        .arg(newestRevision())),
-                      QStringLiteral("tagName"));
+                      QStringLiteral("tagName"), failed);
 }
 
-QStringList DatabaseHandle::getTags(ItemTag::TagType type, const QString& itemId)
+QStringList DatabaseHandle::getTags(ItemTag::TagType type, const QString& itemId, ErrorCodeString* failed)
 {
-    return readColumn(*this, kGetTagsSignature, currentLinks(type, itemId, QString()), QStringLiteral("tagName"));
+    return readColumn(*this, kGetTagsSignature, currentLinks(type, itemId, QString()), QStringLiteral("tagName"),
+                      failed);
 }
 
-QStringList DatabaseHandle::getAllItemIds(ItemTag::TagType type, const QString& tagName)
+QStringList DatabaseHandle::getAllItemIds(ItemTag::TagType type, const QString& tagName, ErrorCodeString* failed)
 {
-    return readColumn(*this, kGetItemIdsSignature, currentLinks(type, QString(), tagName), QStringLiteral("itemId"));
+    return readColumn(*this, kGetItemIdsSignature, currentLinks(type, QString(), tagName), QStringLiteral("itemId"),
+                      failed);
 }
 
 ErrorCodeString DatabaseHandle::createTag(const QString& tagName)

@@ -14,7 +14,10 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
+class DatabaseHandle;
+class PageReadWorker;
 class QGroupBox;
 class u_DatabaseTable;
 
@@ -26,7 +29,9 @@ class u_DbItems;
 // chargers, one kind at a time, page by page, with a search, a with-results
 // option and a tag filter; the table's menu leads to the editors, deletion,
 // the results page and the exports, and each row's tags can be changed in
-// place.
+// place. Its own reads of the file (the tags) run off the window's thread
+// and are asked again while another program holds the file; while the
+// start's error stands the page opens nothing and says so.
 class u_DbItems : public Iu_Widget
 {
     Q_OBJECT
@@ -44,6 +49,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     u_DatabaseTable* table() const { return dbTable; }
+    // Reads of the page's own asked and not answered yet.
+    int readsUnanswered() const { return unanswered; }
+    // How long a read that found the file held waits before it is asked
+    // again.
+    static constexpr int heldRetryMs = 500;
     QMenu* filterMenu() const { return tagFilterMenu; }
     // The menu of a row's tag cell; null when it has none.
     QMenu* cellMenu(QWidget* cellWidget) const { return cellTagMenus.value(cellWidget); }
@@ -82,6 +92,16 @@ private slots:
     void on_btnTagFromFile_clicked();
 
 private:
+    // A list read of the page's: its rows, or the error that kept it.
+    using ListRead = std::function<QStringList(DatabaseHandle&, ErrorCodeString*)>;
+    // Runs `read` off the window's thread and hands its list to `done`;
+    // while another program holds the file it is asked again, and the
+    // table says that the page waits.
+    void readList(const ListRead& read, const std::function<void(const QStringList&)>& done, bool held = false);
+    // Reads the tags of the kind and all tag names again, for the tag
+    // button and the menus; then `done`.
+    void readTagNames(const std::function<void()>& done = std::function<void()>());
+    void showKind(const QString& kindText, const QStringList* taggedIds);
     ItemKind currentKind() const;
     void clearForNoItems();
     void pruneFiltersAndSearch();
@@ -101,4 +121,14 @@ private:
     QDateTime lastDataChange;
     QStringList filterTags;
     KelmPreferences listPrefs;
+    // Set while the start's error stands: nothing is read.
+    const QString notOpen;
+    PageReadWorker* reads = nullptr;
+    int unanswered = 0;
+    int heldReads = 0;
+    // A choice of kind or filters answered by a read: older ones are dropped.
+    quint64 kindGeneration = 0;
+    // The kind's tags in use and all tag names, as last read.
+    QStringList kindTags;
+    QStringList allTags;
 };
