@@ -626,10 +626,11 @@ private slots:
                 QCoreApplication::exit(77);
                 return;
             }
-            if (step == 2 && !released.load()) {
+            // Up to the first tick after the other program let go.
+            if (step == 2 && lastTick >= 0) {
                 const qint64 now = clock.elapsed();
                 longestGap = std::max(longestGap, now - lastTick);
-                lastTick = now;
+                lastTick = released.load() ? -1 : now;
             }
             if (step == 0) {
                 if (u_WarningPopup* box = visibleTopLevel<u_WarningPopup>()) {
