@@ -47,6 +47,9 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
     }
     connect(runner.get(), &SearchRunner::finished, this, &u_DatabaseTable::showResult);
     connect(runner.get(), &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
+    heldRetry.setSingleShot(true);
+    heldRetry.setInterval(heldRetryMs);
+    connect(&heldRetry, &QTimer::timeout, this, [this] { search(searched); });
     lockWatch.setInterval(50);
     connect(&lockWatch, &QTimer::timeout, this, [this] {
         const bool waits = runner->waitsForLock();
@@ -122,7 +125,7 @@ void u_DatabaseTable::setNotice(const QString& text)
 
 void u_DatabaseTable::showNotice()
 {
-    const QString text = refusal.isEmpty() && (runnerWaits || ownerWaits) ? lockWaitText() : refusal;
+    const QString text = refusal.isEmpty() && (runnerWaits || ownerWaits || heldSearch) ? lockWaitText() : refusal;
     if (text == notice)
         return;
     notice = text;
@@ -141,6 +144,9 @@ void u_DatabaseTable::setUpdatesPaused(bool paused)
     // What the owner changes now must not meet the rows of an older search.
     if (runner)
         runner->cancel();
+    heldRetry.stop();
+    heldSearch = false;
+    showNotice();
     setCounting(false);
 }
 
@@ -332,6 +338,7 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     };
     pageShownFirst = false;
     setCounting(paging.count);
+    heldRetry.stop();
     runner->submit(request);
     // Rows of another text must not stand unmarked under the one asked for.
     if (query.matchesSameRows(shownQuery)) {
@@ -362,6 +369,17 @@ void u_DatabaseTable::refuse(const ErrorCodeString& why)
 
 void u_DatabaseTable::showResult(const SearchRunner::Result& result)
 {
+    // Another program holds the file: the rows shown stay, the table says
+    // why it waits, and the search is asked again a moment later.
+    const bool held = DatabaseHandle::failedRead(result.error) == DatabaseHandle::FailedRead::Held;
+    if (held != heldSearch) {
+        heldSearch = held;
+        showNotice();
+    }
+    if (held) {
+        heldRetry.start();
+        return;
+    }
     const bool wasCounting = countPending;
     showSearchResult(result);
     // Told once the pages found and their rows are shown.

@@ -72,6 +72,9 @@ public:
     void setOwnerReads(int count) { ownerReads = count; }
     bool ownerReadsPending() const { return ownerReads > 0; }
     static QString lockWaitText();
+    // How long a search (or a read of the owner's) that found the file held
+    // by another program waits before it is asked again.
+    static constexpr int heldRetryMs = 500;
     const DatabaseTableQuery& currentQuery() const { return query; }
     KeyValueArray getSelectedRecords() const;
 
@@ -166,5 +169,8 @@ private:
     QTimer lockWatch;
     bool runnerWaits = false;
     bool ownerWaits = false;
+    // The newest search found the file held; it is asked again by heldRetry.
+    bool heldSearch = false;
+    QTimer heldRetry;
     int ownerReads = 0;
 };

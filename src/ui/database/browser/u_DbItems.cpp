@@ -328,7 +328,7 @@ void u_DbItems::readList(const ListRead& read, const std::function<void(const QS
             }
             if (nowHeld) {
                 // Counted as unanswered until it is asked again.
-                QTimer::singleShot(heldRetryMs, this, [this, read, done] {
+                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, read, done] {
                     --unanswered;
                     readList(read, done, true);
                 });

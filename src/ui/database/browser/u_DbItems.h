@@ -51,9 +51,6 @@ public:
     u_DatabaseTable* table() const { return dbTable; }
     // Reads of the page's own asked and not answered yet.
     int readsUnanswered() const { return unanswered; }
-    // How long a read that found the file held waits before it is asked
-    // again.
-    static constexpr int heldRetryMs = 500;
     QMenu* filterMenu() const { return tagFilterMenu; }
     // The menu of a row's tag cell; null when it has none.
     QMenu* cellMenu(QWidget* cellWidget) const { return cellTagMenus.value(cellWidget); }
