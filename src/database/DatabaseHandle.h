@@ -406,13 +406,16 @@ public:
     // --- Tags ------------------------------------------------------------
     Tag getTag(int64_t recordKey);
     ItemTag getItemTag(int64_t recordKey);
-    // A failed read (logged) gives an empty list and, with `failed`, its
-    // error there (code 0 after a read).
-    QStringList getAllTags(ErrorCodeString* failed = nullptr);
+    QStringList getAllTags();
     // Item ids and tag names compare exactly; NoTagType, an empty id or an
     // empty name stand for any.
-    QStringList getTags(ItemTag::TagType type, const QString& itemId, ErrorCodeString* failed = nullptr);
-    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName, ErrorCodeString* failed = nullptr);
+    QStringList getTags(ItemTag::TagType type, const QString& itemId);
+    QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName);
+    // The statements those three read, for a reader of its own: rows with
+    // "tagName", "itemId" and "tagName".
+    static SqlStatement tagsQuery(ItemTag::TagType type, const QString& itemId);
+    static SqlStatement itemIdsQuery(ItemTag::TagType type, const QString& tagName);
+    static SqlStatement allTagsQuery();
     ErrorCodeString createTag(const QString& tagName);
     ErrorCodeString renameTag(const QString& oldName, const QString& newName);
     ErrorCodeString deleteTagByName(const QString& tagName);

@@ -117,12 +117,9 @@ inline QString likeContaining(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-inline bool query(DatabaseHandle& db, const char* signature, const SqlStatement& statement, KeyValueArray& rows,
-                  ErrorCodeString* failed = nullptr)
+inline bool query(DatabaseHandle& db, const char* signature, const SqlStatement& statement, KeyValueArray& rows)
 {
     const ErrorCodeString r = db.querySqlite3(statement, &rows);
-    if (failed)
-        *failed = r;
     if (r.errorCode != 0) {
         warn(signature, r);
         return false;
@@ -168,10 +165,10 @@ Rec readFirst(DatabaseHandle& db, const char* signature, const SqlStatement& sta
 }
 
 inline QStringList readColumn(DatabaseHandle& db, const char* signature, const SqlStatement& statement,
-                              const QString& name, ErrorCodeString* failed = nullptr)
+                              const QString& name)
 {
     KeyValueArray rows;
-    if (!query(db, signature, statement, rows, failed))
+    if (!query(db, signature, statement, rows))
         return QStringList();
     return column(rows, name);
 }

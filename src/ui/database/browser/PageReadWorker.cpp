@@ -24,9 +24,9 @@ void PageReadWorker::release(PageReadWorker* worker)
     }
 }
 
-DatabaseHandle& PageReadWorker::handle()
+SearchConnection& PageReadWorker::connection()
 {
-    if (!db)
-        db = std::make_unique<DatabaseHandle>(dbPath, true);
-    return *db;
+    if (!reader)
+        reader = std::make_unique<SearchConnection>(dbPath);
+    return *reader;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ThreadedWorker.h"
-#include "database/DatabaseHandle.h"
+#include "database/search/SearchConnection.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 
-// Reads of a page on a read-only database handle of its own, in a thread of
-// its own, so that the page's window never waits for a lock of the file
-// (another program's, or the process's lock of every batch). Requests come
+// Reads of a page on a read-only connection of its own, in a thread of its
+// own, so that the page's window never waits for a lock of the file
+// (another program's); the connection takes no lock of the process, and
+// gives way to the process's saves (SearchConnection). Requests come
 // from the thread that made the worker; every answer is posted back to the
 // receiver named in the request, and none once the receiver is gone.
 class PageReadWorker : public ThreadedWorker
@@ -26,7 +27,7 @@ public:
     // Runs `read` on the worker's thread; `done` gets its result on the
     // receiver's thread.
     template <typename T>
-    void read(QObject* receiver, std::function<T(DatabaseHandle&)> read, std::function<void(T)> done);
+    void read(QObject* receiver, std::function<T(SearchConnection&)> read, std::function<void(T)> done);
 
     // Ends the worker of a page that goes (with the window): the reads not
     // begun are dropped, the one under way ends, and so does the thread.
@@ -36,14 +37,14 @@ protected:
     void _initialize() override {}
 
 private:
-    DatabaseHandle& handle();
+    SearchConnection& connection();
 
     const QString dbPath;
-    std::unique_ptr<DatabaseHandle> db; // worker thread only
+    std::unique_ptr<SearchConnection> reader; // worker thread only
 };
 
 template <typename T>
-void PageReadWorker::read(QObject* receiver, std::function<T(DatabaseHandle&)> job, std::function<void(T)> done)
+void PageReadWorker::read(QObject* receiver, std::function<T(SearchConnection&)> job, std::function<void(T)> done)
 {
     const QPointer<QObject> to(receiver);
     QMetaObject::invokeMethod(
@@ -51,7 +52,7 @@ void PageReadWorker::read(QObject* receiver, std::function<T(DatabaseHandle&)> j
         [this, to, job, done]() {
             if (!to)
                 return;
-            const T result = job(handle());
+            const T result = job(connection());
             if (to)
                 post(to, [done, result]() { done(result); });
         },

@@ -156,22 +156,13 @@ void u_DbItems::on_cmbItem_currentIndexChanged(const QString& kindText)
         qWarning().noquote() << Q_FUNC_INFO << "Unsupported table name '" + kindText + "'";
         return;
     }
-    const QStringList tags = filterTags;
-    const ItemTag::TagType type = kind.tagType;
-    readList(
-        [tags, type](DatabaseHandle& handle, ErrorCodeString* failed) {
-            QStringList ids;
-            for (const QString& tag : tags) {
-                ids += handle.getAllItemIds(type, tag, failed);
-                if (failed->errorCode != 0)
-                    return QStringList();
-            }
-            return ids;
-        },
-        [this, kindText, generation](const QStringList& ids) {
-            if (generation == kindGeneration)
-                showKind(kindText, &ids);
-        });
+    SqlBatch tagged;
+    for (const QString& tag : qAsConst(filterTags))
+        tagged.append(DatabaseHandle::itemIdsQuery(kind.tagType, tag));
+    readList(tagged, QStringLiteral("itemId"), [this, kindText, generation](const QStringList& ids) {
+        if (generation == kindGeneration)
+            showKind(kindText, &ids);
+    });
 }
 
 void u_DbItems::showKind(const QString& kindText, const QStringList* taggedIds)
@@ -294,8 +285,7 @@ void u_DbItems::pruneFiltersAndSearch()
         on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
         return;
     }
-    const ItemTag::TagType type = currentKind().tagType;
-    readList([type](DatabaseHandle& handle, ErrorCodeString* failed) { return handle.getTags(type, QString(), failed); },
+    readList({DatabaseHandle::tagsQuery(currentKind().tagType, QString())}, QStringLiteral("tagName"),
              [this](const QStringList& inUse) {
                  QStringList kept;
                  for (const QString& t : qAsConst(filterTags)) {
@@ -307,7 +297,8 @@ void u_DbItems::pruneFiltersAndSearch()
              });
 }
 
-void u_DbItems::readList(const ListRead& read, const std::function<void(const QStringList&)>& done, bool held)
+void u_DbItems::readList(const SqlBatch& statements, const QString& column,
+                         const std::function<void(const QStringList&)>& done, bool held)
 {
     if (!reads)
         return;
@@ -315,12 +306,21 @@ void u_DbItems::readList(const ListRead& read, const std::function<void(const QS
     dbTable->setOwnerReads(unanswered);
     reads->read<ListAnswer>(
         this,
-        [read](DatabaseHandle& handle) {
+        [statements, column](SearchConnection& connection) {
             ListAnswer answer;
-            answer.list = read(handle, &answer.error);
+            KeyValueArray rows;
+            for (const SqlStatement& statement : statements) {
+                answer.error = connection.run(statement, &rows);
+                if (answer.error.errorCode != 0) {
+                    DatabaseHandle::logQueryError(answer.error);
+                    return answer;
+                }
+            }
+            for (const KeyValues& row : qAsConst(rows))
+                answer.list << row.value(column);
             return answer;
         },
-        [this, read, done, held](const ListAnswer& answer) {
+        [this, statements, column, done, held](const ListAnswer& answer) {
             const bool nowHeld = DatabaseHandle::failedRead(answer.error) == DatabaseHandle::FailedRead::Held;
             if (nowHeld != held) {
                 heldReads += nowHeld ? 1 : -1;
@@ -328,9 +328,9 @@ void u_DbItems::readList(const ListRead& read, const std::function<void(const QS
             }
             if (nowHeld) {
                 // Counted as unanswered until it is asked again.
-                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, read, done] {
+                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, statements, column, done] {
                     --unanswered;
-                    readList(read, done, true);
+                    readList(statements, column, done, true);
                 });
                 return;
             }
@@ -342,19 +342,18 @@ void u_DbItems::readList(const ListRead& read, const std::function<void(const QS
 
 void u_DbItems::readTagNames(const std::function<void()>& done)
 {
-    const ItemTag::TagType type = currentKind().tagType;
-    readList([type](DatabaseHandle& handle, ErrorCodeString* failed) { return handle.getTags(type, QString(), failed); },
-             [this, done](const QStringList& inUse) {
+    const QString name = QStringLiteral("tagName");
+    readList({DatabaseHandle::tagsQuery(currentKind().tagType, QString())}, name,
+             [this, done, name](const QStringList& inUse) {
                  kindTags = inUse;
-                 readList([](DatabaseHandle& handle, ErrorCodeString* failed) { return handle.getAllTags(failed); },
-                          [this, done](const QStringList& names) {
-                              allTags = names;
-                              // The menus are made again from these when they open next.
-                              for (auto it = menuBuildTimes.begin(); it != menuBuildTimes.end(); ++it)
-                                  it.value() = QDateTime();
-                              if (done)
-                                  done();
-                          });
+                 readList({DatabaseHandle::allTagsQuery()}, name, [this, done](const QStringList& names) {
+                     allTags = names;
+                     // The menus are made again from these when they open next.
+                     for (auto it = menuBuildTimes.begin(); it != menuBuildTimes.end(); ++it)
+                         it.value() = QDateTime();
+                     if (done)
+                         done();
+                 });
              });
 }
 
@@ -598,8 +597,7 @@ void u_DbItems::setCustomColumnWidget(QString colName, int row, QStringList rowD
                                        "solid rgb(0, 100, 0);background: #fafafa;color : green;}"));
     layout->addWidget(plus);
     const QPointer<QWidget> cell(cellWidget);
-    readList([type = kind.tagType, itemId](DatabaseHandle& handle,
-                                           ErrorCodeString* failed) { return handle.getTags(type, itemId, failed); },
+    readList({DatabaseHandle::tagsQuery(kind.tagType, itemId)}, QStringLiteral("tagName"),
              [this, cell, row, itemId](const QStringList& tags) {
                  if (!cell)
                      return;

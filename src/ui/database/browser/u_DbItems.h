@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/sqlite/SqlStatement.h"
 #include "records/KeyValues.h"
 #include "ui/database/browser/ItemKind.h"
 #include "ui/shell/Iu_Widget.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 
-class DatabaseHandle;
 class PageReadWorker;
 class QGroupBox;
 class u_DatabaseTable;
@@ -89,12 +89,11 @@ private slots:
     void on_btnTagFromFile_clicked();
 
 private:
-    // A list read of the page's: its rows, or the error that kept it.
-    using ListRead = std::function<QStringList(DatabaseHandle&, ErrorCodeString*)>;
-    // Runs `read` off the window's thread and hands its list to `done`;
-    // while another program holds the file it is asked again, and the
-    // table says that the page waits.
-    void readList(const ListRead& read, const std::function<void(const QStringList&)>& done, bool held = false);
+    // Reads `column` of the rows of `statements` off the window's thread
+    // and hands them to `done`; while another program holds the file they
+    // are asked again, and the table says that the page waits.
+    void readList(const SqlBatch& statements, const QString& column,
+                  const std::function<void(const QStringList&)>& done, bool held = false);
     // Reads the tags of the kind and all tag names again, for the tag
     // button and the menus; then `done`.
     void readTagNames(const std::function<void()>& done = std::function<void()>());
