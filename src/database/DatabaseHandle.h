@@ -412,6 +412,11 @@ public:
     // empty name stand for any.
     QStringList getTags(ItemTag::TagType type, const QString& itemId);
     QStringList getAllItemIds(ItemTag::TagType type, const QString& tagName);
+    // The statements those three read, for a reader of its own: rows with
+    // "tagName", "itemId" and "tagName".
+    static SqlStatement tagsQuery(ItemTag::TagType type, const QString& itemId);
+    static SqlStatement itemIdsQuery(ItemTag::TagType type, const QString& tagName);
+    static SqlStatement allTagsQuery();
     ErrorCodeString createTag(const QString& tagName);
     ErrorCodeString renameTag(const QString& oldName, const QString& newName);
     ErrorCodeString deleteTagByName(const QString& tagName);

@@ -107,22 +107,35 @@ ItemTag DatabaseHandle::getItemTag(int64_t recordKey)
                               byKey(QStringLiteral("ItemTag"), recordKey));
 }
 
+SqlStatement DatabaseHandle::allTagsQuery()
+{
+    return SqlStatement(
+        QStringLiteral("SELECT tagName FROM Tag GROUP BY tagName HAVING %1 AND dirty = 0").arg(newestRevision()));
+}
+
+SqlStatement DatabaseHandle::tagsQuery(ItemTag::TagType type, const QString& itemId)
+{
+    return currentLinks(type, itemId, QString());
+}
+
+SqlStatement DatabaseHandle::itemIdsQuery(ItemTag::TagType type, const QString& tagName)
+{
+    return currentLinks(type, QString(), tagName);
+}
+
 QStringList DatabaseHandle::getAllTags()
 {
-    return readColumn(*this, "QStringList DatabaseHandle::getAllTags()",
-                      SqlStatement(QStringLiteral("SELECT tagName FROM Tag GROUP BY tagName HAVING %1 AND dirty = 0")
-                                       .arg(newestRevision())),
-                      QStringLiteral("tagName"));
+    return readColumn(*this, "QStringList DatabaseHandle::getAllTags()", allTagsQuery(), QStringLiteral("tagName"));
 }
 
 QStringList DatabaseHandle::getTags(ItemTag::TagType type, const QString& itemId)
 {
-    return readColumn(*this, kGetTagsSignature, currentLinks(type, itemId, QString()), QStringLiteral("tagName"));
+    return readColumn(*this, kGetTagsSignature, tagsQuery(type, itemId), QStringLiteral("tagName"));
 }
 
 QStringList DatabaseHandle::getAllItemIds(ItemTag::TagType type, const QString& tagName)
 {
-    return readColumn(*this, kGetItemIdsSignature, currentLinks(type, QString(), tagName), QStringLiteral("itemId"));
+    return readColumn(*this, kGetItemIdsSignature, itemIdsQuery(type, tagName), QStringLiteral("itemId"));
 }
 
 ErrorCodeString DatabaseHandle::createTag(const QString& tagName)

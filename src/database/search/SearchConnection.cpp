@@ -55,6 +55,12 @@ void SearchConnection::interrupt()
     FileTraffic::instance().wakeWaiters();
 }
 
+bool SearchConnection::waitsForLock()
+{
+    QMutexLocker lock(&mutex_);
+    return (connection_ && connection_->waitsForLock()) || (opening_ && opening_->waitsForLock());
+}
+
 void SearchConnection::beginRequest()
 {
     request_ = SqliteConnection::newRequest();
@@ -150,10 +156,15 @@ ErrorCodeString SearchConnection::ensureOpen()
         if (request_ != 0)
             connection->setRequest(request_);
         connection->setInRequest(inRequest_);
+        {
+            QMutexLocker lock(&mutex_);
+            opening_ = connection.get();
+        }
         const ErrorCodeString opened = connection->open(dbPath_, true, false);
+        QMutexLocker lock(&mutex_);
+        opening_ = nullptr;
         if (opened.errorCode != 0)
             return opened;
-        QMutexLocker lock(&mutex_);
         connection_ = std::move(connection);
         openedFile_ = fileIdentity();
     }

@@ -74,6 +74,9 @@ public:
     void setCancelCheck(std::function<bool()> cancelled);
     // Stops the statement running now, from any thread.
     void interrupt();
+    // A statement has waited a while for a lock of the file (another
+    // program's, most likely) and waits still; asked from any thread.
+    bool waitsForLock();
     // The statements from now on serve a new search, until endRequest() (a
     // builder grants each search its grace once, however often it starts
     // again, and counts it running between its statements).
@@ -97,6 +100,8 @@ private:
     // Guards opening and closing against interrupt() from another thread.
     QMutex mutex_;
     std::unique_ptr<SqliteConnection> connection_;
+    // The connection being opened, under mutex_ (its first read may wait).
+    SqliteConnection* opening_ = nullptr;
     // The file the connection opened: a file written over the path since
     // (a database replaced by a sync) is opened anew.
     quint64 openedFile_ = 0;

@@ -94,6 +94,8 @@ public:
     // A request is waiting or running and its last result has not come back.
     bool isSearching() const { return searching; }
     quint64 generation() const { return latest.load(); }
+    // The search waits for a lock of the file (SearchConnection::waitsForLock()).
+    bool waitsForLock() { return connection.waitsForLock(); }
     // Called on the search thread between a page given first and its count
     // (tests hold the count there).
     void setCountGate(std::function<void()> gate);

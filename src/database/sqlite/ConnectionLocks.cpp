@@ -32,6 +32,9 @@ constexpr int kPieceGivesWayMs = 50;
 // saves of this long go on without its part at once, rather than each
 // waiting as long again (the companion is made again after anyway).
 constexpr qint64 kCompanionHeldMs = 5000;
+// A counted wait this long says that the connection waits for a lock
+// (waitsForLock()).
+constexpr int kSaysWaitingMs = 100;
 
 } // namespace
 
@@ -113,6 +116,17 @@ int ConnectionLocks::progress(void* self)
 int ConnectionLocks::busyWait(void* self, int attempts)
 {
     ConnectionLocks& c = *static_cast<ConnectionLocks*>(self);
+    const int answer = c.waitStep(attempts);
+    if (answer == 0)
+        c.waitsLong_ = false;
+    else if (c.waited_ >= kSaysWaitingMs)
+        c.waitsLong_ = true;
+    return answer;
+}
+
+int ConnectionLocks::waitStep(int attempts)
+{
+    ConnectionLocks& c = *this;
     if (c.cancelled())
         return 0;
     if (attempts == 0)
@@ -205,6 +219,7 @@ bool ConnectionLocks::defer()
 
 void ConnectionLocks::batchEnded(bool deferred)
 {
+    waitsLong_ = false;
     readsCompanion_ = false;
     if (yields_)
         running_ = false;

@@ -65,6 +65,13 @@ public:
     // The cancel check's progress handler again, after another took its place.
     void watchCancel();
 
+    // A statement of this connection has waited a while for a lock of the
+    // file, which another program then holds most likely; until its batch
+    // ends or it gives up. Asked from any thread.
+    bool waitsForLock() const { return waitsLong_.load(); }
+    // What waited is done (the open's first read).
+    void lockWaitEnded() { waitsLong_ = false; }
+
     // A writer's connection (no reader, builder or read-only one): its
     // waits for the write lock are counted (WriterWaits), null otherwise.
     const QByteArray* writerFile() const;
@@ -168,6 +175,8 @@ public:
 
 private:
     static int busyWait(void* self, int attempts);
+    // One answer of the busy handler: 0 gives up, 1 tries again.
+    int waitStep(int attempts);
     static int progress(void* self);
     // A lock wanted inside a write transaction is a cache spill's.
     bool wantsSpillLock() const;
@@ -187,6 +196,8 @@ private:
     int interrupts_ = 0;
     // Waits of the current lock attempt that count against the time-out.
     int waited_ = 0;
+    // See waitsForLock().
+    std::atomic<bool> waitsLong_{false};
     // The open write transaction holds the file's write lock without the
     // companion's.
     bool mainOnly_ = false;

@@ -40,6 +40,7 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     // opens it, here or at the first read below, never blocked on.
     SqliteFileGuard::install();
     const SqliteFileGuard::Watch watch;
+    const auto waited = qScopeGuard([this] { locks_.lockWaitEnded(); });
     ErrorCodeString result = openFile(path, readOnly, defensive);
     if (result.errorCode != 0) {
         const SqliteFileGuard::Refusal refusal = watch.refusal();

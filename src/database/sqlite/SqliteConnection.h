@@ -57,6 +57,8 @@ public:
     QByteArray fileName() const { return locks_.fileName(); }
     // The lock waits and the file's traffic, as ConnectionLocks tells them.
     bool readersBusy() const { return locks_.readersBusy(); }
+    // A statement waits a while for a lock of the file (any thread).
+    bool waitsForLock() const { return locks_.waitsForLock(); }
     void readerRequests(QSet<quint64>* busy, QSet<quint64>* open, bool companionOnly = false) const
     {
         locks_.readerRequests(busy, open, companionOnly);

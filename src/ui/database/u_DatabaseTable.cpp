@@ -13,9 +13,10 @@
 
 #include <algorithm>
 
-u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent)
+u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent, const QString& notOpenText)
     : u_CustomTableWidget(geometry, parent)
-    , runner(dbPath)
+    , runner(notOpenText.isEmpty() ? std::make_unique<SearchRunner>(dbPath) : nullptr)
+    , notOpen(notOpenText)
 {
     qRegisterMetaType<KeyValues>("KeyValues");
     query.startDate = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -36,8 +37,47 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
     staleMark.setSingleShot(true);
     staleMark.setInterval(250);
     connect(&staleMark, &QTimer::timeout, this, [this] { setStale(true); });
-    connect(&runner, &SearchRunner::finished, this, &u_DatabaseTable::showResult);
-    connect(&runner, &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
+    if (!runner) {
+        // Said from the start, before any search; no menu leads to an
+        // editor or a deletion.
+        setContextMenuPolicy(Qt::NoContextMenu);
+        refusal = notice = notOpen;
+        lastError = ErrorCodeString(3, notOpen);
+        return;
+    }
+    connect(runner.get(), &SearchRunner::finished, this, &u_DatabaseTable::showResult);
+    connect(runner.get(), &SearchRunner::searchingChanged, this, &u_DatabaseTable::searchingChanged);
+    heldRetry.setSingleShot(true);
+    heldRetry.setInterval(heldRetryMs);
+    connect(&heldRetry, &QTimer::timeout, this, [this] { search(searched); });
+    lockWatch.setInterval(50);
+    connect(&lockWatch, &QTimer::timeout, this, [this] {
+        const bool waits = runner->waitsForLock();
+        if (waits == runnerWaits)
+            return;
+        runnerWaits = waits;
+        showNotice();
+    });
+    connect(runner.get(), &SearchRunner::searchingChanged, this, [this](bool searching) {
+        if (searching) {
+            lockWatch.start();
+            return;
+        }
+        lockWatch.stop();
+        runnerWaits = false;
+        showNotice();
+    });
+}
+
+QString u_DatabaseTable::lockWaitText()
+{
+    return tr("Waiting for another program that holds the database\u2026");
+}
+
+void u_DatabaseTable::setOwnerWaits(bool waits)
+{
+    ownerWaits = waits;
+    showNotice();
 }
 
 void u_DatabaseTable::showSearchStatusIn(QLabel* label)
@@ -79,6 +119,13 @@ void u_DatabaseTable::setCounting(bool counting)
 
 void u_DatabaseTable::setNotice(const QString& text)
 {
+    refusal = text;
+    showNotice();
+}
+
+void u_DatabaseTable::showNotice()
+{
+    const QString text = refusal.isEmpty() && (runnerWaits || ownerWaits || heldSearch) ? lockWaitText() : refusal;
     if (text == notice)
         return;
     notice = text;
@@ -95,7 +142,11 @@ void u_DatabaseTable::setUpdatesPaused(bool paused)
         return;
     }
     // What the owner changes now must not meet the rows of an older search.
-    runner.cancel();
+    if (runner)
+        runner->cancel();
+    heldRetry.stop();
+    heldSearch = false;
+    showNotice();
     setCounting(false);
 }
 
@@ -237,23 +288,14 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     if (countPending && !paging.count)
         paging = {true, false, query.currentPage};
     searched = paging;
+    if (!runner) {
+        refuse(ErrorCodeString(3, notOpen));
+        return;
+    }
     if (!query.searchFits()) {
         // Neither the search file nor the template could take it: nothing
         // is asked of the file, and the page says why it shows no rows.
-        runner.cancel();
-        const QString why = tr("Search text too long");
-        lastError = ErrorCodeString(4, why);
-        setNotice(why);
-        pageRecords.clear();
-        recordCount = 0;
-        query.foundCount = -1;
-        query.currentPage = 1;
-        showRows();
-        const bool wasCounting = countPending;
-        countPending = false;
-        if (wasCounting)
-            emit countingChanged(false);
-        emit dbSearchFinished();
+        refuse(ErrorCodeString(4, tr("Search text too long")));
         return;
     }
     setNotice(QString());
@@ -296,7 +338,8 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     };
     pageShownFirst = false;
     setCounting(paging.count);
-    runner.submit(request);
+    heldRetry.stop();
+    runner->submit(request);
     // Rows of another text must not stand unmarked under the one asked for.
     if (query.matchesSameRows(shownQuery)) {
         staleMark.stop();
@@ -306,8 +349,37 @@ void u_DatabaseTable::search(DatabaseTablePaging paging)
     }
 }
 
+void u_DatabaseTable::refuse(const ErrorCodeString& why)
+{
+    if (runner)
+        runner->cancel();
+    lastError = why;
+    setNotice(why.errorString);
+    pageRecords.clear();
+    recordCount = 0;
+    query.foundCount = -1;
+    query.currentPage = 1;
+    showRows();
+    const bool wasCounting = countPending;
+    countPending = false;
+    if (wasCounting)
+        emit countingChanged(false);
+    emit dbSearchFinished();
+}
+
 void u_DatabaseTable::showResult(const SearchRunner::Result& result)
 {
+    // Another program holds the file: the rows shown stay, the table says
+    // why it waits, and the search is asked again a moment later.
+    const bool held = DatabaseHandle::failedRead(result.error) == DatabaseHandle::FailedRead::Held;
+    if (held != heldSearch) {
+        heldSearch = held;
+        showNotice();
+    }
+    if (held) {
+        heldRetry.start();
+        return;
+    }
     const bool wasCounting = countPending;
     showSearchResult(result);
     // Told once the pages found and their rows are shown.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // A read-only record table that shows one page of the rows of one SQL
 // template: it counts the matching rows, fetches the current page, reports
@@ -28,7 +29,9 @@ class u_DatabaseTable : public u_CustomTableWidget
     Q_OBJECT
 
 public:
-    u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent);
+    // With `notOpen` set the file is never opened: every search shows no
+    // rows and has `notOpen` for its notice and error.
+    u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent, const QString& notOpenText = QString());
 
     void setUpdatesPaused(bool paused);
     bool isUpdatesPaused() const { return updatesPaused; }
@@ -56,16 +59,29 @@ public:
     int getRecordsPerPage() const { return query.recordsPerPage; }
     int getNumRecords() const { return recordCount; }
     const ErrorCodeString& getLastError() const { return lastError; }
-    // Why the search text is not searched for (too long for the listing);
-    // empty while it is.
+    // Why the search text is not searched for (too long for the listing,
+    // the database not open), else that the search (or a read of the
+    // owner's, setOwnerWaits()) waits for a lock another program holds;
+    // empty otherwise.
     const QString& searchNotice() const { return notice; }
+    // The owner's own reads of the file wait for a lock of it: the notice
+    // says so while nothing else is said.
+    void setOwnerWaits(bool waits);
+    // Reads of the owner's for what the table shows (its cells' tags) are
+    // on their way.
+    void setOwnerReads(int count) { ownerReads = count; }
+    bool ownerReadsPending() const { return ownerReads > 0; }
+    static QString lockWaitText();
+    // How long a search (or a read of the owner's) that found the file held
+    // by another program waits before it is asked again.
+    static constexpr int heldRetryMs = 500;
     const DatabaseTableQuery& currentQuery() const { return query; }
     KeyValueArray getSelectedRecords() const;
 
     void updateNumRecords();
     void updateRecords();
     // A search is on its way; its rows are not shown yet.
-    bool isSearching() const { return runner.isSearching(); }
+    bool isSearching() const { return runner && runner->isSearching(); }
     // A count of the rows is on its way: getMaxPage() is not the search's yet.
     bool isCounting() const { return countPending; }
     // The rows shown are of another search text (or listing, dates,
@@ -83,7 +99,11 @@ public:
     void showSearchStatusIn(QLabel* label);
     // Runs on the search thread between a page shown before its count and
     // the count (SearchRunner::setCountGate).
-    void setCountGate(std::function<void()> gate) { runner.setCountGate(std::move(gate)); }
+    void setCountGate(std::function<void()> gate)
+    {
+        if (runner)
+            runner->setCountGate(std::move(gate));
+    }
 
     // Query columns whose values are database times, shown as local time.
     static bool isDateColumn(const QString& column);
@@ -107,10 +127,13 @@ private slots:
 private:
     // Starts a search in place of the one under way; nothing while paused.
     void search(DatabaseTablePaging paging);
+    // A search that asks nothing of the file: no rows, `why` said.
+    void refuse(const ErrorCodeString& why);
     void showResult(const SearchRunner::Result& result);
     void showSearchResult(const SearchRunner::Result& result);
     void setCounting(bool counting);
     void setNotice(const QString& text);
+    void showNotice();
     void showRows();
     void setStale(bool on);
     // The rows' text colours: stale, pass/fail or the table's own.
@@ -118,7 +141,9 @@ private:
     void capColumnWidths();
     QString rowText(const KeyValues& record, const QString& column) const;
 
-    SearchRunner runner;
+    // None while the database is not open.
+    std::unique_ptr<SearchRunner> runner;
+    const QString notOpen;
     // The newest search's paging.
     DatabaseTablePaging searched;
     // A count asked for has not come back: a page asked for meanwhile
@@ -137,5 +162,15 @@ private:
     QTimer staleMark;
     int recordCount = 0;
     ErrorCodeString lastError;
+    // The search's own notice (setNotice()), and the one shown.
+    QString refusal;
     QString notice;
+    // While a search is under way: whether it waits for a lock.
+    QTimer lockWatch;
+    bool runnerWaits = false;
+    bool ownerWaits = false;
+    // The newest search found the file held; it is asked again by heldRetry.
+    bool heldSearch = false;
+    QTimer heldRetry;
+    int ownerReads = 0;
 };

@@ -32,6 +32,12 @@ void Iu_Widget::scannerTextReceived(const QString&)
     setProperty("scannerHandled", false);
 }
 
+QString Iu_Widget::databaseNotOpenText() const
+{
+    const QString error = mainWindow ? mainWindow->databaseStartError() : QString();
+    return error.isEmpty() ? QString() : tr("The database is not open: %1").arg(error);
+}
+
 void Iu_Widget::jumpToPage(const QString& pageName)
 {
     mainWindow->jumpToPage(pageName);

@@ -37,6 +37,10 @@ public:
     const KelmPreferences_1_0_3& getKelmPreferences() const;
     const KelmTags& getKelmTags() const;
     static QString toFixedString(double value, int decimals);
+    // What a database page says in place of its rows while the start's
+    // error stands ("The database is not open: " and the error); empty
+    // while the database is open.
+    QString databaseNotOpenText() const;
 
     bool refreshesWhenHidden() const { return refreshWhenHidden; }
     // The preferences the show handling last handed the page.

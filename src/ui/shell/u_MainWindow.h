@@ -65,6 +65,9 @@ public:
     const KelmStatus& getLastStatus() const { return lastStatus; }
     const KelmPreferences_1_0_3& getPreferences() const { return preferences; }
     const KelmTags& getTags() const { return tags; }
+    // The start's error as the core gave it (its text); empty while the
+    // database is open.
+    const QString& databaseStartError() const { return startErrorText; }
 
     // Shows the progress of a network database job (shared database sync,
     // old data migration) until a status reports its end; made once, then

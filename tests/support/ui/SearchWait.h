@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // Turns the event loop until no database table of the application has a
-// search on its way, so its rows are shown; false when one is still running
-// after `timeoutMs`.
+// search (or a read of its page's for its cells) on its way, so its rows
+// are shown; false when one is still running after `timeoutMs`.
 inline bool waitForSearches(int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -17,7 +17,7 @@ inline bool waitForSearches(int timeoutMs = 20000)
         bool searching = false;
         for (QWidget* widget : QApplication::allWidgets()) {
             if (const auto* table = qobject_cast<const u_DatabaseTable*>(widget))
-                searching = searching || table->isSearching();
+                searching = searching || table->isSearching() || table->ownerReadsPending();
         }
         if (!searching)
             return true;

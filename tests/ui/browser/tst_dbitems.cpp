@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "support/CountGate.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
@@ -517,6 +518,33 @@ private slots:
         clickRemove(chipNamed(tagCell(QStringLiteral("M-1")), QStringLiteral("blue")));
         QCOMPARE(db->getTags(ItemTag::Meter, "M-1"), (QStringList{"green", "red"}));
         QTRY_COMPARE(ids(), QStringList{});
+    }
+
+    // Another program holds kelm.db when the page reads again (after a
+    // save elsewhere): the page says what it waits for; once the other
+    // program has committed, the rows and their tags are shown again, the
+    // other program's tag is offered in the cell menu, and the text goes.
+    void tagsReadAgainOnceAnotherProgramLetsGo()
+    {
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-1", "red").errorCode, 0);
+        selectKind(QStringLiteral("Meters"));
+        QCOMPARE(chipsOf(tagCell(QStringLiteral("M-1"))), QStringList{"red"});
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        page->dbUpdated();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!said->isHidden());
+        OtherWriter::finish(other);
+        QVERIFY(table()->searchNotice().isEmpty());
+        QCOMPARE(table()->getLastError().errorCode, 0);
+        QCOMPARE(table()->rowCount(), 6);
+        QWidget* cell = tagCell(QStringLiteral("M-1"));
+        QCOMPARE(chipsOf(cell), QStringList{"red"});
+        QVERIFY(actionOf(page->cellMenu(cell), QStringLiteral("tool")));
     }
 
     void selectIsDisabledWithoutFreeTags()

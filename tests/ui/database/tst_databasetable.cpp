@@ -2,6 +2,7 @@
 #include "support/CountGate.h"
 #include "support/LogCapture.h"
 #include "support/MeterSearchFiles.h"
+#include "support/OtherWriter.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/HeldSearchStatement.h"
@@ -99,8 +100,8 @@ QVector<Row> numberedRows(int n)
     return rows;
 }
 
-// Sets the table up and waits for its first search.
-bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%")
+// Sets the table up and, with `wait`, waits for its first search.
+bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%", bool wait = true)
 {
     table.setUpdatesPaused(true);
     table.setSqlTemplate(kTemplate);
@@ -111,7 +112,7 @@ bool configure(u_DatabaseTable& table, int perPage, const QString& search = "%%"
     table.setSortOrder(0);
     table.setRecordsPerPage(perPage);
     table.setUpdatesPaused(false);
-    return waitForSearches();
+    return !wait || waitForSearches();
 }
 
 // Sets the table up for `q` and starts its search.
@@ -999,6 +1000,33 @@ private slots:
         std::thread([] { BuildProgress::instance().report(QStringLiteral("other"), 10); }).join();
         QTest::qWait(20);
         QVERIFY(!label.isVisible());
+    }
+
+    // Another program holds the file: the table says that it waits (in the
+    // text beside the pager too) while its search waits for the lock; the
+    // rows come once the other program lets go, and the text goes.
+    void searchBesideAHeldLockSaysItWaits()
+    {
+        const QString path = newDb(numberedRows(3));
+        QVERIFY(!path.isEmpty());
+        QProcess other;
+        OtherWriter::start(other, path, "EXCLUSIVE", QStringLiteral("held"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QLabel label;
+        u_DatabaseTable table(QRect(0, 0, 600, 400), path, nullptr);
+        table.showSearchStatusIn(&label);
+        QVERIFY(configure(table, 10, "%%", false));
+        const QString waiting = u_DatabaseTable::lockWaitText();
+        QVERIFY(QTest::qWaitFor([&] { return table.isSearching() && table.searchNotice() == waiting; }, 20000));
+        QCOMPARE(label.text(), waiting);
+        QCOMPARE(table.rowCount(), 0);
+        OtherWriter::finish(other);
+        QVERIFY(QTest::qWaitFor([&] { return table.rowCount() == 3 && !table.isSearching(); }, 30000));
+        QCOMPARE(table.getLastError().errorCode, 0);
+        QVERIFY(table.searchNotice().isEmpty());
+        QCOMPARE(label.text(), QStringLiteral("Searching..."));
     }
 
     void failedQueryKeepsRowsAndSignalsNothing()

@@ -10,6 +10,10 @@
 #include "support/ui/TextFit.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/database/browser/u_DbImport.h"
+#include "ui/database/browser/u_DbItems.h"
+#include "ui/database/browser/u_DbSequence.h"
+#include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/KelmworksProgram.h"
 #include "ui/shell/LongWords.h"
 #include "ui/shell/SingleInstanceLock.h"
@@ -18,6 +22,8 @@
 #include "ui/shell/u_WarningPopup.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -39,6 +45,9 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
+
+#include <atomic>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,23 +175,38 @@ T* visibleTopLevel()
 }
 
 // Another program on kelm.db that holds every lock and writes nothing
-// (BEGIN EXCLUSIVE makes no journal), until a line arrives on its input.
-bool holdExclusively(QProcess& holder, const QString& path)
+// (BEGIN EXCLUSIVE makes no journal), until a line arrives on its input or,
+// when `releaseFile` is given, until that file exists.
+bool holdExclusively(QProcess& holder, const QString& path, const QString& releaseFile = QString())
 {
     const QString script = QStringLiteral(R"py(
-import sqlite3, sys
-c = sqlite3.connect(sys.argv[1], isolation_level=None)
+import os, sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=30)
 c.execute("BEGIN EXCLUSIVE")
 print("held", flush=True)
-sys.stdin.readline()
+if len(sys.argv) > 2:
+    while not os.path.exists(sys.argv[2]):
+        time.sleep(0.005)
+else:
+    sys.stdin.readline()
 c.execute("ROLLBACK")
 )py");
-    holder.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    QStringList arguments{QStringLiteral("-c"), script, path};
+    if (!releaseFile.isEmpty())
+        arguments << releaseFile;
+    holder.start(QStringLiteral("python3"), arguments);
     if (!holder.waitForStarted(10000))
         return false;
     while (!holder.canReadLine() && holder.waitForReadyRead(10000)) {
     }
     return holder.readLine().trimmed() == "held";
+}
+
+// The text a page shows where its rows would be, when it shows one.
+QString shownText(QWidget* page, const char* label)
+{
+    auto* shown = page ? page->findChild<QLabel*>(QString::fromLatin1(label)) : nullptr;
+    return shown && shown->isVisible() ? shown->text() : QString();
 }
 
 bool makeRawFolders(const QByteArray& path)
@@ -526,6 +550,172 @@ private slots:
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
         QVERIFY(!logText().contains(QStringLiteral("Failed to save")));
+    }
+
+    // Another program holds kelm.db while the items page opens and a kind is
+    // chosen there: the window answers meanwhile (the choice returns, and
+    // the page shows its text, while the other program still holds the
+    // file). Held from the start, the start's error stands: every database
+    // page says that the database is not open, and nothing of kelm.db is
+    // read or written, also once the other program lets it go. Held once
+    // the database is open, the items page says what it waits for.
+    void databasePagesBesideAHeldLock_data()
+    {
+        QTest::addColumn<bool>("heldAtStart");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("held at the start") << true << QStringLiteral("The database is not open: ");
+        QTest::newRow("held once open") << false
+                                        << QStringLiteral("Waiting for another program that holds the database");
+    }
+
+    void databasePagesBesideAHeldLock()
+    {
+        if (!XvfbRun::isInner()) {
+            const QByteArray which = QByteArray(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
+            const XvfbRun::Outcome run = XvfbRun::runSelf(which.constData());
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("Xvfb is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            return;
+        }
+        QFETCH(bool, heldAtStart);
+        QFETCH(QString, said);
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QDir(appData()).removeRecursively();
+        QDir().mkpath(appData());
+        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        QCOMPARE(DatabaseHandle(dbPath).initDatabase().errorCode, 0);
+        u_DbItems::registerPage();
+        u_DbSequence::registerPage();
+        u_DbTestResults::registerPage();
+        u_DbImport::registerPage();
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString releaseFile = outside.filePath(QStringLiteral("release"));
+        QProcess holder;
+        const auto stop = qScopeGuard([&holder]() {
+            holder.kill();
+            holder.waitForFinished(10000);
+        });
+        if (heldAtStart && !holdExclusively(holder, dbPath, releaseFile))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QFile db(dbPath);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray bytesBefore = db.readAll();
+        db.close();
+
+        // The other program lets go a while after the page is asked for.
+        std::atomic<bool> released{false};
+        std::thread letGo;
+        const auto join = qScopeGuard([&letGo]() {
+            if (letGo.joinable())
+                letGo.join();
+        });
+        ScriptedPromptService prompts;
+        bool holderStarted = heldAtStart;
+        bool choiceReturnedWhileHeld = false;
+        bool saidWhileHeld = false;
+        QString itemsText;
+        QStringList otherTexts;
+        QElapsedTimer clock;
+        qint64 lastTick = -1;
+        qint64 longestGap = 0;
+        int step = 0;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 45000;
+        auto* poll = new QTimer(qApp);
+        poll->setTimerType(Qt::PreciseTimer);
+        connect(poll, &QTimer::timeout, poll, [&, poll]() {
+            if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+                poll->deleteLater();
+                QCoreApplication::exit(77);
+                return;
+            }
+            // Up to the first tick after the other program let go.
+            if (step == 2 && lastTick >= 0) {
+                const qint64 now = clock.elapsed();
+                longestGap = std::max(longestGap, now - lastTick);
+                lastTick = released.load() ? -1 : now;
+            }
+            if (step == 0) {
+                if (u_WarningPopup* box = visibleTopLevel<u_WarningPopup>()) {
+                    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("pushButton")), Qt::LeftButton);
+                    return;
+                }
+                u_Login* login = visibleTopLevel<u_Login>();
+                if (!onScreen(login))
+                    return;
+                step = 1;
+                auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+                field->clear();
+                QTest::keyClicks(field, QStringLiteral("Ann Lee"));
+                QTest::keyClick(field, Qt::Key_Return);
+            } else if (step == 1) {
+                u_MainWindow* window = visibleTopLevel<u_MainWindow>();
+                if (!onScreen(window))
+                    return;
+                if (!holderStarted) {
+                    holderStarted = holdExclusively(holder, dbPath, releaseFile);
+                    if (!holderStarted) {
+                        poll->deleteLater();
+                        QCoreApplication::exit(78);
+                        return;
+                    }
+                }
+                step = 2;
+                letGo = std::thread([&released, releaseFile]() {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+                    released = true;
+                    QFile(releaseFile).open(QIODevice::WriteOnly);
+                });
+                clock.start();
+                lastTick = 0;
+                auto* page = qobject_cast<u_DbItems*>(window->jumpToPage(QStringLiteral("u_DbItems")));
+                if (!page)
+                    return;
+                page->findChild<QComboBox*>(QStringLiteral("cmbItem"))->setCurrentText(QStringLiteral("Meters"));
+                choiceReturnedWhileHeld = !released.load();
+            } else {
+                u_MainWindow* window = visibleTopLevel<u_MainWindow>();
+                itemsText = shownText(window->findChild<u_DbItems*>(), "lblSearching");
+                if (itemsText.contains(said) && !released.load())
+                    saidWhileHeld = true;
+                if (!released.load())
+                    return;
+                holder.waitForFinished(0);
+                if (holder.state() != QProcess::NotRunning)
+                    return;
+                poll->deleteLater();
+                window->grab().save(TestScreenshots::path(
+                    QStringLiteral("u_DbItems-beside-a-held-lock-%1.png").arg(heldAtStart ? 1 : 2)));
+                if (heldAtStart) {
+                    // Once the other program has gone, too.
+                    otherTexts << shownText(window->jumpToPage(QStringLiteral("u_DbSequence")), "lblSearching")
+                               << shownText(window->jumpToPage(QStringLiteral("u_DbTestResults")), "lblSearching")
+                               << shownText(window->jumpToPage(QStringLiteral("u_DbImport")), "lblDatabaseNotOpen");
+                }
+                window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
+            }
+        });
+        poll->start(5);
+        const int code = KelmworksProgram::run(*qApp);
+        if (code == 78)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QCOMPARE(code, 0);
+        qInfo().noquote() << QStringLiteral("The window's longest stall while another program held kelm.db: %1 ms")
+                                 .arg(longestGap);
+
+        QVERIFY(choiceReturnedWhileHeld);
+        QVERIFY2(saidWhileHeld, qPrintable(itemsText));
+        if (!heldAtStart)
+            return;
+        QVERIFY2(itemsText.startsWith(said), qPrintable(itemsText));
+        QVERIFY2(itemsText.contains(QStringLiteral("another program holds it")), qPrintable(itemsText));
+        QCOMPARE(otherTexts.size(), 3);
+        for (const QString& text : qAsConst(otherTexts))
+            QCOMPARE(text, itemsText);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QVERIFY(db.readAll() == bytesBefore);
+        QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
     }
 
     // A kelm.db with one leaf of its meters zeroed: the start's box says it

@@ -73,6 +73,11 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
 
     worker = new ImportWorker();
     worker->startWorker(false);
+    notOpen = databaseNotOpenText();
+    if (!notOpen.isEmpty()) {
+        ui->lblDatabaseNotOpen->setText(notOpen);
+        ui->lblDatabaseNotOpen->show();
+    }
 
     setupImportTable();
     userPrefUpdated(getKelmPreferences());
@@ -138,7 +143,7 @@ void u_DbImport::setupImportTable()
     if (!model || busy)
         return;
     setupTimer->stop();
-    ui->btnSelectFileToImport->setEnabled(true);
+    ui->btnSelectFileToImport->setEnabled(notOpen.isEmpty());
     ui->btnGenerateTemplate->setEnabled(true);
     ui->cmbItemToImport->setEnabled(true);
 
@@ -167,7 +172,7 @@ void u_DbImport::setBusy(bool on)
 {
     busy = on;
     ui->cmbItemToImport->setEnabled(!on);
-    ui->btnSelectFileToImport->setEnabled(!on);
+    ui->btnSelectFileToImport->setEnabled(!on && notOpen.isEmpty());
     ui->btnGenerateTemplate->setEnabled(!on);
     if (on)
         ui->btnSave->setEnabled(false);
@@ -177,6 +182,9 @@ void u_DbImport::setBusy(bool on)
 
 void u_DbImport::on_btnSelectFileToImport_clicked()
 {
+    // Nothing is read into or saved to a database that is not open.
+    if (!notOpen.isEmpty())
+        return;
     const QString path = PromptService::instance().chooseOpenFile(this, tr("Select import file"), QString(),
                                                                   tr("CSV (Comma-Separated Values) (*.csv)"));
     if (path.isEmpty())
@@ -287,7 +295,7 @@ void u_DbImport::on_btnGenerateTemplate_clicked()
 void u_DbImport::on_btnSave_clicked()
 {
     const QString kind = ui->cmbItemToImport->currentText();
-    if (kind.isEmpty())
+    if (kind.isEmpty() || !notOpen.isEmpty())
         return;
     if (!PromptService::instance().askYesNo(this, tr("Save built ") + kind + tr(" from csv to KELM database"),
                                             tr("Importing ") + kind + tr(" from csv may update existing ones. Proceed?"),

@@ -71,4 +71,6 @@ private:
     // (a kind or a file chosen) replaces it, so it never empties a preview
     // that came after.
     QTimer* setupTimer = nullptr;
+    // Set while the start's error stands: no file is read or saved.
+    QString notOpen;
 };

@@ -14,6 +14,7 @@
 #include "ui/database/browser/ItemDeletion.h"
 #include "ui/database/browser/ItemMenu.h"
 #include "ui/database/browser/ItemTagNames.h"
+#include "ui/database/browser/PageReadWorker.h"
 #include "ui/database/browser/TagFile.h"
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -44,11 +45,18 @@ namespace {
 const char* kChipStyle = "grpTag";
 const char* kRemoveStyle = "lblTagRemove";
 
+struct ListAnswer
+{
+    QStringList list;
+    ErrorCodeString error;
+};
+
 } // namespace
 
 u_DbItems::u_DbItems(u_MainWindow* parent)
     : Iu_Widget(parent)
     , ui(new Ui::u_DbItems)
+    , notOpen(databaseNotOpenText())
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
@@ -56,8 +64,16 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
     listPrefs = getKelmPreferences();
 
     QLabel* placeholder = ui->lblTblPlaceholder;
-    dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget());
+    dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(), notOpen);
     dbTable->setObjectName(QStringLiteral("tblItems"));
+    if (notOpen.isEmpty()) {
+        reads = new PageReadWorker(db.getDbPath());
+        reads->startWorker(false);
+    } else {
+        // Nothing here may write to a database that is not open.
+        ui->btnAddNew->setEnabled(false);
+        ui->btnTagFromFile->setEnabled(false);
+    }
     ui->gridLayout->replaceWidget(placeholder, dbTable, Qt::FindChildrenRecursively);
     placeholder->hide();
     dbTable->setStyleSheet(QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
@@ -98,6 +114,7 @@ u_DbItems::~u_DbItems()
         disconnect(it.key(), nullptr, this, nullptr);
     for (auto it = menuBuildTimes.constBegin(); it != menuBuildTimes.constEnd(); ++it)
         disconnect(it.key(), nullptr, this, nullptr);
+    PageReadWorker::release(reads);
     delete ui;
 }
 
@@ -123,34 +140,44 @@ void u_DbItems::clearForNoItems()
 
 void u_DbItems::on_cmbItem_currentIndexChanged(const QString& kindText)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const bool withResults = ui->chkWResults->isChecked();
     const int index = ui->cmbItem->currentIndex();
     ui->stkAddNew->setCurrentIndex(index >= 1 ? 0 : 1);
+    const quint64 generation = ++kindGeneration;
     if (index <= 0) {
         clearForNoItems();
         return;
     }
+    if (filterTags.isEmpty() || !reads) {
+        showKind(kindText, nullptr);
+        return;
+    }
+    const ItemKind kind = ItemKind::of(kindText, listPrefs);
+    if (kind.tagType == ItemTag::NoTagType) {
+        qWarning().noquote() << Q_FUNC_INFO << "Unsupported table name '" + kindText + "'";
+        return;
+    }
+    SqlBatch tagged;
+    for (const QString& tag : qAsConst(filterTags))
+        tagged.append(DatabaseHandle::itemIdsQuery(kind.tagType, tag));
+    readList(tagged, QStringLiteral("itemId"), [this, kindText, generation](const QStringList& ids) {
+        if (generation == kindGeneration)
+            showKind(kindText, &ids);
+    });
+}
+
+void u_DbItems::showKind(const QString& kindText, const QStringList* taggedIds)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool withResults = ui->chkWResults->isChecked();
     const ItemKind kind = ItemKind::of(kindText, listPrefs);
     const QString typed = ui->txtSearch->text().trimmed();
     const QString pattern = ItemKind::searchPattern(typed, ui->chkExact->isChecked());
-
-    QStringList taggedIds;
-    const bool tagFilter = !filterTags.isEmpty();
-    if (tagFilter) {
-        if (kind.tagType == ItemTag::NoTagType) {
-            qWarning().noquote() << Q_FUNC_INFO << "Unsupported table name '" + kindText + "'";
-            return;
-        }
-        for (const QString& tag : qAsConst(filterTags))
-            taggedIds += db.getAllItemIds(kind.tagType, tag);
-        if (taggedIds.isEmpty()) {
-            clearForNoItems();
-            lastDataChange = now;
-            rebuildFilterChips();
-            updateSelectTagButton();
-            return;
-        }
+    if (taggedIds && taggedIds->isEmpty()) {
+        clearForNoItems();
+        lastDataChange = now;
+        rebuildFilterChips();
+        updateSelectTagButton();
+        return;
     }
     if (!kind.isValid())
         return;
@@ -161,7 +188,7 @@ void u_DbItems::on_cmbItem_currentIndexChanged(const QString& kindText)
     dbTable->setEndDate(QDateTime(now.date(), QTime(23, 59, 59), now.timeSpec()));
     dbTable->setDisplayColumns(kind.headers);
     dbTable->setSearchString(pattern);
-    dbTable->setExtraCondition(kind.extraCondition(tagFilter ? &taggedIds : nullptr, withResults));
+    dbTable->setExtraCondition(kind.extraCondition(taggedIds, withResults));
     dbTable->setSqlTemplate(SqlScripts::read(kind.templatePath));
     dbTable->setOrderByColumn(kind.idColumn());
     dbTable->setUpdatesPaused(false);
@@ -254,14 +281,80 @@ void u_DbItems::dbUpdated()
 
 void u_DbItems::pruneFiltersAndSearch()
 {
-    const QStringList inUse = db.getTags(currentKind().tagType, QString());
-    QStringList kept;
-    for (const QString& t : qAsConst(filterTags)) {
-        if (inUse.contains(t))
-            kept << t;
+    if (!reads || filterTags.isEmpty()) {
+        on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
+        return;
     }
-    filterTags = kept;
-    on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
+    readList({DatabaseHandle::tagsQuery(currentKind().tagType, QString())}, QStringLiteral("tagName"),
+             [this](const QStringList& inUse) {
+                 QStringList kept;
+                 for (const QString& t : qAsConst(filterTags)) {
+                     if (inUse.contains(t))
+                         kept << t;
+                 }
+                 filterTags = kept;
+                 on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
+             });
+}
+
+void u_DbItems::readList(const SqlBatch& statements, const QString& column,
+                         const std::function<void(const QStringList&)>& done, bool held)
+{
+    if (!reads)
+        return;
+    ++unanswered;
+    dbTable->setOwnerReads(unanswered);
+    reads->read<ListAnswer>(
+        this,
+        [statements, column](SearchConnection& connection) {
+            ListAnswer answer;
+            KeyValueArray rows;
+            for (const SqlStatement& statement : statements) {
+                answer.error = connection.run(statement, &rows);
+                if (answer.error.errorCode != 0) {
+                    DatabaseHandle::logQueryError(answer.error);
+                    return answer;
+                }
+            }
+            for (const KeyValues& row : qAsConst(rows))
+                answer.list << row.value(column);
+            return answer;
+        },
+        [this, statements, column, done, held](const ListAnswer& answer) {
+            const bool nowHeld = DatabaseHandle::failedRead(answer.error) == DatabaseHandle::FailedRead::Held;
+            if (nowHeld != held) {
+                heldReads += nowHeld ? 1 : -1;
+                dbTable->setOwnerWaits(heldReads > 0);
+            }
+            if (nowHeld) {
+                // Counted as unanswered until it is asked again.
+                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, statements, column, done] {
+                    --unanswered;
+                    readList(statements, column, done, true);
+                });
+                return;
+            }
+            --unanswered;
+            dbTable->setOwnerReads(unanswered);
+            done(answer.list);
+        });
+}
+
+void u_DbItems::readTagNames(const std::function<void()>& done)
+{
+    const QString name = QStringLiteral("tagName");
+    readList({DatabaseHandle::tagsQuery(currentKind().tagType, QString())}, name,
+             [this, done, name](const QStringList& inUse) {
+                 kindTags = inUse;
+                 readList({DatabaseHandle::allTagsQuery()}, name, [this, done](const QStringList& names) {
+                     allTags = names;
+                     // The menus are made again from these when they open next.
+                     for (auto it = menuBuildTimes.begin(); it != menuBuildTimes.end(); ++it)
+                         it.value() = QDateTime();
+                     if (done)
+                         done();
+                 });
+             });
 }
 
 // --- Context menu and actions -----------------------------------------------
@@ -503,8 +596,14 @@ void u_DbItems::setCustomColumnWidget(QString colName, int row, QStringList rowD
     plus->setStyleSheet(QStringLiteral("QPushButton{font-weight: bold;min-width: 25px; max-width: 25px;border: 1px "
                                        "solid rgb(0, 100, 0);background: #fafafa;color : green;}"));
     layout->addWidget(plus);
-    for (const QString& tag : db.getTags(kind.tagType, itemId))
-        insertChip(cellWidget, makeTagChip(tag, cellWidget, row, itemId));
+    const QPointer<QWidget> cell(cellWidget);
+    readList({DatabaseHandle::tagsQuery(kind.tagType, itemId)}, QStringLiteral("tagName"),
+             [this, cell, row, itemId](const QStringList& tags) {
+                 if (!cell)
+                     return;
+                 for (const QString& tag : tags)
+                     insertChip(cell, makeTagChip(tag, cell, row, itemId));
+             });
 
     auto* menu = new QMenu(cellWidget);
     menuBuildTimes.insert(menu, QDateTime());
@@ -518,6 +617,8 @@ void u_DbItems::setCustomColumnWidget(QString colName, int row, QStringList rowD
         if (name.isEmpty())
             return;
         insertChip(cellWidget, makeTagChip(name, cellWidget, row, itemId));
+        if (!allTags.contains(name))
+            allTags << name;
         lastDataChange = QDateTime::currentDateTime();
         rebuildFilterChips();
         updateSelectTagButton();
@@ -542,7 +643,7 @@ void u_DbItems::refillCellMenu(QMenu* menu, QWidget* cellWidget, int row, const 
         menu->removeAction(actions.at(i));
         delete actions.at(i);
     }
-    for (const QString& name : ItemTagNames::cellMenuNames(db.getAllTags(), carried)) {
+    for (const QString& name : ItemTagNames::cellMenuNames(allTags, carried)) {
         menu->addAction(name, this,
                         [this, menu, cellWidget, row, itemId, name] { addTagFromMenu(menu, cellWidget, row, itemId, name); });
     }
@@ -635,8 +736,11 @@ void u_DbItems::rebuildFilterChips()
 
 void u_DbItems::updateSelectTagButton()
 {
-    const QStringList inUse = db.getTags(currentKind().tagType, QString());
-    ui->btnSearchBarSelectTag->setEnabled(!ItemTagNames::filterMenuNames(inUse, filterTags).isEmpty());
+    const auto enable = [this] {
+        ui->btnSearchBarSelectTag->setEnabled(!ItemTagNames::filterMenuNames(kindTags, filterTags).isEmpty());
+    };
+    enable();
+    readTagNames(enable);
 }
 
 void u_DbItems::fillFilterTagMenu()
@@ -644,7 +748,7 @@ void u_DbItems::fillFilterTagMenu()
     const QDateTime built = menuBuildTimes.value(tagFilterMenu);
     if (built.isValid() && !(built < lastDataChange))
         return;
-    const QStringList names = ItemTagNames::filterMenuNames(db.getTags(currentKind().tagType, QString()), filterTags);
+    const QStringList names = ItemTagNames::filterMenuNames(kindTags, filterTags);
     for (QAction* a : tagFilterMenu->actions()) {
         tagFilterMenu->removeAction(a);
         delete a;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/sqlite/SqlStatement.h"
 #include "records/KeyValues.h"
 #include "ui/database/browser/ItemKind.h"
 #include "ui/shell/Iu_Widget.h"
@@ -14,7 +15,9 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
+class PageReadWorker;
 class QGroupBox;
 class u_DatabaseTable;
 
@@ -26,7 +29,9 @@ class u_DbItems;
 // chargers, one kind at a time, page by page, with a search, a with-results
 // option and a tag filter; the table's menu leads to the editors, deletion,
 // the results page and the exports, and each row's tags can be changed in
-// place.
+// place. Its own reads of the file (the tags) run off the window's thread
+// and are asked again while another program holds the file; while the
+// start's error stands the page opens nothing and says so.
 class u_DbItems : public Iu_Widget
 {
     Q_OBJECT
@@ -44,6 +49,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     u_DatabaseTable* table() const { return dbTable; }
+    // Reads of the page's own asked and not answered yet.
+    int readsUnanswered() const { return unanswered; }
     QMenu* filterMenu() const { return tagFilterMenu; }
     // The menu of a row's tag cell; null when it has none.
     QMenu* cellMenu(QWidget* cellWidget) const { return cellTagMenus.value(cellWidget); }
@@ -82,6 +89,15 @@ private slots:
     void on_btnTagFromFile_clicked();
 
 private:
+    // Reads `column` of the rows of `statements` off the window's thread
+    // and hands them to `done`; while another program holds the file they
+    // are asked again, and the table says that the page waits.
+    void readList(const SqlBatch& statements, const QString& column,
+                  const std::function<void(const QStringList&)>& done, bool held = false);
+    // Reads the tags of the kind and all tag names again, for the tag
+    // button and the menus; then `done`.
+    void readTagNames(const std::function<void()>& done = std::function<void()>());
+    void showKind(const QString& kindText, const QStringList* taggedIds);
     ItemKind currentKind() const;
     void clearForNoItems();
     void pruneFiltersAndSearch();
@@ -101,4 +117,14 @@ private:
     QDateTime lastDataChange;
     QStringList filterTags;
     KelmPreferences listPrefs;
+    // Set while the start's error stands: nothing is read.
+    const QString notOpen;
+    PageReadWorker* reads = nullptr;
+    int unanswered = 0;
+    int heldReads = 0;
+    // A choice of kind or filters answered by a read: older ones are dropped.
+    quint64 kindGeneration = 0;
+    // The kind's tags in use and all tag names, as last read.
+    QStringList kindTags;
+    QStringList allTags;
 };

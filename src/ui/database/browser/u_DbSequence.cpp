@@ -47,7 +47,8 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
     refreshWhenHidden = true;
 
     QLabel* placeholder = ui->lblPlaceholder;
-    dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget());
+    dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(),
+                                  databaseNotOpenText());
     dbTable->setObjectName(QStringLiteral("tblSequences"));
     ui->gridLayout->replaceWidget(placeholder, dbTable, Qt::FindChildrenRecursively);
     placeholder->hide();
@@ -72,6 +73,12 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
         ui->lblSearching->setVisible(!notice.isEmpty() || dbTable->isSearching());
     });
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbSequence::addEditItem);
+    if (!dbTable->searchNotice().isEmpty()) {
+        // The database is not open: nothing here may write to it.
+        ui->lblSearching->setText(dbTable->searchNotice());
+        ui->lblSearching->show();
+        ui->btnAddNew->setEnabled(false);
+    }
 
     userPrefUpdated(getKelmPreferences());
 }

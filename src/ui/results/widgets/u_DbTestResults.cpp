@@ -36,7 +36,8 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
     listPrefs = getKelmPreferences();
 
     QLabel* placeholder = ui->lblPlaceholder;
-    resultsTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget());
+    resultsTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(),
+                                       databaseNotOpenText());
     resultsTable->setObjectName(QStringLiteral("tblResults"));
     ui->gridLayout_2->replaceWidget(placeholder, resultsTable, Qt::FindChildrenRecursively);
     placeholder->hide();
