@@ -10,6 +10,7 @@
 #include "database/search/SearchConnection.h"
 #include "support/DatabaseContent.h"
 #include "support/IntegrityCheck.h"
+#include "support/KilledWriter.h"
 #include "support/LogCapture.h"
 #include "support/OtherWriter.h"
 #include "support/sync/SyncFixtures.h"
@@ -188,23 +189,6 @@ bool makeThing(const QString& kind, const QString& path, const QString& target)
     return false;
 }
 
-// A commit of `path` cut off halfway, as a killed program leaves it: the
-// file with the pages it wrote, and the hot journal that undoes them.
-bool makeHotJournal(const QString& path)
-{
-    const QString journal = path + QStringLiteral("-journal");
-    const QString half = path + QStringLiteral(".half");
-    sqlite3* db = nullptr;
-    bool made = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-                && sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';",
-                                nullptr, nullptr, nullptr)
-                       == SQLITE_OK;
-    made = made && QFile::copy(path, half) && QFile::copy(journal, half + QStringLiteral("-journal"));
-    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return made && QFile::remove(path) && QFile::rename(half, path) && QFile::rename(half + QStringLiteral("-journal"), journal);
-}
-
 // kelm.db set to WAL mode by another program, which then closed it.
 bool toWal(const QString& path)
 {
@@ -213,40 +197,6 @@ bool toWal(const QString& path)
                      && sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return set;
-}
-
-// Another program's write transaction on `path`, killed (SIGKILL) with
-// some of its pages written into the file: the hot journal it leaves. The
-// statements of `sql` (";" between them) run in the transaction. With
-// `wal` the file is in WAL mode and the transaction commits before the
-// kill: the -wal holds it, not yet copied into the file.
-bool killedWriter(const QString& path, const QString& sql, bool wal = false)
-{
-    const QString script = QStringLiteral(R"py(
-import os, signal, sqlite3, sys
-c = sqlite3.connect(sys.argv[1], isolation_level=None)
-c.execute("PRAGMA cache_size = 2")
-if sys.argv[3] == "wal":
-    c.execute("PRAGMA journal_mode = WAL")
-c.execute("BEGIN")
-for s in sys.argv[2].split(";"):
-    if s.strip():
-        c.execute(s)
-if sys.argv[3] == "wal":
-    c.execute("COMMIT")
-os.kill(os.getpid(), signal.SIGKILL)
-)py");
-    QProcess writer;
-    writer.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), script, path, sql, wal ? QStringLiteral("wal") : QStringLiteral("journal")});
-    return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::CrashExit;
-}
-
-// A journal SQLite takes for hot: a file whose header is not zeroed.
-bool hotLooking(const QString& journal)
-{
-    const QByteArray bytes = readFile(journal);
-    return !bytes.isEmpty() && bytes.at(0) != 0;
 }
 
 // XDG_DATA_HOME set so that the data folder, <root>/ddd.../ddd.../Kelmworks,
@@ -535,7 +485,7 @@ private slots:
             QVERIFY(QDir().mkdir(journal));
         // A commit cut off halfway: its journal is hot.
         if (cause == QLatin1String("journal") || cause == QLatin1String("second name"))
-            QVERIFY(makeHotJournal(path));
+            QVERIFY(KilledWriter::cutOff(path));
         QTemporaryDir elsewhere;
         const QString real = elsewhere.filePath(QStringLiteral("kelm.db"));
         if (cause == QLatin1String("link")) {
@@ -817,14 +767,14 @@ private slots:
                 for (int i = 0; i < 10; ++i)
                     QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).errorCode, 0);
             }
-            QVERIFY(killedWriter(path,
+            QVERIFY(KilledWriter::run(path,
                                  journal == QLatin1String("own, in place")
                                      ? QStringLiteral("UPDATE Marker SET x = -x")
                                      : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
                                                       "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
                                  journal == QLatin1String("wal")));
             journalBefore = readFile(journalPath);
-            QVERIFY(journal == QLatin1String("wal") ? !journalBefore.isEmpty() : hotLooking(journalPath));
+            QVERIFY(journal == QLatin1String("wal") ? !journalBefore.isEmpty() : KilledWriter::hotLooking(journalPath));
             meters = 30;
             if (journal == QLatin1String("missing") || journal == QLatin1String("wal")) {
                 QVERIFY(QFile::remove(path));
