@@ -275,8 +275,11 @@ void KelmCore::_initialize()
     migrateFromOldPaths();
     prepareDatabase();
     applyStartupPreferences();
-    if (!initError.isOk())
+    if (!initError.isOk()) {
+        // With what the start set aside, if anything.
         showErrorPopup(initError);
+        startToldShown = true;
+    }
     stateMachineTimer.start();
 
     recreateSavedUnits();
@@ -340,7 +343,12 @@ void KelmCore::prepareDatabase()
             told.append(databaseSetAside(dbPath, step.to, step.empty, step.sqliteHeader, step.version, step.error));
         else if (step.kind == Kind::Archived)
             told.append(databaseArchived(dbPath, step.to, step.version));
+        else if (step.kind == Kind::NoIndexes)
+            told.append(QCoreApplication::translate("KelmCore", "The database %1 has no lookup indexes (%2): its "
+                                                                "searches are slower until a start can make them.")
+                            .arg(QDir::toNativeSeparators(dbPath), step.error.toString()));
     }
+    startTold = DatabaseStart::toTell(steps);
     if (!told.isEmpty()) {
         const QString text = told.join(QStringLiteral("\n\n"));
         // A start that stops says it with its error.

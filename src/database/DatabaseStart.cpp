@@ -1,16 +1,30 @@
 #include "database/DatabaseStart.h"
 
+#include "core/OwnFolder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/StaleSuperJournals.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char* const kSignature = "QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle&, const QString&)";
+
+// The kind of what stands at `path` as lstat says it (0: nothing).
+mode_t lstatKind(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
 
 DatabaseStart::Step step(DatabaseStart::Kind kind, const QString& path = QString())
 {
@@ -25,6 +39,130 @@ DatabaseStart::Step failed(DatabaseStart::Kind kind, const QString& path, const 
     DatabaseStart::Step s = step(kind, path);
     s.error = error;
     return s;
+}
+
+
+const char* const kMarkSuffix = ".untold";
+
+// Hidden beside what it tells of: ".<name>.untold".
+QString markName(const QString& name)
+{
+    return QLatin1Char('.') + name + QLatin1String(kMarkSuffix);
+}
+// A mark holds a handful of short lines.
+constexpr qint64 kMarkBytes = 8192;
+
+QByteArray kindKey(DatabaseStart::Kind kind)
+{
+    switch (kind) {
+    case DatabaseStart::Kind::JournalSetAside:
+        return "journal";
+    case DatabaseStart::Kind::SetAside:
+        return "set aside";
+    case DatabaseStart::Kind::Archived:
+        return "archived";
+    default:
+        return QByteArray();
+    }
+}
+
+// Writes the mark of a told step beside what it moved or copied, through
+// Archives as it was opened (never through a link): the step is told
+// until told() removes it. A mark that cannot be written leaves the step
+// told by this start alone.
+void writeMark(const QString& archives, DatabaseStart::Step& s)
+{
+    const QString name = markName(QFileInfo(s.to).fileName());
+    if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(archives).absoluteFilePath()))
+        return;
+    QByteArray text;
+    const auto line = [&text](const char* key, const QByteArray& value) {
+        text += key + QByteArray("=") + value.toPercentEncoding() + '\n';
+    };
+    line("kind", kindKey(s.kind));
+    line("from", s.path.toUtf8());
+    line("why", s.why == ForeignJournals::Why::OtherFile ? "other file" : "no database");
+    line("version", s.version.toString().toUtf8());
+    line("empty", s.empty ? "1" : "0");
+    line("header", s.sqliteHeader ? "1" : "0");
+    line("plain", s.plainCopy ? "1" : "0");
+    line("code", QByteArray::number(s.error.errorCode));
+    line("error", s.error.errorString.toUtf8());
+    const int dir = OwnFolder::open(archives);
+    if (dir < 0)
+        return;
+    const QByteArray leaf = QFile::encodeName(name);
+    const int out = ::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool written = out >= 0 && ::write(out, text.constData(), size_t(text.size())) == ssize_t(text.size());
+    written = out >= 0 && ::fsync(out) == 0 && written;
+    if (out >= 0 && ::close(out) != 0)
+        written = false;
+    if (out >= 0 && !written)
+        ::unlinkat(dir, leaf.constData(), 0);
+    ::close(dir);
+    if (written)
+        s.mark = QDir(archives).filePath(name);
+    else
+        qWarning().noquote() << "DatabaseStart: could not keep" << name << "until told";
+}
+
+// The steps an earlier start took and had not told, from their marks in
+// Archives. A mark whose file is gone goes too.
+QVector<DatabaseStart::Step> readMarks(const QString& archives)
+{
+    QVector<DatabaseStart::Step> steps;
+    if (!OwnFolder::isOwn(archives))
+        return steps;
+    const QStringList marks = QDir(archives).entryList({markName(QStringLiteral("*"))},
+                                                       QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : marks) {
+        const QString mark = QDir(archives).filePath(name);
+        const QString to = QDir(archives).filePath(name.mid(1, name.size() - 1 - int(qstrlen(kMarkSuffix))));
+        const int in = ::open(QFile::encodeName(mark).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            continue;
+        struct stat st;
+        QByteArray text;
+        if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMarkBytes) {
+            text.resize(int(st.st_size));
+            if (::read(in, text.data(), size_t(text.size())) != ssize_t(text.size()))
+                text.clear();
+        }
+        ::close(in);
+        QMap<QByteArray, QByteArray> values;
+        for (const QByteArray& line : text.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                values.insert(line.left(eq), QByteArray::fromPercentEncoding(line.mid(eq + 1)));
+        }
+        DatabaseStart::Step s;
+        const QByteArray kind = values.value("kind");
+        if (kind == kindKey(DatabaseStart::Kind::JournalSetAside))
+            s.kind = DatabaseStart::Kind::JournalSetAside;
+        else if (kind == kindKey(DatabaseStart::Kind::SetAside))
+            s.kind = DatabaseStart::Kind::SetAside;
+        else if (kind == kindKey(DatabaseStart::Kind::Archived))
+            s.kind = DatabaseStart::Kind::Archived;
+        else
+            continue;
+        if (lstatKind(to) == 0) {
+            QFile::remove(mark);
+            continue;
+        }
+        s.path = QString::fromUtf8(values.value("from"));
+        s.to = to;
+        s.why = values.value("why") == "other file" ? ForeignJournals::Why::OtherFile : ForeignJournals::Why::NoDatabase;
+        s.version = Version::fromString(QString::fromUtf8(values.value("version")));
+        s.empty = values.value("empty") == "1";
+        s.sqliteHeader = values.value("header") == "1";
+        s.plainCopy = values.value("plain") == "1";
+        s.error = ErrorCodeString(values.value("code").toInt(), QString::fromUtf8(values.value("error")));
+        s.tell = true;
+        s.earlier = true;
+        s.mark = mark;
+        steps.append(s);
+    }
+    return steps;
 }
 
 } // namespace
@@ -54,27 +192,43 @@ QVector<DatabaseStart::Step> DatabaseStart::toTell(const QVector<Step>& steps)
 
 void DatabaseStart::told(const QVector<Step>& steps)
 {
-    for (const Step& s : steps)
-        if (!s.mark.isEmpty())
-            QFile::remove(s.mark);
+    for (const Step& s : steps) {
+        if (s.mark.isEmpty())
+            continue;
+        // Only a file of the program's own at the mark's name, never what
+        // a link there leads to.
+        const int dir = OwnFolder::open(QFileInfo(s.mark).path());
+        if (dir < 0)
+            continue;
+        struct stat st;
+        const QByteArray leaf = QFile::encodeName(QFileInfo(s.mark).fileName());
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir, leaf.constData(), 0);
+        ::close(dir);
+    }
 }
 
 QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QString& archives)
 {
     const QString dbPath = db.getDbPath();
-    QVector<Step> steps;
+    // Told only once shown: what an earlier start moved is told again.
+    QVector<Step> steps = readMarks(archives);
     // A read that could not be made stops the start: kelm.db and its journal
     // stay as they are, and another program's commits go to the user's file.
-    const auto unread = [&db, &steps, &dbPath](const ErrorCodeString& read) {
+    bool searchFound = true;
+    const auto unread = [&db, &steps, &dbPath, &searchFound](const ErrorCodeString& read) {
         db.close();
+        // A search file made by this start goes with the file it refused.
+        if (!searchFound)
+            for (const QString& made :
+                 {LocalSearch::searchFileOf(dbPath), LocalSearch::searchFileOf(dbPath) + QStringLiteral("-journal")})
+                if (S_ISREG(lstatKind(made)))
+                    QFile::remove(made);
         qWarning().noquote() << kSignature << "The database could not be read:" << read.toString();
         steps.append(failed(Kind::ReadFailed, dbPath, read));
         return steps;
     };
 
-    // The user's kelm.db: its connections attach its search file.
-    LocalSearch::useSearchFile(dbPath);
-    steps.append(step(Kind::SearchFile, LocalSearch::searchFileOf(dbPath)));
     // kelm.db's journal is the user's data's: what stands in its name and
     // is no journal (a FIFO would hang every connection) stops the start,
     // and is never removed.
@@ -95,6 +249,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         s.to = moved.to;
         s.why = moved.why;
         s.tell = true;
+        writeMark(archives, s);
         steps.append(s);
     }
     if (!journals.error.isEmpty()) {
@@ -136,6 +291,17 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         }
         steps.append(found);
     }
+    // The file was read: its connections attach its search file from their
+    // next transaction on, before anything is written to it. Nothing is
+    // made beside a file the start refused.
+    const QString search = LocalSearch::searchFileOf(dbPath);
+    searchFound = lstatKind(search) != 0;
+    LocalSearch::useSearchFile(dbPath);
+    steps.append(step(Kind::SearchFile, search));
+    // An empty file is given SQLite's header by the first transaction that
+    // attaches its search file: a database of no schema from then on.
+    if (found.empty)
+        db.getSchemaVersion();
     if (exists) {
         if (found.version != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
             qInfo().noquote() << kSignature << "Found old DB, creating archive";
@@ -179,6 +345,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         aside.empty = found.empty;
         aside.sqliteHeader = found.sqliteHeader;
         aside.tell = true;
+        writeMark(archives, aside);
         steps.append(aside);
         init = db.initDatabase();
         if (!init.isOk())
@@ -190,6 +357,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     } else if (archivedAt >= 0) {
         // Upgraded: the copy of it as it was is told.
         steps[archivedAt].tell = true;
+        writeMark(archives, steps[archivedAt]);
     }
     steps.append(failed(Kind::Initialised, dbPath, init));
     if (!init.isOk())
@@ -200,7 +368,10 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     const ErrorCodeString indexed = db.createLocalIndexes();
     if (DatabaseHandle::failedRead(indexed) == DatabaseHandle::FailedRead::Damaged)
         return unread(indexed);
-    if (!indexed.isOk())
-        steps.append(failed(Kind::NoIndexes, dbPath, indexed));
+    if (!indexed.isOk()) {
+        Step none = failed(Kind::NoIndexes, dbPath, indexed);
+        none.tell = true;
+        steps.append(none);
+    }
     return steps;
 }

@@ -17,7 +17,7 @@ class DatabaseHandle;
 // schema, the set-aside of one the program cannot use, the initialisation
 // and the lookup indexes. Its search file is used only once the file was
 // read. What it moved or archived is told (Step::tell) until the caller
-// says it was shown (told()): a mark "<name>.untold" beside the file in
+// says it was shown (told()): a mark ".<name>.untold" beside the file in
 // Archives keeps it for the next start when this one ends before.
 class DatabaseStart
 {

@@ -864,6 +864,87 @@ private slots:
         }
     }
 
+    // A start that ends before its popup was answered (killed) tells what
+    // it set aside at the next start, after the login, until the popup
+    // that says it is answered.
+    void setAsideToldUntilAnswered()
+    {
+        const QString path = appData(QStringLiteral("kelm.db"));
+        QVERIFY(makeDatabase(path, QString()));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                                    "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Marker "
+                                                    "SELECT i FROM n;"),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
+        QVERIFY(QFile::remove(path));
+        const auto start = [](bool answer, QString* text) {
+            Harness h;
+            Reply login;
+            emit h.window.setNewPreferences(h.window.preferences.first(), login.callback());
+            QTRY_VERIFY(login.arrived);
+            *text = h.status().promptKind == 3 ? h.status().promptText : QString();
+            if (answer && !text->isEmpty()) {
+                Reply closed;
+                emit h.window.infoPopupClosed(closed.callback());
+                QTRY_VERIFY(closed.arrived);
+            }
+        };
+        // Killed before the login.
+        {
+            Harness h;
+            QVERIFY(h.core->initializationError().isOk());
+        }
+        const QStringList moved = archives().filter(QRegularExpression(QStringLiteral("^orphanJournal-")));
+        QCOMPARE(moved.size(), 1);
+        const QString said = QDir::toNativeSeparators(appData(QStringLiteral("Archives/") + moved.first()));
+        // Shown, not answered; then answered.
+        for (int i = 0; i < 2; ++i) {
+            QString text;
+            start(i == 1, &text);
+            QVERIFY2(text.contains(QStringLiteral("was left by an unfinished change of a database that is no longer "
+                                                  "there")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(said), qPrintable(text));
+        }
+        QString text;
+        start(true, &text);
+        QCOMPARE(text, QString());
+        QCOMPARE(archives(), moved);
+    }
+
+    // The lookup indexes that cannot be made only cost speed: the start
+    // goes on, and says so after the login.
+    void missingIndexesSaid()
+    {
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-1"), 1)).errorCode, 0);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE \"%1Meter_meterSerial\" (x INTEGER);")
+                                         .arg(DatabaseHandle::localIndexPrefix()),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        Reply login;
+        emit h.window.setNewPreferences(h.window.preferences.first(), login.callback());
+        QTRY_VERIFY(login.arrived);
+        QCOMPARE(h.status().promptKind, 3);
+        QVERIFY2(h.status().promptText.contains(QStringLiteral("The database %1 has no lookup indexes")
+                                                    .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(h.status().promptText));
+        DatabaseHandle db(path);
+        QCOMPARE(db.getAllMeterSerials(), QStringList{QStringLiteral("KEPT-1")});
+    }
+
     // A data folder of 480 bytes holds every file the start makes (kelm.db
     // of 488 bytes, its search file, their journals): the start goes on, the
     // search tables are made and a save commits.

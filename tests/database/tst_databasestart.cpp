@@ -99,7 +99,8 @@ private slots:
     void initTestCase() { LocalSearch::registerSearch(); }
 
     // kelm.db as killed writers and damage leave it. Each row ends with the
-    // steps the start took, what Archives holds (the names' beginnings),
+    // steps the start took, what Archives holds (the names' beginnings; a
+    // mark of what is told until it was shown beside it),
     // the meters kelm.db holds (-1: the start stopped, and the file and
     // its journal are as they were), and the killed transaction never in it.
     void start_data()
@@ -109,35 +110,39 @@ private slots:
         QTest::addColumn<QStringList>("archived");
         QTest::addColumn<int>("meters");
         QTest::newRow("its own hot journal")
-            << "own" << QStringList{"search file", "checked", "schema", "initialised"} << QStringList() << 30;
+            << "own" << QStringList{"checked", "schema", "search file", "initialised"} << QStringList() << 30;
         QTest::newRow("its own hot journal, page 1 unchanged")
-            << "own, in place" << QStringList{"search file", "checked", "schema", "initialised"} << QStringList() << 30;
+            << "own, in place" << QStringList{"checked", "schema", "search file", "initialised"} << QStringList() << 30;
         QTest::newRow("a journal beside a missing kelm.db")
-            << "missing" << QStringList{"search file", "journal set aside", "initialised"}
-            << QStringList{"orphanJournal-"} << 0;
+            << "missing" << QStringList{"journal set aside", "search file", "initialised"}
+            << QStringList{".orphanJournal-", "orphanJournal-"} << 0;
         QTest::newRow("a journal beside an empty kelm.db")
             << "empty"
-            << QStringList{"search file", "journal set aside", "schema", "archived", "initialised", "set aside",
+            << QStringList{"journal set aside", "schema", "search file", "archived", "initialised", "set aside",
                            "initialised"}
-            << QStringList{"archiveDb-", "orphanJournal-", "unknownDb-"} << 0;
+            << QStringList{".orphanJournal-", ".unknownDb-", "archiveDb-", "orphanJournal-", "unknownDb-"} << 0;
         QTest::newRow("a -wal beside a missing kelm.db")
-            << "wal" << QStringList{"search file", "journal set aside", "initialised"} << QStringList{"orphanWal-"}
+            << "wal" << QStringList{"journal set aside", "search file", "initialised"} << QStringList{".orphanWal-", "orphanWal-"}
             << 0;
         QTest::newRow("a journal beside an older copy of kelm.db")
-            << "older copy" << QStringList{"search file", "journal set aside", "schema", "initialised"}
-            << QStringList{"foreignJournal-"} << 20;
+            << "older copy" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignJournal-", "foreignJournal-"} << 20;
         // Damage: SQLite's header with a page size that is no power of two;
         // the Meter table's root page of a kind SQLite has none of, which
         // the lookup indexes read.
         QTest::newRow("a header page SQLite refuses")
-            << "refused header" << QStringList{"search file", "read failed"} << QStringList() << -1;
+            << "refused header" << QStringList{"read failed"} << QStringList() << -1;
         QTest::newRow("a damaged page")
-            << "damaged page" << QStringList{"search file", "schema", "initialised", "read failed"} << QStringList()
+            << "damaged page" << QStringList{"schema", "search file", "initialised", "read failed"} << QStringList()
             << -1;
+        // What only costs speed is said, and the start goes on.
+        QTest::newRow("a lookup index's name taken by a table")
+            << "index name taken" << QStringList{"schema", "search file", "initialised", "no indexes"}
+            << QStringList() << 30;
         QTest::newRow("no SQLite database")
             << "junk"
-            << QStringList{"search file", "schema", "archived", "initialised", "set aside", "initialised"}
-            << QStringList{"archiveDb-", "unknownDb-"} << 0;
+            << QStringList{"schema", "search file", "archived", "initialised", "set aside", "initialised"}
+            << QStringList{".unknownDb-", "archiveDb-", "unknownDb-"} << 0;
     }
 
     void start()
@@ -188,6 +193,21 @@ private slots:
             }
             QVERIFY(writeFile(path, bytes));
         }
+        if (fixture == QLatin1String("index name taken")) {
+            DatabaseHandle db(path);
+            QVERIFY(db.createLocalIndexes().isOk());
+            QString error;
+            const QString name = DatabaseContent::rows(path,
+                                                       "SELECT name FROM sqlite_master WHERE type = 'index' AND name "
+                                                       "LIKE '" + DatabaseHandle::localIndexPrefix().toUtf8()
+                                                           + "Meter%' ORDER BY name LIMIT 1",
+                                                       &error)
+                                     .value(0);
+            QVERIFY2(!name.isEmpty(), qPrintable(error));
+            QVERIFY(db.querySqlite3(QStringLiteral("DROP INDEX \"%1\"; CREATE TABLE \"%1\" (x INTEGER);").arg(name),
+                                    nullptr)
+                        .isOk());
+        }
         const QByteArray before = readFile(path);
         const QByteArray journalBefore = readFile(journal);
 
@@ -207,6 +227,7 @@ private slots:
         for (int i = 0; i < names.size(); ++i)
             QVERIFY2(names.at(i).startsWith(archived.at(i)), qPrintable(names.join(QLatin1Char(' '))));
         for (const DatabaseStart::Step& step : qAsConst(found)) {
+            QCOMPARE(step.mark.isEmpty(), !step.tell || step.kind == Kind::NoIndexes);
             if (!step.to.isEmpty())
                 QVERIFY2(QFileInfo(step.to).isFile() && QFileInfo(step.to).path() == folder.archives,
                          qPrintable(step.to));
@@ -227,7 +248,10 @@ private slots:
                 if (step.kind == Kind::SetAside || step.kind == Kind::Archived)
                     QCOMPARE(readFile(step.to), before);
 
+        const QString search = LocalSearch::searchFileOf(path);
         if (meters < 0) {
+            // Nothing is made beside a file the start refused.
+            QVERIFY(!QFileInfo::exists(search) && !QFileInfo::exists(search + QStringLiteral("-journal")));
             // The built-in sequences are written before the meters are
             // read: the damage stays as it was found.
             if (damagedAt >= 0)
@@ -242,6 +266,89 @@ private slots:
         QCOMPARE(count(path, "SELECT count(*) FROM Meter WHERE meterSerial LIKE '%X'"), 0);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker WHERE x > 0"), meters > 0 ? 3000 : -1);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker"), meters > 0 ? 3000 : -1);
+    }
+
+    // What a start moved or archived is told until told() says it was
+    // shown: a start that ends before (killed) leaves its marks, and the
+    // next start gives the same steps again, first.
+    void toldUntilShown_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a journal beside a missing kelm.db") << "missing" << QStringList{"journal set aside"};
+        QTest::newRow("a journal beside an empty kelm.db")
+            << "empty" << QStringList{"journal set aside", "set aside"};
+        QTest::newRow("an older schema") << "4.1.1r" << QStringList{"archived"};
+    }
+
+    void toldUntilShown()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, told);
+        DataFolder folder;
+        const QString path = folder.db;
+        if (fixture.startsWith(QLatin1String("4."))) {
+            QVERIFY(writeFile(path, QByteArray()));
+            DatabaseHandle db(path);
+            QVERIFY(db.querySqlite3(QString::fromUtf8(readFile(
+                                        QDir(QStringLiteral(KELM_DATABASE_FIXTURES)).filePath(QStringLiteral("Schema_%1.sql").arg(fixture)))),
+                                    nullptr)
+                        .isOk());
+        } else {
+            QVERIFY(makeDatabase(path, folder.dir.filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                                           "INSERT INTO Marker SELECT x + 100000 FROM Marker")));
+            if (fixture == QLatin1String("missing"))
+                QVERIFY(QFile::remove(path));
+            else
+                QVERIFY(QFile::resize(path, 0));
+        }
+        const auto start = [&path, &folder] {
+            DatabaseHandle db(path);
+            return DatabaseStart::run(db, folder.archives);
+        };
+        const auto names = [](const QVector<DatabaseStart::Step>& steps) {
+            QStringList kinds;
+            for (const DatabaseStart::Step& step : steps)
+                kinds << kindName(step.kind);
+            return kinds;
+        };
+
+        const QVector<DatabaseStart::Step> first = DatabaseStart::toTell(start());
+        QCOMPARE(names(first), told);
+        for (const DatabaseStart::Step& step : first) {
+            QVERIFY(!step.earlier);
+            QCOMPARE(step.mark, QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(step.to).fileName()
+                                                               + QStringLiteral(".untold")));
+            QVERIFY(QFileInfo(step.mark).isFile());
+        }
+
+        // Not shown: the next start tells them again, as they were.
+        const QVector<DatabaseStart::Step> second = start();
+        QVERIFY(second.size() > first.size());
+        for (int i = 0; i < first.size(); ++i) {
+            const DatabaseStart::Step& again = second.at(i);
+            QVERIFY(again.earlier && again.tell);
+            QCOMPARE(kindName(again.kind), kindName(first.at(i).kind));
+            QCOMPARE(again.path, first.at(i).path);
+            QCOMPARE(again.to, first.at(i).to);
+            QCOMPARE(again.why, first.at(i).why);
+            QCOMPARE(again.version, first.at(i).version);
+            QCOMPARE(again.empty, first.at(i).empty);
+            QCOMPARE(again.sqliteHeader, first.at(i).sqliteHeader);
+            QCOMPARE(again.error.errorCode, first.at(i).error.errorCode);
+            QCOMPARE(again.error.errorString, first.at(i).error.errorString);
+        }
+        QCOMPARE(DatabaseStart::toTell(second).size(), first.size());
+
+        // Shown: the marks go, what they told of stays.
+        DatabaseStart::told(DatabaseStart::toTell(second));
+        for (const DatabaseStart::Step& step : first) {
+            QVERIFY(!QFileInfo::exists(step.mark));
+            QVERIFY(QFileInfo(step.to).isFile());
+        }
+        QVERIFY(DatabaseStart::toTell(start()).isEmpty());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
     }
 };
 
