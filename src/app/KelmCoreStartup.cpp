@@ -31,13 +31,14 @@ QString appDataFile(const QString& name)
 }
 
 // What the program puts in Temp: the sync jobs' copies with their journals
-// and the copies' files beside them, the lock of an import, the firmware
-// updater's staged files and the schema picture. Nothing else there is
-// removed.
+// and the copies' files beside them, an archive's copy in the making, the
+// lock of an import, the firmware updater's staged files and the schema
+// picture. Nothing else there is removed.
 bool isTempName(const QString& name)
 {
     static const QRegularExpression names(QStringLiteral(
-        "^(tmpDb-[0-9]+\\.db(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?|kelmLockFile\\.lck"
+        "^(tmpDb-[0-9]+\\.db(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?|ar-[A-Za-z0-9]{6}(-journal)?"
+        "|kelmLockFile\\.lck"
         "|[A-Za-z0-9]+SomPackage-[0-9]+\\.tar\\.gz|uploadScript-[0-9]+\\.src|pw-[0-9]+|DB_Schema\\.png)$"));
     return names.match(name).hasMatch();
 }

@@ -216,17 +216,21 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     // A read that could not be made stops the start: kelm.db and its journal
     // stay as they are, and another program's commits go to the user's file.
     bool searchFound = true;
-    const auto unread = [&db, &steps, &dbPath, &searchFound](const ErrorCodeString& read) {
+    // A start that stops leaves nothing of its own beside the file: a search
+    // file it made goes.
+    const auto stop = [&db, &steps, &dbPath, &searchFound](Kind kind, const ErrorCodeString& error) {
         db.close();
-        // A search file made by this start goes with the file it refused.
         if (!searchFound)
             for (const QString& made :
                  {LocalSearch::searchFileOf(dbPath), LocalSearch::searchFileOf(dbPath) + QStringLiteral("-journal")})
                 if (S_ISREG(lstatKind(made)))
                     QFile::remove(made);
-        qWarning().noquote() << kSignature << "The database could not be read:" << read.toString();
-        steps.append(failed(Kind::ReadFailed, dbPath, read));
+        steps.append(failed(kind, dbPath, error));
         return steps;
+    };
+    const auto unread = [&stop](const ErrorCodeString& read) {
+        qWarning().noquote() << kSignature << "The database could not be read:" << read.toString();
+        return stop(Kind::ReadFailed, read);
     };
 
     // kelm.db's journal is the user's data's: what stands in its name and
@@ -309,8 +313,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
             const ErrorCodeString result = db.archiveDatabase(archives, &archived.to, &archived.plainCopy);
             if (!result.isOk()) {
                 qWarning().noquote() << "Failed to archive old db file: " + result.errorString;
-                steps.append(failed(Kind::ArchiveFailed, dbPath, result));
-                return steps;
+                return stop(Kind::ArchiveFailed, result);
             }
             if (archived.plainCopy)
                 qInfo().noquote() << kSignature << "SQLite cannot open the file as a database: archived as a plain "
@@ -337,8 +340,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to);
         if (!moved.isOk()) {
             qWarning().noquote() << kSignature << moved.toString();
-            steps.append(failed(Kind::SetAsideFailed, dbPath, moved));
-            return steps;
+            return stop(Kind::SetAsideFailed, moved);
         }
         qWarning().noquote() << kSignature << "The database of an unknown schema was set aside as" << aside.to;
         aside.version = found.version;

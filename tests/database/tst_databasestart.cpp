@@ -13,6 +13,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <sys/resource.h>
+
 namespace {
 
 using Kind = DatabaseStart::Kind;
@@ -58,14 +69,55 @@ int count(const QString& path, const char* sql)
     return error.isEmpty() && rows.size() == 1 ? rows.first().toInt() : -1;
 }
 
-// A data folder with kelm.db and Archives.
+// A data folder with kelm.db and Archives, its path `bytes` long when given.
 struct DataFolder
 {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("kelm.db"));
-    const QString archives = dir.filePath(QStringLiteral("Archives"));
-    DataFolder() { OwnFolder::make(archives); }
+    QString home = dir.path();
+    QString db;
+    QString archives;
+    explicit DataFolder(int bytes = 0)
+    {
+        while (home.toUtf8().size() < bytes)
+            home += QLatin1Char('/') + QString(qMin(100, bytes - home.toUtf8().size() - 1), QLatin1Char('d'));
+        QDir().mkpath(home);
+        db = QDir(home).filePath(QStringLiteral("kelm.db"));
+        archives = QDir(home).filePath(QStringLiteral("Archives"));
+        OwnFolder::make(archives);
+    }
     QStringList archived() const { return QDir(archives).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+    QStringList temp() const
+    {
+        return QDir(QDir(home).filePath(QStringLiteral("Temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                           | QDir::System | QDir::Hidden);
+    }
+};
+
+// kelm.db of an older schema, from its fixture script.
+bool makeOlder(const QString& path, const QString& version)
+{
+    if (!writeFile(path, QByteArray()))
+        return false;
+    DatabaseHandle db(path);
+    return db.querySqlite3(QString::fromUtf8(readFile(QDir(QStringLiteral(KELM_DATABASE_FIXTURES))
+                                                          .filePath(QStringLiteral("Schema_%1.sql").arg(version)))),
+                           nullptr)
+        .isOk();
+}
+
+// Writes past `bytes` fail in this process while it lives (a full disk).
+struct FileSizeLimit
+{
+    struct rlimit was;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        struct rlimit limit = was;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &was); }
 };
 
 // kelm.db of the current schema with 20 meters and 3000 markers (pages
@@ -135,6 +187,17 @@ private slots:
         QTest::newRow("a damaged page")
             << "damaged page" << QStringList{"schema", "search file", "initialised", "read failed"} << QStringList()
             << -1;
+        // An older schema is archived whole and upgraded, in a data folder
+        // of any length that holds kelm.db; an archive the disk cannot hold
+        // leaves nothing, in Archives or Temp, and stops.
+        QTest::newRow("an older schema")
+            << "4.1.1r" << QStringList{"schema", "search file", "archived", "initialised"}
+            << QStringList{".archiveDb-", "archiveDb-"} << 0;
+        QTest::newRow("an older schema, a data folder of 480 bytes")
+            << "4.1.1r, 480" << QStringList{"schema", "search file", "archived", "initialised"}
+            << QStringList{".archiveDb-", "archiveDb-"} << 0;
+        QTest::newRow("an older schema, an archive the disk cannot hold")
+            << "4.1.1r, full" << QStringList{"schema", "search file", "archive failed"} << QStringList() << -1;
         // What only costs speed is said, and the start goes on.
         QTest::newRow("a lookup index's name taken by a table")
             << "index name taken" << QStringList{"schema", "search file", "initialised", "no indexes"}
@@ -153,11 +216,13 @@ private slots:
         QFETCH(int, meters);
         DataFolder folder;
         const QString path = folder.db;
-        const QString older = folder.dir.filePath(QStringLiteral("older.db"));
+        const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
         const bool wal = fixture == QLatin1String("wal");
         const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
         if (fixture == QLatin1String("junk")) {
             QVERIFY(writeFile(path, QByteArray(4096, 'j')));
+        } else if (fixture.startsWith(QLatin1String("4.1.1r"))) {
+            QVERIFY(makeOlder(path, QStringLiteral("4.1.1r")));
         } else {
             QVERIFY(makeDatabase(path, older));
         }
@@ -211,11 +276,18 @@ private slots:
         const QByteArray before = readFile(path);
         const QByteArray journalBefore = readFile(journal);
 
+        const QString content = DatabaseContent::of(path);
+
         QVector<DatabaseStart::Step> found;
         {
             DatabaseHandle db(path);
+            std::unique_ptr<FileSizeLimit> full;
+            if (fixture.endsWith(QLatin1String(", full")))
+                full = std::make_unique<FileSizeLimit>(QFileInfo(path).size() / 2);
             found = DatabaseStart::run(db, folder.archives);
         }
+        // No copy is left in the making.
+        QCOMPARE(folder.temp(), QStringList());
         QStringList kinds;
         for (const DatabaseStart::Step& step : qAsConst(found))
             kinds << kindName(step.kind);
@@ -242,6 +314,9 @@ private slots:
                 QCOMPARE(step.sqliteHeader, fixture != QLatin1String("junk"));
             if (step.kind == Kind::Archived)
                 QCOMPARE(step.plainCopy, fixture == QLatin1String("junk"));
+            // What an archive holds is the file as it was found.
+            if (step.kind == Kind::Archived && !step.plainCopy)
+                QCOMPARE(DatabaseContent::of(step.to), content);
         }
         if (fixture == QLatin1String("junk"))
             for (const DatabaseStart::Step& step : qAsConst(found))
@@ -288,14 +363,9 @@ private slots:
         DataFolder folder;
         const QString path = folder.db;
         if (fixture.startsWith(QLatin1String("4."))) {
-            QVERIFY(writeFile(path, QByteArray()));
-            DatabaseHandle db(path);
-            QVERIFY(db.querySqlite3(QString::fromUtf8(readFile(
-                                        QDir(QStringLiteral(KELM_DATABASE_FIXTURES)).filePath(QStringLiteral("Schema_%1.sql").arg(fixture)))),
-                                    nullptr)
-                        .isOk());
+            QVERIFY(makeOlder(path, fixture));
         } else {
-            QVERIFY(makeDatabase(path, folder.dir.filePath(QStringLiteral("older.db"))));
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
             QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
                                                            "INSERT INTO Marker SELECT x + 100000 FROM Marker")));
             if (fixture == QLatin1String("missing"))
@@ -349,6 +419,41 @@ private slots:
         }
         QVERIFY(DatabaseStart::toTell(start()).isEmpty());
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
+    // Another program of the user's exchanges Archives with a link to
+    // Documents over and over while the start archives: no copy, whole or
+    // in the making, lands in Documents.
+    void archiveNeverThroughALinkPutMidway()
+    {
+        DataFolder folder;
+        QVERIFY(makeOlder(folder.db, QStringLiteral("4.1.1r")));
+        QTemporaryDir documents;
+        const QByteArray archives = QFile::encodeName(folder.archives);
+        const QByteArray swap = QFile::encodeName(QDir(folder.home).filePath(QStringLiteral("swap")));
+        const QByteArray target = QFile::encodeName(documents.path());
+        std::atomic<bool> done{false};
+        std::thread exchanger([&] {
+            for (int i = 0; i < 2000000 && !done; ++i) {
+                struct stat st;
+                if (::lstat(swap.constData(), &st) != 0)
+                    ::symlink(target.constData(), swap.constData());
+                ::renameat2(AT_FDCWD, archives.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+            }
+        });
+        int archived = 0;
+        for (int i = 0; i < 40; ++i) {
+            DatabaseHandle db(folder.db);
+            QString to;
+            if (db.archiveDatabase(folder.archives, &to).isOk())
+                ++archived;
+        }
+        done = true;
+        exchanger.join();
+        QCOMPARE(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList());
+        QVERIFY(archived > 0);
+        QCOMPARE(folder.temp(), QStringList());
     }
 };
 
