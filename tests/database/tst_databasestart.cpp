@@ -214,7 +214,11 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, archived);
         QFETCH(int, meters);
-        DataFolder folder;
+        DataFolder folder(fixture.endsWith(QLatin1String(", 480")) ? 480 : 0);
+        if (fixture.endsWith(QLatin1String(", 480"))) {
+            QCOMPARE(folder.home.toUtf8().size(), 480);
+            QCOMPARE(DatabaseHandle::folderPathProblem(folder.home), QString());
+        }
         const QString path = folder.db;
         const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
         const bool wal = fixture == QLatin1String("wal");
@@ -314,9 +318,14 @@ private slots:
                 QCOMPARE(step.sqliteHeader, fixture != QLatin1String("junk"));
             if (step.kind == Kind::Archived)
                 QCOMPARE(step.plainCopy, fixture == QLatin1String("junk"));
-            // What an archive holds is the file as it was found.
-            if (step.kind == Kind::Archived && !step.plainCopy)
-                QCOMPARE(DatabaseContent::of(step.to), content);
+            // What an archive holds is the file as it was found (read from a
+            // copy at a path SQLite takes whatever the folder's length).
+            if (step.kind == Kind::Archived && !step.plainCopy) {
+                QTemporaryDir shortDir;
+                const QString copy = shortDir.filePath(QStringLiteral("a.db"));
+                QVERIFY(QFile::copy(step.to, copy));
+                QCOMPARE(DatabaseContent::of(copy), content);
+            }
         }
         if (fixture == QLatin1String("junk"))
             for (const DatabaseStart::Step& step : qAsConst(found))
