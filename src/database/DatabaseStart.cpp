@@ -213,11 +213,9 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     const QString dbPath = db.getDbPath();
     // Told only once shown: what an earlier start moved is told again.
     QVector<Step> steps = readMarks(archives);
-    // A read that could not be made stops the start: kelm.db and its journal
-    // stay as they are, and another program's commits go to the user's file.
-    bool searchFound = true;
     // A start that stops leaves nothing of its own beside the file: a search
     // file it made goes.
+    bool searchFound = true;
     const auto stop = [&db, &steps, &dbPath, &searchFound](Kind kind, const ErrorCodeString& error) {
         db.close();
         if (!searchFound)
@@ -228,6 +226,8 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(failed(kind, dbPath, error));
         return steps;
     };
+    // A read that could not be made stops the start: kelm.db and its journal
+    // stay as they are, and another program's commits go to the user's file.
     const auto unread = [&stop](const ErrorCodeString& read) {
         qWarning().noquote() << kSignature << "The database could not be read:" << read.toString();
         return stop(Kind::ReadFailed, read);

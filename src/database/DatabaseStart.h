@@ -24,9 +24,9 @@ class DatabaseStart
 public:
     DatabaseStart() = delete;
 
+    // A step of an earlier start that ended before it was told comes
+    // first, as it was then, with `earlier` set.
     enum class Kind {
-        // Set aside or archived by an earlier start that ended before it
-        // was told (the step as it was then, `earlier` set).
         NotAJournal,         // stops: `detail` says what stands at `path`
         JournalSetAside,     // `path` moved to `to`, for `why`
         JournalsFailed,      // stops: `detail` says why a move failed
