@@ -4,16 +4,13 @@
 // reader's bounds, and writing it with the program's own CSV writer and
 // reading that again gives the same header and rows.
 #include "FuzzSupport.h"
+#include "ScratchFile.h"
 
 #include "exports/QueryResultCsv.h"
 #include "import/tables/CsvImportFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <QVector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -74,12 +71,6 @@ void checkBounds(const Table& t)
         FUZZ_CHECK(row.size() == t.header.size());
 }
 
-QString tablePath()
-{
-    static const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("fuzz_csv-%1.csv").arg(getpid()));
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,13 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!atEveryComma) {
         // The table as the importers read it, from a file.
-        QFile file(tablePath());
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(text) == text.size());
-        file.close();
+        const QString path = fuzz::scratchFile(QStringLiteral("table.csv"), text);
         QStringList header;
         QVector<QStringList> rows;
-        const ErrorCodeString read = CsvImportFile::readTable(tablePath(), context, QStringList(), header, rows);
+        const ErrorCodeString read = CsvImportFile::readTable(path, context, QStringList(), header, rows);
         FUZZ_CHECK((read.errorCode == 0) == (first.result.errorCode == 0));
         if (read.errorCode == 0) {
             FUZZ_CHECK(header == first.header);

@@ -143,3 +143,55 @@ for name, rows in [
     ("cell-outside-row", '<c r="A1"><v>1</v></c><row r="2"><c><v>2</v></c></row>'),
 ]:
     write(REG, name, as_parts(hand_made(rows, shared=["a", "b"])))
+
+# --- Archives of the zip64 forms: an end record whose fields defer to a
+# zip64 end record, and central entries whose sizes and offsets lie in
+# zip64 extra fields (the local headers' as zipfile's force_zip64 writes
+# them) ---
+
+
+def zip64(parts, end_record):
+    import struct
+    import zlib
+    out = b""
+    central = b""
+    for name, text in parts.items():
+        data = text.encode()
+        packed = zlib.compress(data, 9)[2:-4]
+        crc = zlib.crc32(data)
+        name = name.encode()
+        offset = len(out)
+        local_extra = b"" if end_record else struct.pack("<HHQQ", 1, 16, len(data), len(packed))
+        sizes = (len(packed), len(data)) if end_record else (0xffffffff, 0xffffffff)
+        out += struct.pack("<IHHHHHIIIHH", 0x04034b50, 45, 0, 8, 0, 0x5021, crc, *sizes, len(name), len(local_extra))
+        out += name + local_extra + packed
+        if end_record:
+            central_extra = b""
+            fields = (len(packed), len(data), offset)
+        else:
+            central_extra = struct.pack("<HHQQQ", 1, 24, len(data), len(packed), offset)
+            fields = (0xffffffff, 0xffffffff, 0xffffffff)
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014b50, 45, 45, 0, 8, 0, 0x5021, crc, fields[0], fields[1],
+                               len(name), len(central_extra), 0, 0, 0, 0, fields[2])
+        central += name + central_extra
+    at = len(out)
+    out += central
+    count, size, place = len(parts), len(central), at
+    if end_record:
+        record = len(out)
+        out += struct.pack("<IQHHIIQQQQ", 0x06064b50, 44, 45, 45, 0, 0, count, count, size, place)
+        out += struct.pack("<IIQI", 0x07064b50, 0, record, 1)
+        count, size, place = 0xffff, 0xffffffff, 0xffffffff
+    out += struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, count, count, size, place, 0)
+    # zipfile reads them as the parts.
+    with zipfile.ZipFile(io.BytesIO(out)) as z:
+        assert z.testzip() is None
+        assert {n: z.read(n).decode() for n in z.namelist()} == parts
+    return out
+
+
+codes3 = hand_made('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+                   '<row r="2"><c r="A2" t="inlineStr"><is><t>G</t></is></c><c r="B2"><v>12</v></c></row>',
+                   shared=["Barcode Character", "HLN Internal  Meter Data System Code"])
+write("corpus", "zip64-end-record", zip64(codes3, True))
+write("corpus", "zip64-extra-fields", zip64(codes3, False))

@@ -62,9 +62,10 @@ QString translated(const char* text)
     return QCoreApplication::translate("KelmCore", text);
 }
 
-// What the guard refused of kelm.db and the files SQLite keeps beside it,
-// and what the user does about it; empty where it refused none.
-QString refusedText(const QString& dbPath, quint64 since)
+// What the guard refused of kelm.db and the files SQLite keeps beside it
+// (`rollbackHeader`: the file's header says rollback), and what the user
+// does about it; empty where it refused none.
+QString refusedText(const QString& dbPath, quint64 since, bool rollbackHeader)
 {
     using Cause = SqliteFileGuard::Cause;
     const QString db = QDir::toNativeSeparators(dbPath);
@@ -85,15 +86,21 @@ QString refusedText(const QString& dbPath, quint64 since)
         const SqliteFileGuard::Refusal refusal = SqliteFileGuard::refusalOf(file.path, since);
         if (refusal.isNull())
             continue;
+        // SQLite looks for a write-ahead log beside a file in rollback mode
+        // too: what stands at its name is then no file of the database's.
+        const bool walName = file.path.endsWith(QLatin1String("-wal")) || file.path.endsWith(QLatin1String("-shm"));
+        const bool notWal = walName && rollbackHeader;
         QString reason = refusal.reason;
         if (refusal.cause == Cause::Link) {
             const QString target = QFileInfo(file.path).symLinkTarget();
             if (!target.isEmpty())
                 reason = translated("it is a link (to %1)").arg(QDir::toNativeSeparators(target));
         }
-        const QString found = file.what ? translated(file.what).arg(QDir::toNativeSeparators(file.path)) + QLatin1Char(' ')
-                                              + reason
-                                        : reason;
+        const char* what = notWal ? QT_TRANSLATE_NOOP("KelmCore", "it is not in WAL mode, and %1 stands at the name "
+                                                                  "of a file of its WAL, and cannot be used:")
+                                  : file.what;
+        const QString found =
+            what ? translated(what).arg(QDir::toNativeSeparators(file.path)) + QLatin1Char(' ') + reason : reason;
         const char* head = refusal.cause == Cause::ReadOnly && !file.what ? "Cannot write the database %1: %2."
                                                                           : "Cannot read the database %1: %2.";
         QString advice;
@@ -125,11 +132,14 @@ QString refusedText(const QString& dbPath, quint64 since)
             advice = translated("Start again once it can be opened.");
             break;
         }
+        // Nothing of the database's stands there: no file to put in its place.
+        if (notWal && refusal.cause == Cause::Link)
+            advice = translated("Move it away, then start again.");
         QString text = translated(head).arg(db, found) + QLatin1Char(' ') + advice;
         // The journal undoes a commit that was cut off, the WAL holds the
         // last commits: without them the database is damaged or older.
         const bool needed = file.path.endsWith(QLatin1String("-journal")) || file.path.endsWith(QLatin1String("-wal"));
-        if (needed && refusal.cause != Cause::Folder && refusal.cause != Cause::Fifo
+        if (needed && !notWal && refusal.cause != Cause::Folder && refusal.cause != Cause::Fifo
             && refusal.cause != Cause::NotRegular)
             text += QLatin1Char(' ') + translated("Do not delete it: the database needs it.");
         return text;
@@ -140,12 +150,13 @@ QString refusedText(const QString& dbPath, quint64 since)
 // The start's refusal of a kelm.db it could not read: what the file guard
 // found where it shows (`since` its count when the start began), the
 // cause otherwise, and what to do. Nothing of the files was changed.
-ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read, quint64 since)
+ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read, quint64 since,
+                                   bool rollbackHeader = false)
 {
     const QString db = QDir::toNativeSeparators(dbPath);
     using Failure = DatabaseHandle::FailedRead;
     const Failure failure = DatabaseHandle::failedRead(read);
-    const QString refused = failure == Failure::CannotOpen ? refusedText(dbPath, since) : QString();
+    const QString refused = failure == Failure::CannotOpen ? refusedText(dbPath, since, rollbackHeader) : QString();
     QString text;
     if (failure == Failure::Held) {
         text = QCoreApplication::translate("KelmCore",
@@ -177,7 +188,8 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
                                     + QCoreApplication::translate("KelmCore", "The file was left as it is."));
 }
 
-// What the start says of a journal it set aside.
+// What the start says of a journal it set aside, or of kelm.db it kept
+// before an untied journal was played.
 QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
 {
     const QString from = QDir::toNativeSeparators(moved.path);
@@ -189,11 +201,42 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                                            "there (%2 is missing or empty). It was not played into the new "
                                            "database, and was moved to %3.")
             .arg(from, db, to);
+    if (moved.why == ForeignJournals::Why::OtherWal) {
+        const QString text = QCoreApplication::translate(
+                                 "KelmCore", "%1 is a write-ahead log, but %2 is not in WAL mode: the log is another "
+                                             "database's (or of another copy of it). It was not played into %2, and "
+                                             "was moved to %3")
+                                 .arg(from, db, to);
+        if (moved.with.isEmpty())
+            return text + QCoreApplication::translate("KelmCore", "; %1 was opened as it is.").arg(db);
+        return text + QCoreApplication::translate("KelmCore", ", its shared-memory file to %1; %2 was opened as it is.")
+                          .arg(QDir::toNativeSeparators(moved.with), db);
+    }
+    if (moved.kind == DatabaseStart::Kind::JournalKept)
+        return QCoreApplication::translate("KelmCore",
+                                           "The journal of %1 holds an unfinished change that nothing ties to %1 "
+                                           "(it holds no record of the file's first page): it was played into the "
+                                           "file, as a change cut off is undone. %1 as it was before was kept as %2, "
+                                           "with that journal as %3, so that a wrong play can be undone.")
+            .arg(db, to, QDir::toNativeSeparators(moved.with));
     return QCoreApplication::translate("KelmCore",
                                        "%1 holds an unfinished change of another database, not of %2 as it stands "
                                        "(a copy restored from a backup, say). It was not played into it, and was "
                                        "moved to %3; %2 was opened as it is.")
         .arg(from, db, to);
+}
+
+// The start's refusal of a kelm.db whose journal names its super-journal
+// in `folder`, where the data folder was when the change was cut off.
+QString dataFolderMoved(const QString& dbPath, const QString& folder)
+{
+    return QCoreApplication::translate(
+               "KelmCore", "Cannot open the database %1: its journal holds a change of it and of its search file "
+                           "that was not finished, and that change's list of journals was made in the folder %2, "
+                           "where the data folder was then; the data folder has been moved since. Without that list "
+                           "the change would be kept half done. Nothing was changed: move the data folder back to %2, "
+                           "start the program there once and close it, then move the folder again.")
+        .arg(QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(folder));
 }
 
 // What the start says of a kelm.db it set aside for a new one: what it
@@ -322,7 +365,10 @@ void KelmCore::prepareDatabase()
             initError = ErrorCodeString(103, step.detail);
             break;
         case Kind::ReadFailed:
-            initError = unreadableDatabase(dbPath, step.error, since);
+            initError = unreadableDatabase(dbPath, step.error, since, step.rollbackHeader);
+            break;
+        case Kind::DataFolderMoved:
+            initError = ErrorCodeString(103, dataFolderMoved(dbPath, step.detail));
             break;
         case Kind::ArchiveFailed:
         case Kind::SetAsideFailed:
@@ -338,7 +384,7 @@ void KelmCore::prepareDatabase()
             qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         if (!step.tell)
             continue;
-        if (step.kind == Kind::JournalSetAside)
+        if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept)
             told.append(journalSetAside(step, dbPath));
         else if (step.kind == Kind::SetAside)
             told.append(databaseSetAside(dbPath, step.to, step.empty, step.sqliteHeader, step.version, step.error));

@@ -57,6 +57,8 @@ QByteArray kindKey(DatabaseStart::Kind kind)
     switch (kind) {
     case DatabaseStart::Kind::JournalSetAside:
         return "journal";
+    case DatabaseStart::Kind::JournalKept:
+        return "journal kept";
     case DatabaseStart::Kind::SetAside:
         return "set aside";
     case DatabaseStart::Kind::Archived:
@@ -64,6 +66,34 @@ QByteArray kindKey(DatabaseStart::Kind kind)
     default:
         return QByteArray();
     }
+}
+
+// Why a journal was set aside, as a mark keeps it.
+const struct
+{
+    ForeignJournals::Why why;
+    const char* key;
+} kWhyKeys[] = {
+    {ForeignJournals::Why::NoDatabase, "no database"},
+    {ForeignJournals::Why::OtherFile, "other file"},
+    {ForeignJournals::Why::OtherWal, "other wal"},
+    {ForeignJournals::Why::KeptBeforePlay, "kept"},
+};
+
+QByteArray whyKey(ForeignJournals::Why why)
+{
+    for (const auto& known : kWhyKeys)
+        if (known.why == why)
+            return known.key;
+    return QByteArray();
+}
+
+ForeignJournals::Why whyOf(const QByteArray& key)
+{
+    for (const auto& known : kWhyKeys)
+        if (key == known.key)
+            return known.why;
+    return ForeignJournals::Why::NoDatabase;
 }
 
 // Writes the mark of a told step beside what it moved or copied, through
@@ -81,7 +111,8 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     };
     line("kind", kindKey(s.kind));
     line("from", s.path.toUtf8());
-    line("why", s.why == ForeignJournals::Why::OtherFile ? "other file" : "no database");
+    line("why", whyKey(s.why));
+    line("with", s.with.toUtf8());
     line("version", s.version.toString().toUtf8());
     line("empty", s.empty ? "1" : "0");
     line("header", s.sqliteHeader ? "1" : "0");
@@ -139,6 +170,8 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         const QByteArray kind = values.value("kind");
         if (kind == kindKey(DatabaseStart::Kind::JournalSetAside))
             s.kind = DatabaseStart::Kind::JournalSetAside;
+        else if (kind == kindKey(DatabaseStart::Kind::JournalKept))
+            s.kind = DatabaseStart::Kind::JournalKept;
         else if (kind == kindKey(DatabaseStart::Kind::SetAside))
             s.kind = DatabaseStart::Kind::SetAside;
         else if (kind == kindKey(DatabaseStart::Kind::Archived))
@@ -151,7 +184,8 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         }
         s.path = QString::fromUtf8(values.value("from"));
         s.to = to;
-        s.why = values.value("why") == "other file" ? ForeignJournals::Why::OtherFile : ForeignJournals::Why::NoDatabase;
+        s.why = whyOf(values.value("why"));
+        s.with = QString::fromUtf8(values.value("with"));
         s.version = Version::fromString(QString::fromUtf8(values.value("version")));
         s.empty = values.value("empty") == "1";
         s.sqliteHeader = values.value("header") == "1";
@@ -172,6 +206,7 @@ bool DatabaseStart::stops(Kind kind)
     switch (kind) {
     case Kind::NotAJournal:
     case Kind::JournalsFailed:
+    case Kind::DataFolderMoved:
     case Kind::ReadFailed:
     case Kind::ArchiveFailed:
     case Kind::SetAsideFailed:
@@ -223,7 +258,13 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                  {LocalSearch::searchFileOf(dbPath), LocalSearch::searchFileOf(dbPath) + QStringLiteral("-journal")})
                 if (S_ISREG(lstatKind(made)))
                     QFile::remove(made);
-        steps.append(failed(kind, dbPath, error));
+        Step s = failed(kind, dbPath, error);
+        // What stands at the -wal's name of a file in rollback mode, and
+        // cannot be opened, is no log of its own.
+        s.rollbackHeader = kind == Kind::ReadFailed
+                           && DatabaseHandle::failedRead(error) == DatabaseHandle::FailedRead::CannotOpen
+                           && ForeignJournals::headerSaysRollback(dbPath);
+        steps.append(s);
         return steps;
     };
     // A read that could not be made stops the start: kelm.db and its journal
@@ -244,13 +285,18 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         return steps;
     }
     // A journal is played only into the file it was written for: one beside
-    // a missing or empty kelm.db, or of another file, goes before any read.
+    // a missing or empty kelm.db, or of another file, goes before any read;
+    // one that nothing ties to it is played once kelm.db and it were kept.
     const ForeignJournals::Result journals = ForeignJournals::setAside(dbPath, archives);
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
-        qWarning().noquote() << kSignature << "A journal that is not the database's was set aside:"
+        const bool kept = moved.why == ForeignJournals::Why::KeptBeforePlay;
+        qWarning().noquote() << kSignature
+                             << (kept ? "A journal not tied to the database is played; the database was kept first:"
+                                      : "A journal that is not the database's was set aside:")
                              << QFileInfo(moved.from).fileName() << "as" << moved.to;
-        Step s = step(Kind::JournalSetAside, moved.from);
+        Step s = step(kept ? Kind::JournalKept : Kind::JournalSetAside, moved.from);
         s.to = moved.to;
+        s.with = moved.with;
         s.why = moved.why;
         s.tell = true;
         writeMark(archives, s);
@@ -259,6 +305,14 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     if (!journals.error.isEmpty()) {
         Step s = step(Kind::JournalsFailed, dbPath);
         s.detail = journals.error;
+        steps.append(s);
+        return steps;
+    }
+    // A commit cut off before the data folder was moved: a read would drop
+    // its journal unplayed, and keep the change half done.
+    if (!journals.superJournalFolder.isEmpty()) {
+        Step s = step(Kind::DataFolderMoved, dbPath);
+        s.detail = journals.superJournalFolder;
         steps.append(s);
         return steps;
     }

@@ -11,7 +11,8 @@ class DatabaseHandle;
 
 // What the start does with kelm.db before anything else uses it, and what
 // it found, step by step: the journals beside it that are not its own set
-// aside, the stale super-journals removed, the file's header and schema
+// aside (or kelm.db kept before an untied one of its own is played), the
+// stale super-journals removed, the file's header and schema
 // read (a read that cannot be made stops it, the file as it is), a quick
 // check after its own hot journal was played, the archive of another
 // schema, the set-aside of one the program cannot use, the initialisation
@@ -28,12 +29,14 @@ public:
     // first, as it was then, with `earlier` set.
     enum class Kind {
         NotAJournal,         // stops: `detail` says what stands at `path`
-        JournalSetAside,     // `path` moved to `to`, for `why`
-        JournalsFailed,      // stops: `detail` says why a move failed
+        JournalSetAside,     // `path` moved to `to`, for `why` (`with`: where its -shm went)
+        JournalKept,         // `path` copied to `to`, its untied journal to `with`; then played
+        JournalsFailed,      // stops: `detail` says why a move or copy failed
+        DataFolderMoved,     // stops: a cut-off commit's super-journal was made in the folder `detail`
         SuperJournalRemoved, // `path`
         SchemaFound,         // `version`; `empty`, `sqliteHeader` of the file
         Checked,             // quick check after its own journal was played
-        ReadFailed,          // stops: `error`, the file as it is
+        ReadFailed,          // stops: `error`, the file as it is; `rollbackHeader` of the file
         SearchFile,          // the search file `path` is used from here on
         Archived,            // copied to `to` (its bytes alone: `plainCopy`)
         ArchiveFailed,       // stops: `error`
@@ -47,6 +50,7 @@ public:
         Kind kind = Kind::Initialised;
         QString path;
         QString to;
+        QString with;
         QString detail;
         ErrorCodeString error;
         ForeignJournals::Why why = ForeignJournals::Why::NoDatabase;
@@ -54,6 +58,9 @@ public:
         bool empty = false;
         bool sqliteHeader = true;
         bool plainCopy = false;
+        // The file's header says rollback: what stands at its -wal's and
+        // -shm's names is no file of its own.
+        bool rollbackHeader = false;
         // Said to the user.
         bool tell = false;
         // Read from the mark of an earlier start.

@@ -442,6 +442,15 @@ private slots:
             << "read-only" << "Cannot write the database|it can only be read|make it writable";
         QTest::newRow("kelm.db in WAL mode, another user's -shm")
             << "shm" << "its shared-memory file|is another user's file, and cannot be opened|Give it back to your user";
+        // kelm.db in rollback mode: what stands at a -wal's name is no file
+        // of its WAL.
+        QTest::newRow("a FIFO at the -wal's name") << "wal fifo" << "it is not in WAL mode, and|it is a FIFO";
+        QTest::newRow("a link at the -wal's name") << "wal link" << "it is not in WAL mode, and|it is a link (to|Move it away";
+        // A commit of kelm.db and its search file cut off, then the data
+        // folder moved: the journal names its list of journals in the folder
+        // of old, and that list stands beside kelm.db.
+        QTest::newRow("a commit cut off, then the data folder moved")
+            << "moved folder" << "where the data folder was then|move the data folder back to";
         QTest::newRow("a hot journal with a second name")
             << "second name" << "the file has another name too|remove the other name|Do not delete it";
         // Damage: SQLite's header with a header page it refuses (here a
@@ -486,7 +495,25 @@ private slots:
         // A commit cut off halfway: its journal is hot.
         if (cause == QLatin1String("journal") || cause == QLatin1String("second name"))
             QVERIFY(KilledWriter::cutOff(path));
+        const QString wal = path + QStringLiteral("-wal");
         QTemporaryDir elsewhere;
+        if (cause == QLatin1String("wal fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(wal).constData(), 0600), 0);
+        if (cause == QLatin1String("wal link")) {
+            writeFile(elsewhere.filePath(QStringLiteral("log")), QByteArray(4096, 'w'));
+            QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("log")), wal));
+            named = wal;
+        }
+        if (cause == QLatin1String("wal fifo"))
+            named = wal;
+        const QString oldFolder = QFileInfo(appData()).path() + QStringLiteral("/Kelmworks-before");
+        const QString superName = QStringLiteral("kelm.db-mj1A2B3C9D4");
+        const auto removeOldFolder = qScopeGuard([&oldFolder] { QDir(oldFolder).removeRecursively(); });
+        if (cause == QLatin1String("moved folder")) {
+            QVERIFY(KilledWriter::cutOff(path));
+            QVERIFY(KilledWriter::movedWithSuperJournal(path, oldFolder, superName));
+            named = QDir::toNativeSeparators(oldFolder);
+        }
         const QString real = elsewhere.filePath(QStringLiteral("kelm.db"));
         if (cause == QLatin1String("link")) {
             QVERIFY(QFile::rename(path, real));
@@ -610,6 +637,15 @@ private slots:
         }
         if (cause == QLatin1String("fifo"))
             QVERIFY(QFile::remove(journal));
+        if (cause.startsWith(QLatin1String("wal ")))
+            QVERIFY(QFile::remove(wal));
+        // The data folder back where the journal's list was: the commit
+        // rolls back whole.
+        if (cause == QLatin1String("moved folder")) {
+            QCOMPARE(kindOf(appData(superName)), QStringLiteral("file"));
+            QVERIFY(QDir().mkpath(oldFolder));
+            QVERIFY(QFile::rename(appData(superName), QDir(oldFolder).filePath(superName)));
+        }
         if (cause == QLatin1String("folder"))
             QVERIFY(QDir().rmdir(journal));
         if (longPath) {
@@ -637,7 +673,10 @@ private slots:
         if (damage)
             writeFile(path, whole);
         DatabaseHandle db(path);
-        QCOMPARE(db.getAllMeterSerials().size(), 40);
+        const QStringList serials = db.getAllMeterSerials();
+        QCOMPARE(serials.size(), 40);
+        // A commit cut off is rolled back whole.
+        QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         QCOMPARE(db.getTag(555).tagName, cause == QLatin1String("held") ? QStringLiteral("other program") : QString());
     }
@@ -713,8 +752,32 @@ private slots:
         // (page 1 is in its journal), or changes rows in place (page 1 is
         // not).
         QTest::newRow("its own hot journal") << QString() << false << false << "own" << QStringList();
+        // Killed once its commit had written page 1 (the change counter one
+        // up): still its own.
+        QTest::newRow("its own hot journal, page 1 written by its commit")
+            << QString() << false << false << "own, page 1 written" << QStringList();
+        // Nothing but its size ties a journal without a record of page 1 to
+        // the file: it is played, once the file and the journal are kept.
+        const QString untied = QStringLiteral("holds an unfinished change that nothing ties to");
+        const QString undone = QStringLiteral("so that a wrong play can be undone");
         QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
-                                                               << QStringList();
+                                                               << QStringList{untied, undone};
+        QTest::newRow("its own untied journal put back after two later commits")
+            << QString() << false << false << "own, put back" << QStringList{untied, undone};
+        QTest::newRow("the untied journal of a newer file beside an older copy")
+            << QString() << false << false << "untied newer" << QStringList{untied, undone};
+        // Both copies made one commit since they parted: one change counter,
+        // but another page 1.
+        QTest::newRow("a journal with page 1 of a copy with the same change counter")
+            << QString() << false << false << "twin"
+            << QStringList{"holds an unfinished change of another database, not of", "was opened as it is"};
+        // kelm.db's header says rollback: a -wal beside it is another file's.
+        const QString otherWal = QStringLiteral("is a write-ahead log, but");
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << QString() << false << false << "copy wal" << QStringList{otherWal, "its shared-memory file to"};
+        QTest::newRow("another database's -wal beside kelm.db in rollback mode")
+            << QString() << false << false << "other wal" << QStringList{otherWal, "not in WAL mode"};
+        QTest::newRow("its own -wal") << QString() << false << false << "own wal" << QStringList();
         const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
                                               "there");
         QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
@@ -747,8 +810,10 @@ private slots:
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
         const QString older = appData(QStringLiteral("older.db"));
-        const QString journalPath = path + (journal == QLatin1String("wal") ? QStringLiteral("-wal")
-                                                                            : QStringLiteral("-journal"));
+        const bool walKind = journal.endsWith(QLatin1String("wal"));
+        const QString journalPath = path + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        // The file the killed writer changes, when it is not kelm.db.
+        QString writer = path;
         QByteArray journalBefore;
         if (!journal.isEmpty()) {
             {
@@ -767,14 +832,88 @@ private slots:
                 for (int i = 0; i < 10; ++i)
                     QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).errorCode, 0);
             }
-            QVERIFY(KilledWriter::run(path,
-                                 journal == QLatin1String("own, in place")
-                                     ? QStringLiteral("UPDATE Marker SET x = -x")
-                                     : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
-                                                      "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
-                                 journal == QLatin1String("wal")));
+            const QString twin = appData(QStringLiteral("twin.db"));
+            if (journal == QLatin1String("untied newer")) {
+                // The newer file: the same pages, other rows in them.
+                QVERIFY(QFile::remove(older));
+                QVERIFY(QFile::copy(path, older));
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x * 2 WHERE x > 2000;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(readFile(path).mid(28, 4), readFile(older).mid(28, 4));
+            } else if (journal == QLatin1String("twin") || journal == QLatin1String("copy wal")) {
+                QVERIFY(QFile::copy(path, twin));
+                writer = twin;
+            } else if (journal == QLatin1String("other wal")) {
+                writer = twin;
+                sqlite3* other = nullptr;
+                QCOMPARE(sqlite3_open(twin.toUtf8().constData(), &other), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(other, "CREATE TABLE Other (y); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                             "SELECT i + 1 FROM n WHERE i < 500) INSERT INTO Other SELECT i FROM n;",
+                                      nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                sqlite3_close(other);
+            }
+            if (journal == QLatin1String("twin")) {
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Extra (y);"), nullptr).errorCode, 0);
+                DatabaseHandle copy(twin);
+                QCOMPARE(copy.querySqlite3(QStringLiteral("CREATE TABLE Other AS SELECT x AS z FROM Marker;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(readFile(path).mid(24, 4), readFile(twin).mid(24, 4));
+            }
+            const QString growing = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                                   "INSERT INTO Marker SELECT x + 100000 FROM Marker");
+            // The page 1 that commit writes, from a copy that makes it.
+            QByteArray committedPageOne;
+            if (journal == QLatin1String("own, page 1 written")) {
+                QVERIFY(QFile::copy(path, twin));
+                sqlite3* copy = nullptr;
+                QCOMPARE(sqlite3_open(twin.toUtf8().constData(), &copy), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(copy, ("BEGIN; " + growing + "; COMMIT;").toUtf8().constData(), nullptr, nullptr,
+                                      nullptr),
+                         SQLITE_OK);
+                sqlite3_close(copy);
+                committedPageOne = readFile(twin).left(4096);
+            }
+            QVERIFY(KilledWriter::run(writer,
+                                      journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                              || journal == QLatin1String("own, put back")
+                                          ? QStringLiteral("UPDATE Marker SET x = -x")
+                                      : journal == QLatin1String("other wal")
+                                          ? QStringLiteral("UPDATE Other SET y = -y")
+                                          : growing,
+                                      walKind));
+            if (!committedPageOne.isEmpty()) {
+                const QByteArray file = readFile(path);
+                QCOMPARE((uchar(file.at(16)) << 8) | uchar(file.at(17)), 4096);
+                QCOMPARE(qFromBigEndian<quint32>(committedPageOne.constData() + 24),
+                         qFromBigEndian<quint32>(file.constData() + 24) + 1);
+                QFile written(path);
+                QVERIFY(written.open(QIODevice::ReadWrite));
+                QCOMPARE(written.write(committedPageOne), qint64(4096));
+            }
+            if (writer != path)
+                QVERIFY(KilledWriter::moveJournal(writer, path, walKind));
+            if (journal == QLatin1String("own, put back")) {
+                // Rolled back, then two commits in place, then the journal back.
+                const QString saved = appData(QStringLiteral("saved-journal"));
+                QVERIFY(QFile::copy(journalPath, saved));
+                DatabaseHandle db(path);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x * 2 WHERE x > 2000;"), nullptr)
+                             .errorCode,
+                         0);
+                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x + 2 WHERE x > 4000;"), nullptr)
+                             .errorCode,
+                         0);
+                db.close();
+                QVERIFY(!QFileInfo::exists(journalPath));
+                QVERIFY(QFile::rename(saved, journalPath));
+            }
             journalBefore = readFile(journalPath);
-            QVERIFY(journal == QLatin1String("wal") ? !journalBefore.isEmpty() : KilledWriter::hotLooking(journalPath));
+            QVERIFY(walKind ? !journalBefore.isEmpty() : KilledWriter::hotLooking(journalPath));
             meters = 30;
             if (journal == QLatin1String("missing") || journal == QLatin1String("wal")) {
                 QVERIFY(QFile::remove(path));
@@ -782,10 +921,10 @@ private slots:
             } else if (journal == QLatin1String("empty")) {
                 QVERIFY(QFile::resize(path, 0));
                 meters = 0;
-            } else if (journal == QLatin1String("older copy")) {
+            } else if (journal == QLatin1String("older copy") || journal == QLatin1String("untied newer")) {
                 QVERIFY(QFile::remove(path));
                 QVERIFY(QFile::rename(older, path));
-                meters = 20;
+                meters = journal == QLatin1String("older copy") ? 20 : 30;
             }
         }
         const QByteArray before = readFile(path);
@@ -807,12 +946,25 @@ private slots:
         const QStringList copies = made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$")));
         const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
         const QStringList journals = made.filter(QRegularExpression(
-            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal)$")));
+            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal"
+                           "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?)$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size());
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
-        const bool journalSetAside = !journal.isEmpty() && !journal.startsWith(QLatin1String("own"));
-        QCOMPARE(journals.size(), journalSetAside ? 1 : 0);
+        // What Archives holds of the journal: its stem, and whether a file
+        // goes with it (the -shm of a -wal, the copy of kelm.db).
+        const QString stem = journal == QLatin1String("older copy") || journal == QLatin1String("twin") ? "foreignJournal-"
+                             : journal == QLatin1String("wal")                                          ? "orphanWal-"
+                             : journal == QLatin1String("copy wal") || journal == QLatin1String("other wal")
+                                 ? "foreignWal-"
+                             : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                     || journal == QLatin1String("own, put back")
+                                 ? "beforeJournal-"
+                             : journal == QLatin1String("missing") || journal == QLatin1String("empty") ? "orphanJournal-"
+                                                                                                        : "";
+        const bool journalSetAside = !stem.isEmpty();
+        const bool pair = stem == QLatin1String("foreignWal-") || stem == QLatin1String("beforeJournal-");
+        QCOMPARE(journals.size(), !journalSetAside ? 0 : pair ? 2 : 1);
         if (archived && junk)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + copies.first())), before);
         else if (archived)
@@ -827,11 +979,14 @@ private slots:
         else if (setAside)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + moved.first())), before);
         if (journalSetAside) {
-            QVERIFY2(journals.first().startsWith(journal == QLatin1String("older copy") ? "foreignJournal-"
-                                                 : journal == QLatin1String("wal")      ? "orphanWal-"
-                                                                                        : "orphanJournal-"),
-                     qPrintable(journals.first()));
-            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), journalBefore);
+            for (const QString& name : journals)
+                QVERIFY2(name.startsWith(stem), qPrintable(name));
+            // Sorted: the copy of kelm.db before its journal, the -shm before the -wal.
+            QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.last())), journalBefore);
+            if (stem == QLatin1String("beforeJournal-"))
+                QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), before);
+            if (stem == QLatin1String("foreignWal-"))
+                QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));
             QVERIFY(!QFileInfo::exists(journalPath));
         }
 
@@ -851,15 +1006,31 @@ private slots:
         QCOMPARE(db.getTableNames().contains(QStringLiteral("Marker")), !setAside && meters != 0);
         if (meters >= 0) {
             // The killed transaction rolled back, or never played.
+            // Its own WAL's commit is kept.
+            const bool committed = journal == QLatin1String("own wal");
             const QStringList serials = db.getAllMeterSerials();
             QCOMPARE(serials.size(), meters);
-            QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
+            QCOMPARE(serials.filter(QRegularExpression(QStringLiteral("X$"))).size(), committed ? meters : 0);
             if (meters > 0) {
-                QCOMPARE(db.getNumTableRecords(QStringLiteral("Marker")), 3000);
+                const QString markers = QString::number(committed ? 6000 : 3000);
+                QCOMPARE(QString::number(db.getNumTableRecords(QStringLiteral("Marker"))), markers);
                 KeyValueArray rows;
                 QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 0"), &rows).errorCode,
                          0);
-                QCOMPARE(rows.first().value(QStringLiteral("n")), QStringLiteral("3000"));
+                QCOMPARE(rows.first().value(QStringLiteral("n")), markers);
+                // The newer file's rows, played into the older copy (kept as it was in Archives).
+                KeyValueArray played;
+                QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 4000"), &played)
+                             .errorCode,
+                         0);
+                // Of the newer file's 1000, those its journal had synced.
+                const int newer = played.first().value(QStringLiteral("n")).toInt();
+                if (journal == QLatin1String("untied newer"))
+                    QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
+                else if (journal == QLatin1String("own, put back"))
+                    QVERIFY2(newer < 1000, qPrintable(QString::number(newer)));
+                else
+                    QCOMPARE(newer, committed ? 3000 : 0);
             }
         }
     }

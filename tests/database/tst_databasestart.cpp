@@ -33,7 +33,9 @@ QString kindName(Kind kind)
     switch (kind) {
     case Kind::NotAJournal: return QStringLiteral("not a journal");
     case Kind::JournalSetAside: return QStringLiteral("journal set aside");
+    case Kind::JournalKept: return QStringLiteral("journal kept");
     case Kind::JournalsFailed: return QStringLiteral("journals failed");
+    case Kind::DataFolderMoved: return QStringLiteral("data folder moved");
     case Kind::SuperJournalRemoved: return QStringLiteral("super-journal removed");
     case Kind::SchemaFound: return QStringLiteral("schema");
     case Kind::Checked: return QStringLiteral("checked");
@@ -141,6 +143,19 @@ bool makeDatabase(const QString& path, const QString& older)
     return made;
 }
 
+// The statements of a killed writer that grow the file and change page 1.
+const QString kGrowing = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                        "INSERT INTO Marker SELECT x + 100000 FROM Marker");
+
+// kelm.db in rollback mode with the -wal and -shm of a copy of it beside
+// it: the copy's commit, not yet copied into the copy.
+bool walOfCopy(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".copy");
+    return QFile::copy(path, copy) && KilledWriter::run(copy, kGrowing, true)
+           && KilledWriter::moveJournal(copy, path, true);
+}
+
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -163,8 +178,11 @@ private slots:
         QTest::addColumn<int>("meters");
         QTest::newRow("its own hot journal")
             << "own" << QStringList{"checked", "schema", "search file", "initialised"} << QStringList() << 30;
+        // Nothing but its size ties a journal without a record of page 1 to
+        // the file: kelm.db and the journal are kept, then it is played.
         QTest::newRow("its own hot journal, page 1 unchanged")
-            << "own, in place" << QStringList{"checked", "schema", "search file", "initialised"} << QStringList() << 30;
+            << "own, in place" << QStringList{"journal kept", "checked", "schema", "search file", "initialised"}
+            << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-"} << 30;
         QTest::newRow("a journal beside a missing kelm.db")
             << "missing" << QStringList{"journal set aside", "search file", "initialised"}
             << QStringList{".orphanJournal-", "orphanJournal-"} << 0;
@@ -179,6 +197,15 @@ private slots:
         QTest::newRow("a journal beside an older copy of kelm.db")
             << "older copy" << QStringList{"journal set aside", "schema", "search file", "initialised"}
             << QStringList{".foreignJournal-", "foreignJournal-"} << 20;
+        // kelm.db's header says rollback: a -wal beside it is another
+        // file's, and goes with its -shm.
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << "copy wal" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignWal-", "foreignWal-", "foreignWal-"} << 30;
+        // A commit of kelm.db and its search file cut off, then the data
+        // folder moved: a read would drop the journal unplayed.
+        QTest::newRow("a commit cut off, then the data folder moved")
+            << "moved folder" << QStringList{"data folder moved"} << QStringList() << -1;
         // Damage: SQLite's header with a page size that is no power of two;
         // the Meter table's root page of a kind SQLite has none of, which
         // the lookup indexes read.
@@ -221,7 +248,7 @@ private slots:
         }
         const QString path = folder.db;
         const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
-        const bool wal = fixture == QLatin1String("wal");
+        const bool wal = fixture == QLatin1String("wal") || fixture == QLatin1String("copy wal");
         const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
         if (fixture == QLatin1String("junk")) {
             QVERIFY(writeFile(path, QByteArray(4096, 'j')));
@@ -230,17 +257,27 @@ private slots:
         } else {
             QVERIFY(makeDatabase(path, older));
         }
-        if (fixture.startsWith(QLatin1String("own")) || fixture == QLatin1String("missing") || wal
-            || fixture == QLatin1String("empty") || fixture == QLatin1String("older copy")) {
+        if (fixture.startsWith(QLatin1String("own")) || fixture == QLatin1String("missing")
+            || fixture == QLatin1String("wal") || fixture == QLatin1String("empty")
+            || fixture == QLatin1String("older copy")) {
             QVERIFY(KilledWriter::run(path,
                                       fixture == QLatin1String("own, in place")
                                           ? QStringLiteral("UPDATE Marker SET x = -x")
-                                          : QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
-                                                           "INSERT INTO Marker SELECT x + 100000 FROM Marker"),
+                                          : kGrowing,
                                       wal));
             QVERIFY(wal ? QFileInfo(journal).size() > 0 : KilledWriter::hotLooking(journal));
         }
-        if (fixture == QLatin1String("missing") || wal)
+        if (fixture == QLatin1String("copy wal"))
+            QVERIFY(walOfCopy(path));
+        // Where the data folder was; nothing stands there now.
+        const QString oldFolder = folder.home + QStringLiteral("-before");
+        const QString superJournal = QDir(folder.home).filePath(QStringLiteral("kelm.db-mj1A2B3C9D4"));
+        if (fixture == QLatin1String("moved folder")) {
+            QVERIFY(KilledWriter::run(path, kGrowing));
+            QVERIFY(KilledWriter::movedWithSuperJournal(path, oldFolder, QFileInfo(superJournal).fileName()));
+            QVERIFY(KilledWriter::hotLooking(journal));
+        }
+        if (fixture == QLatin1String("missing") || fixture == QLatin1String("wal"))
             QVERIFY(QFile::remove(path));
         if (fixture == QLatin1String("empty"))
             QVERIFY(QFile::resize(path, 0));
@@ -280,7 +317,10 @@ private slots:
         const QByteArray before = readFile(path);
         const QByteArray journalBefore = readFile(journal);
 
-        const QString content = DatabaseContent::of(path);
+        // Read only where an archive is to hold it: a read drops a journal
+        // whose super-journal is not where it names it.
+        const QString content =
+            archived.contains(QStringLiteral("archiveDb-")) ? DatabaseContent::of(path) : QString();
 
         QVector<DatabaseStart::Step> found;
         {
@@ -312,7 +352,25 @@ private slots:
                 QCOMPARE(step.path, journal);
                 QCOMPARE(readFile(step.to), journalBefore);
                 QCOMPARE(step.why, fixture == QLatin1String("older copy") ? ForeignJournals::Why::OtherFile
+                                   : fixture == QLatin1String("copy wal") ? ForeignJournals::Why::OtherWal
                                                                           : ForeignJournals::Why::NoDatabase);
+                // The -shm goes with the -wal, under its name.
+                QCOMPARE(step.with, fixture == QLatin1String("copy wal") ? step.to.chopped(4) + QStringLiteral("-shm")
+                                                                         : QString());
+                if (step.why == ForeignJournals::Why::OtherWal)
+                    QVERIFY(QFileInfo(step.with).isFile() && !QFileInfo::exists(path + QStringLiteral("-shm")));
+            }
+            // Kept before the play: kelm.db and its journal as they were.
+            if (step.kind == Kind::JournalKept) {
+                QCOMPARE(step.path, path);
+                QCOMPARE(readFile(step.to), before);
+                QCOMPARE(readFile(step.with), journalBefore);
+                QCOMPARE(QFileInfo(step.with).path(), folder.archives);
+            }
+            // The super-journal stays where the journal's list was found.
+            if (step.kind == Kind::DataFolderMoved) {
+                QCOMPARE(step.detail, oldFolder);
+                QVERIFY(QFileInfo(superJournal).isFile());
             }
             if (step.kind == Kind::SetAside)
                 QCOMPARE(step.sqliteHeader, fixture != QLatin1String("junk"));
@@ -363,6 +421,9 @@ private slots:
         QTest::newRow("a journal beside an empty kelm.db")
             << "empty" << QStringList{"journal set aside", "set aside"};
         QTest::newRow("an older schema") << "4.1.1r" << QStringList{"archived"};
+        QTest::newRow("kelm.db kept before an untied journal") << "own, in place" << QStringList{"journal kept"};
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << "copy wal" << QStringList{"journal set aside"};
     }
 
     void toldUntilShown()
@@ -373,10 +434,15 @@ private slots:
         const QString path = folder.db;
         if (fixture.startsWith(QLatin1String("4."))) {
             QVERIFY(makeOlder(path, fixture));
+        } else if (fixture == QLatin1String("copy wal")) {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(walOfCopy(path));
+        } else if (fixture == QLatin1String("own, in place")) {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
         } else {
             QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
-            QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
-                                                           "INSERT INTO Marker SELECT x + 100000 FROM Marker")));
+            QVERIFY(KilledWriter::run(path, kGrowing));
             if (fixture == QLatin1String("missing"))
                 QVERIFY(QFile::remove(path));
             else
@@ -412,6 +478,7 @@ private slots:
             QCOMPARE(again.path, first.at(i).path);
             QCOMPARE(again.to, first.at(i).to);
             QCOMPARE(again.why, first.at(i).why);
+            QCOMPARE(again.with, first.at(i).with);
             QCOMPARE(again.version, first.at(i).version);
             QCOMPARE(again.empty, first.at(i).empty);
             QCOMPARE(again.sqliteHeader, first.at(i).sqliteHeader);

@@ -1,6 +1,8 @@
 #include "database/DatabaseHandle.h"
+#include "database/sqlite/CheckReport.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteTunables.h"
+#include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ThreadRunner.h"
 
@@ -36,6 +38,23 @@ QString makeDb(const QTemporaryDir& dir, const QString& name, const QString& sch
 qint64 count(DatabaseHandle& db, const QString& table)
 {
     return db.getNumTableRecords(table);
+}
+
+// The rows of one statement as SQLite gives them (first column), up to the
+// first error.
+QStringList firstColumn(const QString& path, const char* sql)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
 }
 
 } // namespace
@@ -506,6 +525,85 @@ private slots:
         DatabaseHandle notDb(junk);
         notDb.setDefensive(true);
         QVERIFY(notDb.querySqlite3(QStringLiteral("SELECT 1"), nullptr).errorCode > 1000);
+    }
+
+    // A check's report in a message: its first lines, then how many more.
+    void checkReportShown_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << QStringList{"Page 7: btreeInitPage() returns error code 11"}
+                                  << "Page 7: btreeInitPage() returns error code 11";
+        QTest::newRow("lines of rows, all shown")
+            << QStringList{"*** in database main ***\nOn tree page 7 cell 1: x\n", "row 3 missing from index i"}
+            << "*** in database main ***\nOn tree page 7 cell 1: x\nrow 3 missing from index i";
+        QTest::newRow("as many as shown") << QStringList{"1\n2\n3", "4", "5"} << "1\n2\n3\n4\n5";
+        QTest::newRow("more than shown") << QStringList{"1\n2\n3\n4", "5\n6", "7"}
+                                         << QString("1\n2\n3\n4\n5\n\u2026 and 2 more; the log has them all");
+    }
+
+    void checkReportShown()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, shown);
+        QCOMPARE(CheckReport::shown(rows), shown);
+    }
+
+    // A leaf of a table with its cells zeroed (its header kept): the check
+    // finds a line per cell and a row per index entry. The error carries the
+    // first lines and the count of the others; the log has every line.
+    void damagedPagesReportCapped_data()
+    {
+        QTest::addColumn<bool>("defensive");
+        QTest::newRow("quick check") << false;
+        QTest::newRow("integrity check of a file from outside") << true;
+    }
+
+    void damagedPagesReportCapped()
+    {
+        QFETCH(bool, defensive);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE INDEX byName ON T(name)"), nullptr).errorCode, 0);
+            for (int i = 0; i < 300; ++i)
+                QCOMPARE(db.querySqlite3(QStringLiteral("INSERT INTO T(recordKey, name, note) VALUES(%1, 'meter %1', "
+                                                        "'%2')")
+                                             .arg(i + 1)
+                                             .arg(QString(40, QLatin1Char('n'))),
+                                         nullptr)
+                             .errorCode,
+                         0);
+        }
+        const QStringList leaves =
+            firstColumn(path, "SELECT pageno FROM dbstat WHERE name = 'T' AND pagetype = 'leaf' ORDER BY pageno");
+        QVERIFY(leaves.size() > 2);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((leaves.at(1).toLongLong() - 1) * 4096 + 8));
+            QCOMPARE(f.write(QByteArray(4096 - 8, '\0')), qint64(4096 - 8));
+        }
+        QStringList lines;
+        for (const QString& row : firstColumn(path, defensive ? "PRAGMA integrity_check" : "PRAGMA quick_check"))
+            lines += row.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() > 20, qPrintable(lines.join(QLatin1Char('\n'))));
+
+        LogCapture log;
+        ErrorCodeString found;
+        if (defensive) {
+            DatabaseHandle outside(path);
+            outside.setDefensive(true);
+            found = outside.querySqlite3(QStringLiteral("SELECT 1"), nullptr);
+        } else {
+            found = DatabaseHandle(path).quickCheck();
+        }
+        QCOMPARE(found.errorCode, 1000 + SQLITE_CORRUPT);
+        const QString shown = QStringList(lines.mid(0, CheckReport::shownLines)).join(QLatin1Char('\n')) + QLatin1Char('\n')
+                              + QStringLiteral("\u2026 and %1 more; the log has them all")
+                                    .arg(lines.size() - CheckReport::shownLines);
+        QVERIFY2(found.errorString.endsWith(QLatin1String(": ") + shown), qPrintable(found.errorString));
+        for (const QString& line : lines)
+            QVERIFY2(log.contains(line), qPrintable(line));
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "database/sqlite/ForeignJournals.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/StaleSuperJournals.h"
 #include "support/TestMain.h"
@@ -325,6 +326,58 @@ private slots:
                  removed ? QStringList{dir.filePath(name)} : QStringList());
         QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
         QCOMPARE(rows(kelm, search), qMakePair(1, 1));
+    }
+
+    // A killed commit of both files, then the data folder moved: the
+    // journals name the super-journal at the old path. One of that name
+    // beside kelm.db is the commit's: nothing is removed or played, the
+    // look names the old folder, and moved back SQLite rolls the whole
+    // commit back. With none beside it, the commit was made.
+    void movedFolderKeepsTheCommit_data()
+    {
+        QTest::addColumn<bool>("superJournalMoved");
+        QTest::newRow("the super-journal beside kelm.db") << true;
+        QTest::newRow("no super-journal") << false;
+    }
+    void movedFolderKeepsTheCommit()
+    {
+        QFETCH(bool, superJournalMoved);
+        QVERIFY(killedCommit(KillAt::SuperJournalDeleted));
+        const QStringList left = superJournals(QDir(dir.path()));
+        QCOMPARE(left.size(), 1);
+        if (!superJournalMoved)
+            QVERIFY(QFile::remove(dir.filePath(left.first())));
+        QTemporaryDir moved;
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString& name : names)
+            QVERIFY(QFile::rename(dir.filePath(name), moved.filePath(name)));
+        const QString movedKelm = moved.filePath(QStringLiteral("kelm.db"));
+        const QString movedSearch = moved.filePath(QStringLiteral("kelm-search.db"));
+        QMap<QString, QByteArray> before;
+        for (const QString& name : names) {
+            QFile file(moved.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before.insert(name, file.readAll());
+        }
+
+        const ForeignJournals::Result found =
+            ForeignJournals::setAside(movedKelm, moved.filePath(QStringLiteral("Archives")));
+        QCOMPARE(found.superJournalFolder, superJournalMoved ? QFileInfo(kelm).absolutePath() : QString());
+        QVERIFY(found.setAside.isEmpty());
+        QVERIFY(found.error.isEmpty());
+        QCOMPARE(StaleSuperJournals::remove({movedKelm, movedSearch}), QStringList());
+        QCOMPARE(QDir(moved.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), names);
+        for (const QString& name : names) {
+            QFile file(moved.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.readAll() == before.value(name), qPrintable(name));
+        }
+        if (!superJournalMoved)
+            return;
+        for (const QString& name : names)
+            QVERIFY(QFile::rename(moved.filePath(name), dir.filePath(name)));
+        QCOMPARE(rows(kelm, search), qMakePair(1, 1));
+        QCOMPARE(superJournals(QDir(dir.path())), QStringList());
     }
 
     void damagedRecordNamesNothing_data()

@@ -8,10 +8,13 @@
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/shell/FontSubstitutions.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -20,6 +23,30 @@ namespace {
 QString screenshotPath(const QString& name)
 {
     return TestScreenshots::path(QStringLiteral("") + name + ".png");
+}
+
+// The spin boxes of the dialog's shown tab whose text it cuts: each is as
+// wide as its longest value needs (its size hint), and its field shows the
+// value it holds whole.
+QStringList cutSpinBoxes(QWidget& dialog)
+{
+    QStringList cut;
+    for (QAbstractSpinBox* spin : dialog.findChildren<QAbstractSpinBox*>()) {
+        if (!spin->isVisible())
+            continue;
+        const QLineEdit* field = spin->findChild<QLineEdit*>();
+        const int needed = spin->fontMetrics().horizontalAdvance(spin->text());
+        // QLineEdit keeps two pixels free on each side of its text.
+        const int shown = field->contentsRect().marginsRemoved(field->textMargins()).width() - 4;
+        if (spin->width() < spin->sizeHint().width() || shown < needed)
+            cut << QStringLiteral("%1 \"%2\": %3 wide (hint %4), text %5 in %6")
+                       .arg(spin->objectName(), spin->text())
+                       .arg(spin->width())
+                       .arg(spin->sizeHint().width())
+                       .arg(needed)
+                       .arg(shown);
+    }
+    return cut;
 }
 
 bool grabTo(QWidget& widget, const QString& name)
@@ -47,7 +74,8 @@ private slots:
         if (!XvfbRun::isInner()) {
             for (const QString& name : names)
                 QFile::remove(screenshotPath(name));
-            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshots");
+            // The smallest screen the program is made for.
+            const XvfbRun::Outcome run = XvfbRun::runSelf("screenshots", QStringLiteral("1280x800x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
                 QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
@@ -58,6 +86,7 @@ private slots:
         }
 
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        FontSubstitutions::install();
         ImportTestDb db;
         QVERIFY(db.makeTemplate());
         QVERIFY(db.reset());
@@ -76,8 +105,14 @@ private slots:
         auto* form = defaults.findChild<QComboBox*>(QStringLiteral("cmbFormDefaults"));
         form->setCurrentIndex(form->findText(QStringLiteral("9")));
         QVERIFY(grabTo(defaults, "u_Defaults"));
+        // Kh and Kt show their three decimals ("1.800"), on both tabs.
+        QCOMPARE(defaults.findChild<QAbstractSpinBox*>(QStringLiteral("spnMtrKh"))->text(), QStringLiteral("1.800"));
+        QStringList cut = cutSpinBoxes(defaults);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         defaults.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
         QVERIFY(grabTo(defaults, "u_Defaults_codes"));
+        cut = cutSpinBoxes(defaults);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         defaults.close();
 
         u_HlnDefileUpdate update(KelmPreferences(), nullptr);

@@ -35,6 +35,24 @@ QByteArray editedWorkbook(const QByteArray& rowsXml, const QByteArray& name = QB
     return handmadeworkbook::zip(parts);
 }
 
+// The workbook of `rowsXml` in `form`, with the bytes `at` past the last
+// `mark` in it replaced by `bytes`.
+QByteArray zip64Edited(const QByteArray& rowsXml, handmadeworkbook::Form form, const QByteArray& mark, int at,
+                       const QByteArray& bytes)
+{
+    QByteArray archive =
+        handmadeworkbook::zip(handmadeworkbook::parts(QStringLiteral("Digit 3"), rowsXml, {"a", "b"}), false, form);
+    const int place = archive.lastIndexOf(mark);
+    return place < 0 ? QByteArray() : archive.replace(place + at, bytes.size(), bytes);
+}
+
+QByteArray le64(quint64 value)
+{
+    QByteArray out;
+    handmadeworkbook::put64(out, value);
+    return out;
+}
+
 } // namespace
 
 class TestHlnCodeImport : public QObject
@@ -327,6 +345,28 @@ private slots:
         twice.append(twice.at(2));
         QTest::newRow("archive entry twice")
             << QString() << handmadeworkbook::zip(twice) << QStringLiteral("Excel failed to open the file.");
+
+        // Zip64 records read as they are written: a count past 32 bits is
+        // over the limit, a size past 63 bits over the entry's; a record
+        // not where its locator says, or an extra field missing, is damage.
+        using handmadeworkbook::Form;
+        const QByteArray record("PK\x06\x06", 4);
+        const QByteArray extra("xl/workbook.xml\x01\x00", 17);
+        QTest::newRow("zip64 end record of 2^32 + 4 entries")
+            << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 32, le64(0x100000004ull))
+            << QStringLiteral("Workbook has more than the limit of 10000 entries.");
+        QTest::newRow("zip64 end record past its locator")
+            << QString() << zip64Edited(cell, Form::Zip64EndRecord, QByteArray("PK\x06\x07", 4), 8, le64(1 << 20))
+            << QStringLiteral("Excel failed to open the file.");
+        QTest::newRow("zip64 central directory past the end")
+            << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 48, le64(~0ull - 8))
+            << QStringLiteral("Excel failed to open the file.");
+        QTest::newRow("zip64 extra field of a size past 2^63")
+            << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 19, le64(~0ull))
+            << QStringLiteral("Workbook entry xl/workbook.xml is larger than the limit of 67108864 bytes.");
+        QTest::newRow("zip64 extra field missing")
+            << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 15, QByteArray("\x09\x00", 2))
+            << QStringLiteral("Excel failed to open the file.");
     }
     void hostileWorkbooksRefused()
     {
@@ -349,27 +389,37 @@ private slots:
     }
 
     // Cells land where their references put them; a cell or row without one
-    // follows the one before.
+    // follows the one before. An archive of the zip64 forms reads as the
+    // plain one.
     void cellPlaces_data()
     {
         QTest::addColumn<QByteArray>("rowsXml");
+        QTest::addColumn<int>("form");
         QTest::addColumn<QByteArray>("csv");
-        QTest::newRow("cells out of order")
-            << QByteArray("<row r=\"1\"><c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"A1\" t=\"s\"><v>0</v></c><c><v>7</v></c></row>")
-            << QByteArray("a,7,b\r\n");
+        const int plain = int(handmadeworkbook::Form::Plain);
+        const QByteArray outOfOrder =
+            "<row r=\"1\"><c r=\"C1\" t=\"s\"><v>1</v></c><c r=\"A1\" t=\"s\"><v>0</v></c><c><v>7</v></c></row>";
+        QTest::newRow("cells out of order") << outOfOrder << plain << QByteArray("a,7,b\r\n");
         QTest::newRow("no references") << QByteArray("<row><c><v>1</v></c><c><v>2</v></c></row><row r=\"3\"><c/><c><v>3</v></c>"
                                                      "</row><row><c r=\"B4\" t=\"b\"><v>1</v></c></row>")
-                                       << QByteArray("1,2\r\n,\r\n,3\r\n,TRUE\r\n");
+                                       << plain << QByteArray("1,2\r\n,\r\n,3\r\n,TRUE\r\n");
         QTest::newRow("empty cells of every type")
             << QByteArray("<row r=\"2\"><c r=\"A2\" t=\"s\"/><c r=\"B2\" t=\"b\"/><c r=\"C2\" t=\"n\"/>"
                           "<c r=\"D2\" t=\"s\"><v>1</v></c></row>")
-            << QByteArray(",,,\r\n,,,b\r\n");
+            << plain << QByteArray(",,,\r\n,,,b\r\n");
+        QTest::newRow("a zip64 end record") << outOfOrder << int(handmadeworkbook::Form::Zip64EndRecord)
+                                            << QByteArray("a,7,b\r\n");
+        QTest::newRow("zip64 extra fields") << outOfOrder << int(handmadeworkbook::Form::Zip64Extras)
+                                            << QByteArray("a,7,b\r\n");
     }
     void cellPlaces()
     {
         QFETCH(QByteArray, rowsXml);
+        QFETCH(int, form);
         const QString path = dir.filePath(QStringLiteral("places.xlsx"));
-        QVERIFY(handmadeworkbook::write(path, editedWorkbook(rowsXml)));
+        QVERIFY(handmadeworkbook::write(
+            path, handmadeworkbook::zip(handmadeworkbook::parts(QStringLiteral("Digit 3"), rowsXml, {"a", "b"}), false,
+                                        handmadeworkbook::Form(form))));
         const QString out = dir.filePath(QStringLiteral("places.csv"));
         QCOMPARE(HlnCodeTable::importFromExcel(path, QStringLiteral("Digit 3"), out).errorString, QString());
         QTEST(readAll(out), "csv");

@@ -45,8 +45,22 @@ inline void put32(QByteArray& out, quint32 v)
     out.append(reinterpret_cast<const char*>(b), 4);
 }
 
+inline void put64(QByteArray& out, quint64 v)
+{
+    uchar b[8];
+    qToLittleEndian(v, b);
+    out.append(reinterpret_cast<const char*>(b), 8);
+}
+
+// Where an archive keeps its counts, sizes and places: in the fields of
+// its end record and entries, in a zip64 end record (the end record's
+// fields at their most), or in a zip64 extra field of each central entry
+// (the entry's sizes and offset at their most).
+enum class Form { Plain, Zip64EndRecord, Zip64Extras };
+
 // A ZIP archive of the parts, each deflated (or, with `stored`, as it is).
-inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts, bool stored = false)
+inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts, bool stored = false,
+                      Form form = Form::Plain)
 {
     QByteArray out;
     QByteArray directory;
@@ -67,28 +81,56 @@ inline QByteArray zip(const QVector<QPair<QByteArray, QByteArray>>& parts, bool 
         put16(out, 0);
         out += part.first + packed;
 
+        const bool extras = form == Form::Zip64Extras;
         put32(directory, 0x02014b50);
-        for (const quint16 v : {quint16(20), quint16(20), quint16(0), method, quint16(0), quint16(0x5021)})
+        const quint16 version = form == Form::Plain ? 20 : 45;
+        for (const quint16 v : {version, version, quint16(0), method, quint16(0), quint16(0x5021)})
             put16(directory, v);
         put32(directory, crc);
-        put32(directory, quint32(packed.size()));
-        put32(directory, quint32(part.second.size()));
+        put32(directory, extras ? 0xffffffffu : quint32(packed.size()));
+        put32(directory, extras ? 0xffffffffu : quint32(part.second.size()));
         put16(directory, quint16(part.first.size()));
-        for (int i = 0; i < 4; ++i)
-            put16(directory, 0); // extra, comment, disk, internal attributes
+        put16(directory, extras ? 28 : 0);
+        for (int i = 0; i < 3; ++i)
+            put16(directory, 0); // comment, disk, internal attributes
         put32(directory, 0);
-        put32(directory, offset);
+        put32(directory, extras ? 0xffffffffu : offset);
         directory += part.first;
+        if (extras) {
+            put16(directory, 0x0001);
+            put16(directory, 24);
+            put64(directory, quint64(part.second.size()));
+            put64(directory, quint64(packed.size()));
+            put64(directory, offset);
+        }
     }
     const quint32 directoryOffset = quint32(out.size());
     out += directory;
+    const bool endRecord = form == Form::Zip64EndRecord;
+    if (endRecord) {
+        const quint64 recordOffset = quint64(out.size());
+        put32(out, 0x06064b50);
+        put64(out, 44);
+        put16(out, 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, quint64(parts.size()));
+        put64(out, quint64(parts.size()));
+        put64(out, quint64(directory.size()));
+        put64(out, directoryOffset);
+        put32(out, 0x07064b50);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, quint16(parts.size()));
-    put16(out, quint16(parts.size()));
-    put32(out, quint32(directory.size()));
-    put32(out, directoryOffset);
+    put16(out, endRecord ? 0xffff : quint16(parts.size()));
+    put16(out, endRecord ? 0xffff : quint16(parts.size()));
+    put32(out, endRecord ? 0xffffffffu : quint32(directory.size()));
+    put32(out, endRecord ? 0xffffffffu : directoryOffset);
     put16(out, 0);
     return out;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -56,6 +59,53 @@ os.kill(os.getpid(), signal.SIGKILL)
         sqlite3_close(db);
         return made && QFile::remove(path) && QFile::rename(half, path)
                && QFile::rename(half + QStringLiteral("-journal"), journal);
+    }
+
+    // The hot journal of `path` as a commit of it and its search file
+    // leaves it when the data folder is moved from `oldFolder` after the
+    // commit was cut off: the journal names its super-journal `superName`
+    // in `oldFolder`, and that super-journal, listing the journal there,
+    // stands beside `path`.
+    static bool movedWithSuperJournal(const QString& path, const QString& oldFolder, const QString& superName)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray header = file.read(100);
+        file.close();
+        if (header.size() < 100)
+            return false;
+        // SQLite's record at a journal's end that names its list: the lock
+        // page's number, the name, its length and checksum, the magic.
+        const quint32 pageSize = (quint32(uchar(header.at(16))) << 8) | uchar(header.at(17));
+        const QByteArray superPath = QFile::encodeName(QDir(oldFolder).filePath(superName));
+        quint32 sum = 0;
+        for (const char c : superPath)
+            sum += quint32(qint32(static_cast<signed char>(c)));
+        QByteArray record(4, '\0');
+        qToBigEndian<quint32>(0x40000000u / pageSize + 1, record.data());
+        record += superPath;
+        QByteArray numbers(8, '\0');
+        qToBigEndian<quint32>(quint32(superPath.size()), numbers.data());
+        qToBigEndian<quint32>(sum, numbers.data() + 4);
+        record += numbers + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        QFile journal(path + QStringLiteral("-journal"));
+        if (!journal.open(QIODevice::Append) || journal.write(record) != record.size())
+            return false;
+        journal.close();
+        QFile super(QFileInfo(path).absoluteDir().filePath(superName));
+        const QByteArray list = QFile::encodeName(QDir(oldFolder).filePath(QStringLiteral("kelm.db-journal"))) + '\0';
+        return super.open(QIODevice::WriteOnly | QIODevice::NewOnly) && super.write(list) == list.size();
+    }
+
+    // What a writer of `from` left (its -journal, or its -wal with its
+    // -shm) put beside `to` under `to`'s names.
+    static bool moveJournal(const QString& from, const QString& to, bool wal)
+    {
+        if (!wal)
+            return QFile::rename(from + QStringLiteral("-journal"), to + QStringLiteral("-journal"));
+        return QFile::rename(from + QStringLiteral("-wal"), to + QStringLiteral("-wal"))
+               && QFile::rename(from + QStringLiteral("-shm"), to + QStringLiteral("-shm"));
     }
 
     // A journal SQLite takes for hot: a file whose header is not zeroed.

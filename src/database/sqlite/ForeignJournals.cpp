@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtEndian>
 
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,17 +59,50 @@ bool readAt(int fd, void* buffer, qint64 bytes, qint64 offset)
     return ::pread(fd, buffer, size_t(bytes), off_t(offset)) == ssize_t(bytes);
 }
 
-enum class Verdict { NotPlayed, Belongs, Foreign };
+enum class Verdict { NotPlayed, Belongs, Untied, Foreign };
+
+bool sameBytes(const QByteArray& a, const QByteArray& b, int from, int to)
+{
+    return a.size() >= to && b.size() >= to && std::memcmp(a.constData() + from, b.constData() + from, size_t(to - from)) == 0;
+}
+
+// Whether the file's page 1 (`filePage`) follows from the journal's record
+// of it (`recorded`, page 1 as it was before the journal's commit). Page 1
+// is held by the b-tree for the whole transaction, so it is never spilled:
+// only the commit writes it, and the commit raises the change counter.
+// With the record's counter the file's page 1 is the one the journal began
+// from, byte for byte. With the counter one higher the commit wrote its
+// page 1 before it was cut off: what the commit computes (page count,
+// free list, schema cookie, the schema's b-tree, the versions it writes)
+// may differ, but never the bytes it cannot change (the magic, page size,
+// reserved space, payload fractions, text encoding, the reserved zeros), and
+// it writes the "valid for" number with the counter.
+bool tiedByPageOne(const QByteArray& recorded, const QByteArray& filePage)
+{
+    if (recorded.size() < 100 || filePage.size() < 100)
+        return false;
+    const auto* record = reinterpret_cast<const unsigned char*>(recorded.constData());
+    const auto* file = reinterpret_cast<const unsigned char*>(filePage.constData());
+    const quint32 before = be32(record + 24);
+    const quint32 counter = be32(file + 24);
+    if (counter == before)
+        return recorded == filePage;
+    if (counter != before + 1)
+        return false;
+    return sameBytes(recorded, filePage, 0, 18) && sameBytes(recorded, filePage, 20, 24)
+           && sameBytes(recorded, filePage, 56, 60) && sameBytes(recorded, filePage, 72, 92) && be32(file + 92) == counter;
+}
 
 // What SQLite's roll-back of the journal on `fd` (of `size` bytes) would
-// do to the file with `header` (its first 100 bytes, `fileSize` bytes in
-// all): play nothing, or play a journal that is or is not the file's. The
-// records are read as SQLite reads them: the header's sector and page
-// sizes, each segment's record count and checksum seed, and a stop at the
-// first record that is short, names page 0 or the lock page, or fails its
-// checksum.
-Verdict judge(int fd, qint64 size, const unsigned char* header, qint64 fileSize)
+// do to the file with `filePage` (its page 1, `fileSize` bytes in all):
+// play nothing, or play a journal that is or is not the file's, or one
+// that nothing ties to it. The records are read as SQLite reads them: the
+// header's sector and page sizes, each segment's record count and checksum
+// seed, and a stop at the first record that is short, names page 0 or the
+// lock page, or fails its checksum.
+Verdict judge(int fd, qint64 size, const QByteArray& filePage, qint64 fileSize)
 {
+    const auto* header = reinterpret_cast<const unsigned char*>(filePage.constData());
     unsigned char first[kJournalHeader];
     if (size < kJournalHeader || !readAt(fd, first, kJournalHeader, 0)
         || std::memcmp(first, kJournalMagic, sizeof kJournalMagic) != 0)
@@ -89,6 +124,8 @@ Verdict judge(int fd, qint64 size, const unsigned char* header, qint64 fileSize)
     std::vector<unsigned char> page(pageSize);
     unsigned char* data = page.data();
     QByteArray pageOne;
+    // Records SQLite would write into the file.
+    qint64 played = 0;
     qint64 offset = 0;
     bool stopped = false;
     for (bool firstSegment = true; !stopped && pageOne.isEmpty(); firstSegment = false) {
@@ -129,22 +166,26 @@ Verdict judge(int fd, qint64 size, const unsigned char* header, qint64 fileSize)
                 stopped = true;
                 break;
             }
+            ++played;
             if (pgno == 1) {
-                pageOne = QByteArray(reinterpret_cast<const char*>(data), 100);
+                pageOne = QByteArray(reinterpret_cast<const char*>(data), int(pageSize));
                 break;
             }
         }
     }
-    const quint32 counter = be32(header + 24);
-    if (!pageOne.isEmpty()) {
-        const quint32 before = be32(reinterpret_cast<const unsigned char*>(pageOne.constData()) + 24);
-        return counter == before || counter == before + 1 ? Verdict::Belongs : Verdict::Foreign;
-    }
+    if (!pageOne.isEmpty())
+        return tiedByPageOne(pageOne, filePage) ? Verdict::Belongs : Verdict::Foreign;
     // Page 1 unchanged: its page count is the one the journal began from
     // (where a writer left it valid; else the file's size gives it).
+    const quint32 counter = be32(header + 24);
     const quint32 counted = be32(header + 28);
     const quint64 pages = counted != 0 && be32(header + 92) == counter ? counted : quint64(fileSize) / pageSize;
-    return pages == startPages ? Verdict::Belongs : Verdict::Foreign;
+    if (pages != startPages)
+        return Verdict::Foreign;
+    // The program's own commits journal page 1 when they raise the counter:
+    // a journal that writes pages without it was cut off before that, and
+    // the size is all that ties it to the file.
+    return played > 0 ? Verdict::Untied : Verdict::Belongs;
 }
 
 // A free name in `folder` for a file set aside now.
@@ -195,7 +236,7 @@ bool moveAside(ForeignJournals::Result& result, const QString& from, const QStri
                            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), moved);
         return false;
     }
-    result.setAside.append(ForeignJournals::SetAside{from, to, why});
+    result.setAside.append(ForeignJournals::SetAside{from, to, why, QString()});
     return true;
 }
 
@@ -235,6 +276,115 @@ struct FileLock
         return false;
     }
 };
+
+// The first `bytes` of the file, through SQLite's descriptor of it; zeros
+// past its end.
+bool readStart(sqlite3_file* file, QByteArray* out, int bytes)
+{
+    out->fill('\0', bytes);
+    const int rc = file->pMethods->xRead(file, out->data(), bytes, 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// A new file at `to` (which must not exist) with the `size` bytes `read`
+// gives, synced; an empty string, or why it failed (nothing is left at
+// `to` then).
+QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 size, const QString& to)
+{
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return out.errorString();
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray buffer(int(qMin(size, kChunk)), '\0');
+    QString error;
+    for (qint64 at = 0; at < size && error.isEmpty(); at += kChunk) {
+        const qint64 bytes = qMin(kChunk, size - at);
+        if (!read(buffer.data(), bytes, at))
+            error = QStringLiteral("it cannot be read");
+        else if (out.write(buffer.constData(), bytes) != bytes)
+            error = out.errorString();
+    }
+    if (error.isEmpty() && (!out.flush() || ::fsync(out.handle()) != 0))
+        error = out.errorString();
+    out.close();
+    if (!error.isEmpty())
+        out.remove();
+    return error;
+}
+
+bool rollbackHeader(const unsigned char* header)
+{
+    return FileLooks::isSqliteHeader(header) && header[18] == 1 && header[19] == 1;
+}
+
+// A write-ahead log beside a file whose header says rollback, moved with
+// its shared-memory file under the file's exclusive lock (a connection
+// that has the log open holds the file's shared lock); false where a move
+// failed.
+bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
+                      const QString& wal, const QString& folder)
+{
+    unsigned char header[100];
+    qint64 size = 0;
+    if (!FileLooks::readHeader(lock.db, "main", header, &size) || size < 100 || !rollbackHeader(header))
+        return true;
+    if (!lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
+        qWarning().noquote() << Q_FUNC_INFO << "A write-ahead log stands beside" << databasePath
+                             << "in rollback mode, and the file's lock to move it cannot be taken: left as it is";
+        return true;
+    }
+    qint64 bytes = 0;
+    if (!regularFile(wal, &bytes) || bytes == 0)
+        return true;
+    if (!moveAside(result, wal, folder, QStringLiteral("foreignWal"), QStringLiteral("-wal"),
+                   ForeignJournals::Why::OtherWal))
+        return false;
+    ForeignJournals::SetAside& moved = result.setAside.last();
+    const QString shm = databasePath + QStringLiteral("-shm");
+    const QString shmTo = moved.to.chopped(4) + QStringLiteral("-shm");
+    if (!regularFile(shm, &bytes))
+        return true;
+    const QString problem = OwnFolder::moveInto(shm, folder, QFileInfo(shmTo).fileName());
+    if (!problem.isEmpty()) {
+        result.error = QStringLiteral("Could not move %1 to %2: %3")
+                           .arg(QDir::toNativeSeparators(shm), QDir::toNativeSeparators(shmTo), problem);
+        return false;
+    }
+    moved.with = shmTo;
+    return true;
+}
+
+// Copies of the file (through the lock's descriptor) and of its journal
+// in `folder`, so that a play of the journal can be undone.
+bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
+                    const QString& journal, int journalFd, qint64 journalSize, const QString& folder)
+{
+    QString problem = OwnFolder::make(folder);
+    const QString to = problem.isEmpty() ? freeName(folder, QStringLiteral("beforeJournal"), QString()) : QString();
+    const QString journalTo = to + QStringLiteral("-journal");
+    sqlite3_int64 size = 0;
+    if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &size) != SQLITE_OK)
+        problem = QStringLiteral("its size cannot be read");
+    if (problem.isEmpty())
+        problem = copyOut(
+            [&lock](char* p, qint64 n, qint64 at) { return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK; },
+            qint64(size), to);
+    QString failed = databasePath;
+    if (problem.isEmpty()) {
+        problem = copyOut([journalFd](char* p, qint64 n, qint64 at) { return readAt(journalFd, p, n, at); }, journalSize,
+                          journalTo);
+        failed = journal;
+        if (!problem.isEmpty())
+            QFile::remove(to);
+    }
+    if (!problem.isEmpty()) {
+        result.error = QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: %3")
+                           .arg(QDir::toNativeSeparators(failed), QDir::toNativeSeparators(folder), problem);
+        return false;
+    }
+    result.setAside.append(ForeignJournals::SetAside{databasePath, to, ForeignJournals::Why::KeptBeforePlay, journalTo});
+    return true;
+}
 
 } // namespace
 
@@ -277,37 +427,73 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         }
         return result;
     }
+    if (walHolds && !setAsideOtherWal(result, lock, databasePath, wal, folder))
+        return result;
     if (!hotLooking)
         return result;
     // A journal that names a super-journal no longer there belongs to a
-    // commit that was made: SQLite plays nothing of it.
+    // commit that was made: SQLite plays nothing of it. One of that name
+    // beside the file says the folder was moved in the middle of the
+    // commit: without it SQLite would drop the journal unplayed.
     const QString super = StaleSuperJournals::namedBy(journal);
-    if (!super.isEmpty() && !QFileInfo::exists(super))
+    if (!super.isEmpty() && !QFileInfo::exists(super)) {
+        const QFileInfo named(super);
+        qint64 bytes = 0;
+        if (regularFile(QFileInfo(databasePath).absoluteDir().filePath(named.fileName()), &bytes))
+            result.superJournalFolder = named.absolutePath();
         return result;
+    }
     unsigned char header[100];
     qint64 size = 0;
     if (!FileLooks::readHeader(lock.db, "main", header, &size))
         return result;
+    QByteArray pageOne;
+    if (!readStart(lock.file, &pageOne, int(qMax<quint32>(100, pageSizeOf(header)))))
+        return result;
     const int fd = FileLooks::openRegular(journal);
     if (fd < 0)
         return result;
+    const auto closeJournal = qScopeGuard([fd] { ::close(fd); });
     struct stat opened;
     const Verdict verdict =
-        ::fstat(fd, &opened) == 0 ? judge(fd, qint64(opened.st_size), header, size) : Verdict::NotPlayed;
-    ::close(fd);
+        ::fstat(fd, &opened) == 0 ? judge(fd, qint64(opened.st_size), pageOne, size) : Verdict::NotPlayed;
     if (verdict == Verdict::Belongs)
         result.ownHotJournal = true;
-    if (verdict != Verdict::Foreign)
+    if (verdict != Verdict::Foreign && verdict != Verdict::Untied)
+        return result;
+    // The file guard refuses a journal of another name or owner: nothing
+    // is played, and the start stops on it.
+    if (verdict == Verdict::Untied && (opened.st_nlink != 1 || opened.st_uid != ::geteuid()))
         return result;
     // Under the file's exclusive lock, as SQLite plays one: no other
     // connection begins a commit meanwhile.
     if (!lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
-        qWarning().noquote() << Q_FUNC_INFO << "A journal of another file stands beside" << databasePath
-                             << "and the file's lock to move it cannot be taken: left as it is";
+        qWarning().noquote() << Q_FUNC_INFO << "A journal that is not tied to" << databasePath
+                             << "stands beside it, and the file's lock to move or copy it cannot be taken: left as it is";
+        // Never played before the file is kept.
+        if (verdict == Verdict::Untied)
+            result.error = QStringLiteral("Could not keep a copy of %1 before its journal is played: another "
+                                          "connection holds the file")
+                               .arg(QDir::toNativeSeparators(databasePath));
         return result;
     }
-    if (FileLooks::idOf(journal) == FileLooks::Id{quint64(opened.st_dev), quint64(opened.st_ino)})
+    if (FileLooks::idOf(journal) != FileLooks::Id{quint64(opened.st_dev), quint64(opened.st_ino)})
+        return result;
+    if (verdict == Verdict::Foreign)
         moveAside(result, journal, folder, QStringLiteral("foreignJournal"), QStringLiteral("-journal"),
                   Why::OtherFile);
+    else if (keepBeforePlay(result, lock, databasePath, journal, fd, qint64(opened.st_size), folder))
+        result.ownHotJournal = true;
     return result;
+}
+
+bool ForeignJournals::headerSaysRollback(const QString& databasePath)
+{
+    qint64 size = 0;
+    if (!regularFile(databasePath, &size) || size < 100)
+        return false;
+    FileLock lock;
+    unsigned char header[100];
+    return lock.open(databasePath) && FileLooks::readHeader(lock.db, "main", header, &size) && size >= 100
+           && rollbackHeader(header);
 }

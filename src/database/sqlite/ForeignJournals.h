@@ -6,17 +6,21 @@
 // The journals beside kelm.db that are not its own, set aside before any
 // connection reads it (a read plays a hot journal into whatever file
 // stands at the name). A rollback journal or write-ahead log beside a
-// missing or empty file was left by a file that is gone. A hot journal
-// beside a file is that file's only when the record of page 1 that SQLite
-// would play holds the header the file has (its change counter), or the
-// one the journal's commit wrote (the counter one higher; every commit
-// journals page 1 when it writes the counter), with the file's page size.
-// A journal without such a record had not reached its commit and never
-// changed page 1, so the file's header still gives the size the journal
-// began from. A file that is no SQLite database has no journal. Journals
-// are read without blocking or following a link, and only while no other
-// connection holds the file's write lock; a journal that is not hot, or
-// that SQLite would not play, is left to SQLite.
+// missing or empty file was left by a file that is gone; a write-ahead log
+// beside a file whose header says rollback (SQLite writes the WAL mark
+// before the log's first frame, and takes it back only once the log is
+// checkpointed and gone) is another file's. A hot journal beside a file is
+// that file's only when the record of page 1 that SQLite would play is the
+// file's page 1 (page 1 is written only by a commit, which raises the
+// change counter), or the one the journal's commit went on to write (the
+// counter one higher), with the file's page size. A journal without such a
+// record had not reached its commit and never changed page 1, so the
+// file's header still gives the size the journal began from; nothing more
+// ties it to the file, so the file and the journal are copied to Archives
+// before it is played. A file that is no SQLite database has no journal.
+// Journals are read without blocking or following a link, and only while
+// no other connection holds the file's write lock; a journal that is not
+// hot, or that SQLite would not play, is left to SQLite.
 class ForeignJournals
 {
 public:
@@ -27,25 +31,44 @@ public:
         NoDatabase,
         // A hot journal written for another file.
         OtherFile,
+        // A write-ahead log beside a file whose header says rollback
+        // (`with`: where its shared-memory file went, if there was one).
+        OtherWal,
+        // Not moved: `from` (the file) was copied to `to`, its untied
+        // journal to `with`, and the journal is played.
+        KeptBeforePlay,
     };
     struct SetAside
     {
         QString from;
         QString to;
         Why why = Why::NoDatabase;
+        QString with;
     };
     struct Result
     {
         QVector<SetAside> setAside;
         // A hot journal of the file's own stays: the first read plays it.
         bool ownHotJournal = false;
-        // Why a move failed (what was moved before it stays moved).
+        // Why a move or copy failed (what was moved before it stays moved).
         QString error;
+        // The hot journal names a super-journal in this folder, where none
+        // stands, and one of that name stands beside the file: the data
+        // folder was moved in the middle of a commit. Nothing was changed,
+        // and the start must not go on (a read would drop the journal).
+        QString superJournalFolder;
     };
 
     // Moves what is not the database's own into `folder` by a rename
     // (orphanJournal-<ms>.db-journal, orphanWal-<ms>.db-wal,
-    // foreignJournal-<ms>.db-journal): nothing is deleted or played. Run
-    // before the first connection to the file opens.
+    // foreignJournal-<ms>.db-journal, foreignWal-<ms>.db-wal with
+    // foreignWal-<ms>.db-shm), and copies what an untied journal overwrites
+    // (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal): nothing
+    // is deleted or played. Run before the first connection to the file
+    // opens.
     static Result setAside(const QString& databasePath, const QString& folder);
+
+    // The file's header says rollback journal (write and read versions
+    // 1/1): a write-ahead log beside it is not its own.
+    static bool headerSaysRollback(const QString& databasePath);
 };

@@ -1,5 +1,6 @@
 #include "database/sqlite/SqliteConnection.h"
 
+#include "database/sqlite/CheckReport.h"
 #include "database/sqlite/DefensiveLimits.h"
 #include "database/sqlite/SqliteErrors.h"
 #include "database/sqlite/SqliteFileGuard.h"
@@ -135,9 +136,12 @@ ErrorCodeString SqliteConnection::checkIntegrity(const QString& path)
                                                                        "longer than a file of this size may take"));
     if (result.errorCode != 0)
         return result;
-    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("integrity_check"));
-    if (answer != QLatin1String("ok"))
-        return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("Database failed its integrity check: ") + answer);
+    QStringList answer;
+    for (const KeyValues& row : rows)
+        answer << row.value(QStringLiteral("integrity_check"));
+    if (answer != QStringList{QStringLiteral("ok")})
+        return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("Database failed its integrity check: ")
+                                                          + CheckReport::logged(Q_FUNC_INFO, answer));
     return ErrorCodeString();
 }
 

@@ -1,6 +1,7 @@
 // A builder's pieces, what they give back, and what the connection wrote.
 #include "database/sqlite/SqliteConnection.h"
 
+#include "database/sqlite/CheckReport.h"
 #include "database/sqlite/FileLooks.h"
 
 #include <QScopeGuard>
@@ -74,8 +75,11 @@ ErrorCodeString SqliteConnection::quickCheck()
     const ErrorCodeString read = runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
     if (read.errorCode != 0)
         return read;
-    const QString answer = rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("quick_check"));
-    if (answer == QLatin1String("ok"))
+    QStringList answer;
+    for (const KeyValues& row : rows)
+        answer << row.value(QStringLiteral("quick_check"));
+    if (answer == QStringList{QStringLiteral("ok")})
         return ErrorCodeString();
-    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ") + answer);
+    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ")
+                                                      + CheckReport::logged(Q_FUNC_INFO, answer));
 }

@@ -154,12 +154,18 @@ QStringList StaleSuperJournals::remove(const QStringList& databases)
         return {};
     // The names that hot journals of these files give, as the files they are.
     QSet<QString> live;
+    // The names of super-journals hot journals give at a path where none
+    // stands: the folder was moved, and one of that name here is theirs.
+    QSet<QString> moved;
     for (const QString& database : databases) {
         if (!hasHotJournal(database))
             continue;
-        const QString named = canonical(namedBy(journalOf(database)));
+        const QString given = namedBy(journalOf(database));
+        const QString named = canonical(given);
         if (!named.isEmpty())
             live.insert(named);
+        else if (!given.isEmpty())
+            moved.insert(QFileInfo(given).fileName());
     }
     const QDir folder = QFileInfo(databases.first()).absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
@@ -171,7 +177,7 @@ QStringList StaleSuperJournals::remove(const QStringList& databases)
                 continue;
             const QString path = folder.absoluteFilePath(name);
             const QString superJournal = canonical(path);
-            if (live.contains(superJournal))
+            if (live.contains(superJournal) || moved.contains(name))
                 continue;
             // A file of another commit may still need it to roll back.
             QStringList journals;

@@ -14,8 +14,9 @@ public:
     // Removes, from the folder of the first of `databases` (kelm.db and the
     // files it attaches), every super-journal of these files that no hot
     // journal names: neither a journal of these files nor one that the
-    // super-journal's own list gives. Only files named as SQLite names them
-    // are looked at. Returns the paths removed.
+    // super-journal's own list gives, nor one whose file name a hot journal
+    // gives at a path where none stands (the folder was moved). Only files
+    // named as SQLite names them are looked at. Returns the paths removed.
     static QStringList remove(const QStringList& databases);
 
     // Whether `fileName` is a super-journal name SQLite gives the database

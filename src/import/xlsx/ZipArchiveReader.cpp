@@ -1,6 +1,9 @@
 #include "import/xlsx/ZipArchiveReader.h"
 
+#include <QVector>
 #include <QtEndian>
+
+#include <limits>
 
 #include <zlib.h>
 
@@ -14,6 +17,34 @@ quint16 u16(const QByteArray& b, int at)
 quint32 u32(const QByteArray& b, int at)
 {
     return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(b.constData() + at));
+}
+
+quint64 u64(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint64>(reinterpret_cast<const uchar*>(b.constData() + at));
+}
+
+// The fields of a central entry that its own have no room for (each of
+// those at 0xffffffff, in the order given), from its zip64 extra field
+// within [at, end). False where the field is missing or too short.
+bool fromZip64Extra(const QByteArray& dir, int at, int end, const QVector<quint64*>& fields)
+{
+    while (at + 4 <= end) {
+        const quint16 id = u16(dir, at);
+        const int length = u16(dir, at + 2);
+        at += 4;
+        if (at + length > end)
+            return false;
+        if (id == 0x0001) {
+            if (length < 8 * fields.size())
+                return false;
+            for (int i = 0; i < fields.size(); ++i)
+                *fields.at(i) = u64(dir, at + 8 * i);
+            return true;
+        }
+        at += length;
+    }
+    return false;
 }
 
 ErrorCodeString notZip()
@@ -56,41 +87,67 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
     }
     if (eocd < 0)
         return notZip();
-    const int count = u16(tail, eocd + 10);
-    const qint64 dirSize = u32(tail, eocd + 12);
-    const qint64 dirOffset = u32(tail, eocd + 16);
-    if (count > limits_.maxEntries)
+    quint64 count = u16(tail, eocd + 10);
+    quint64 dirSize = u32(tail, eocd + 12);
+    quint64 dirOffset = u32(tail, eocd + 16);
+    // A field at its most defers to the zip64 end record, which the
+    // locator just before the end record names.
+    const qint64 locator = size - tailSize + eocd - 20;
+    if ((count == 0xffffu || dirSize == 0xffffffffu || dirOffset == 0xffffffffu) && eocd >= 20
+        && u32(tail, eocd - 20) == 0x07064b50) {
+        const quint64 at = u64(tail, eocd - 12);
+        if (at > quint64(locator) || quint64(locator) - at < 56 || !file_.seek(qint64(at)))
+            return notZip();
+        const QByteArray record = file_.read(56);
+        if (record.size() != 56 || u32(record, 0) != 0x06064b50)
+            return notZip();
+        count = u64(record, 32);
+        dirSize = u64(record, 40);
+        dirOffset = u64(record, 48);
+    }
+    if (count > quint64(limits_.maxEntries))
         return refuse(QStringLiteral("Workbook has more than the limit of %1 entries.")
                                       .arg(limits_.maxEntries));
-    if (dirOffset + dirSize > size || !file_.seek(dirOffset))
+    if (dirOffset > quint64(size) || dirSize > quint64(size) - dirOffset || !file_.seek(qint64(dirOffset)))
         return notZip();
-    const QByteArray dir = file_.read(dirSize);
-    if (dir.size() != dirSize)
+    const QByteArray dir = file_.read(qint64(dirSize));
+    if (quint64(dir.size()) != dirSize)
         return notZip();
     int at = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < int(count); ++i) {
         if (at + 46 > dir.size() || u32(dir, at) != 0x02014b50)
             return notZip();
         Entry e;
         const quint16 flags = u16(dir, at + 8);
         e.method = u16(dir, at + 10);
         e.crc = u32(dir, at + 16);
-        e.compressedSize = u32(dir, at + 20);
-        e.size = u32(dir, at + 24);
+        quint64 compressedSize = u32(dir, at + 20);
+        quint64 entrySize = u32(dir, at + 24);
         const int nameLength = u16(dir, at + 28);
         const int extraLength = u16(dir, at + 30);
         const int commentLength = u16(dir, at + 32);
-        e.localOffset = u32(dir, at + 42);
+        quint64 localOffset = u32(dir, at + 42);
         if (at + 46 + nameLength > dir.size())
             return notZip();
         const QString name = QString::fromUtf8(dir.mid(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
+        const int extra = at + 46 + nameLength;
+        at = extra + extraLength + commentLength;
         if (flags & 0x1)
             return refuse(QStringLiteral("Encrypted workbooks are not supported."));
-        if (e.size == 0xffffffffu || e.compressedSize == 0xffffffffu || e.localOffset == 0xffffffffu)
-            return refuse(QStringLiteral("Workbook entry %1 is larger than the limit of %2 bytes.")
-                                          .arg(name)
-                                          .arg(limits_.maxEntrySize));
+        QVector<quint64*> wide;
+        for (quint64* field : {&entrySize, &compressedSize, &localOffset}) {
+            if (*field == 0xffffffffu)
+                wide.append(field);
+        }
+        if (!wide.isEmpty() && (extra + extraLength > dir.size() || !fromZip64Extra(dir, extra, extra + extraLength, wide)))
+            return notZip();
+        // What lies in the archive lies within its size; a size past
+        // qint64's is refused by the limit as any large one.
+        if (!wide.isEmpty() && (compressedSize > quint64(size) || localOffset > quint64(size)))
+            return notZip();
+        e.compressedSize = qint64(compressedSize);
+        e.localOffset = qint64(localOffset);
+        e.size = qint64(qMin<quint64>(entrySize, quint64(std::numeric_limits<qint64>::max())));
         // Which of the two a reader takes is its own choice.
         if (entries_.contains(name))
             return ErrorCodeString(4, QStringLiteral("Workbook entry %1 appears twice in the archive.").arg(name));

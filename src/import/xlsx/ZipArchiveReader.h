@@ -8,10 +8,11 @@
 #include <QString>
 #include <QStringList>
 
-// Reads entries of a ZIP archive (stored or deflated) from an untrusted
-// file. The archive size, the entry count, each entry's size and its
-// compression ratio are bounded; a refused archive or entry gives code 4
-// naming the limit.
+// Reads entries of a ZIP archive (stored or deflated; its counts, sizes and
+// places in its own fields or in its zip64 records) from an untrusted file.
+// The archive size, the entry count, each entry's size and its compression
+// ratio are bounded; a refused archive or entry gives code 4 naming the
+// limit.
 class ZipArchiveReader
 {
 public:

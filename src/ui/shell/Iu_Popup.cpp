@@ -1,15 +1,34 @@
 #include "ui/shell/Iu_Popup.h"
 
+#include "ui/shell/WindowFit.h"
+
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 QString localDatabasePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("kelm.db"));
+}
+
+QMargins frameOf(const QWidget* window)
+{
+    const QRect client = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                    outer.bottom() - client.bottom());
 }
 } // namespace
 
@@ -35,5 +54,73 @@ void Iu_Popup::showEvent(QShowEvent* event)
 {
     // QDialog's own handling (placing over the parent) is left out on purpose.
     QWidget::showEvent(event);
+    fitScrolledText();
     resize(sizeHint());
+    // Moved only where it sticks out of its screen.
+    if (const QScreen* on = screen()) {
+        const QMargins frame = drawnFrame();
+        const QPoint place = WindowFit::placed(geometry(), frame, on->availableGeometry());
+        if (place != geometry().topLeft())
+            move(place - QPoint(frame.left(), frame.top()));
+    }
+}
+
+void Iu_Popup::scrollTextWithin(QScrollArea* area, QLabel* text)
+{
+    textArea = area;
+    scrolledText = text;
+}
+
+QMargins Iu_Popup::drawnFrame() const
+{
+    return frameOf(this);
+}
+
+QMargins Iu_Popup::frameOrTitleBar() const
+{
+    const QMargins own = drawnFrame();
+    if (!own.isNull())
+        return own;
+    // Before the window manager frames this one: the frame of a window it framed.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* window : windows) {
+        const QMargins frame = window != this && window->isVisible() ? frameOf(window) : QMargins();
+        if (!frame.isNull())
+            return frame;
+    }
+    return QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
+}
+
+void Iu_Popup::fitScrolledText()
+{
+    const QScreen* on = screen();
+    if (!textArea || !scrolledText || !on || !layout())
+        return;
+    // The width the text wraps to within the popup, then the width the
+    // popup's layout gives it.
+    const QMargins margins = layout()->contentsMargins();
+    textArea->setMinimumWidth(std::min({scrolledText->sizeHint().width(), scrolledText->maximumWidth(),
+                                        maximumWidth() - margins.left() - margins.right()}));
+    textArea->setFixedHeight(scrolledText->fontMetrics().lineSpacing());
+    // A nested layout keeps its old size until the whole tree is activated again.
+    const auto relayout = [this] {
+        layout()->invalidate();
+        layout()->activate();
+        resize(sizeHint());
+    };
+    relayout();
+    const int width = textArea->width();
+    const int wanted = scrolledText->wordWrap() ? scrolledText->heightForWidth(width) : scrolledText->sizeHint().height();
+    textArea->setFixedHeight(wanted);
+    relayout();
+    const int others = sizeHint().height() - wanted;
+    const int room = WindowFit::room(on->availableGeometry(), frameOrTitleBar()).height();
+    const int fitted = WindowFit::scrolledLength(wanted, others, room, 3 * scrolledText->fontMetrics().lineSpacing());
+    if (fitted == wanted)
+        return;
+    // Its lines keep their width beside the scroll bar.
+    textArea->setFixedHeight(fitted);
+    textArea->setMinimumWidth(std::min(width + textArea->verticalScrollBar()->sizeHint().width(),
+                                       maximumWidth() - margins.left() - margins.right()));
+    relayout();
 }

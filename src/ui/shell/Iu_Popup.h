@@ -7,12 +7,14 @@
 #include <QString>
 
 class QDateTimeEdit;
+class QLabel;
+class QScrollArea;
 class QShowEvent;
 
 // Base of the application's popups: a copy of the creator's preferences, an
 // own connection to the local database, a maximise button and no help button,
-// and the size of its contents whenever it is shown. The prompt box answers
-// through the three reply signals.
+// and the size of its contents whenever it is shown, within its screen. The
+// prompt box answers through the three reply signals.
 class Iu_Popup : public QDialog
 {
     Q_OBJECT
@@ -32,6 +34,21 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    // `text` sits in `area`: shown whole where the screen has room for the
+    // popup, else it scrolls there and the popup keeps to the screen's
+    // available height.
+    void scrollTextWithin(QScrollArea* area, QLabel* text);
+
     KelmPreferences_1_0_3 prefs;
     DatabaseHandle db;
+
+private:
+    // The frame the window manager draws (none before it does).
+    QMargins drawnFrame() const;
+    // That frame, else the frame of another window it drew, else a title bar.
+    QMargins frameOrTitleBar() const;
+    void fitScrolledText();
+
+    QScrollArea* textArea = nullptr;
+    QLabel* scrolledText = nullptr;
 };

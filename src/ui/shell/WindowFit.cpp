@@ -35,3 +35,10 @@ QPoint WindowFit::placed(const QRect& client, const QMargins& frame, const QRect
     top = std::max(top, available.top());
     return QPoint(left + frame.left(), top + frame.top());
 }
+
+int WindowFit::scrolledLength(int wanted, int others, int room, int least)
+{
+    if (wanted + others <= room)
+        return wanted;
+    return std::min(wanted, std::max(least, room - others));
+}

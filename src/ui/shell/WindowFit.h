@@ -22,4 +22,9 @@ public:
     // The client's top-left that moves the frame into the available area,
     // left and top first where it is larger.
     static QPoint placed(const QRect& client, const QMargins& frame, const QRect& available);
+    // The length of a window's scrolled part that wants `wanted` beside
+    // `others` of the rest of the window: all it wants where both fit the
+    // room, else what the room leaves it, but not less than `least` (or
+    // than all it wants, where that is less).
+    static int scrolledLength(int wanted, int others, int room, int least);
 };

@@ -18,6 +18,7 @@ u_MessagePopup::u_MessagePopup(const QString& title, const QString& text, QWidge
     setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(title);
     ui->lblMessage->setText(LongWords::breakable(text));
+    scrollTextWithin(ui->scrMessage, ui->lblMessage);
     resize(sizeHint());
 }
 

@@ -21,6 +21,7 @@ u_WarningPopup::u_WarningPopup(const QString& title, const QString& text, QWidge
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(title);
     ui->lblWarning->setText(LongWords::breakable(text));
+    scrollTextWithin(ui->scrWarning, ui->lblWarning);
     resize(sizeHint());
     qInfo() << objectName() << ":" << text;
 }

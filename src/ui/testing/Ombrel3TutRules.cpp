@@ -5,6 +5,22 @@ bool Ombrel3TutRules::isActive(const Ct& ct)
     return !ct.ctRatios.isEmpty() && ct.ctRatios.first().priNoml != 0.0;
 }
 
+int Ombrel3TutRules::serialFocusRow(const QVector<Row>& rows, int focusedRow)
+{
+    if (focusedRow >= 0 && focusedRow < rows.size() && rows.at(focusedRow).checked)
+        return focusedRow;
+    int firstChecked = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).checked)
+            continue;
+        if (rows.at(i).serial.trimmed().isEmpty())
+            return i;
+        if (firstChecked < 0)
+            firstChecked = i;
+    }
+    return firstChecked;
+}
+
 QVector<int> Ombrel3TutRules::rowsToUncheck(int row, const QVector<bool>& checked)
 {
     QVector<int> rows;

@@ -56,6 +56,12 @@ public:
     // A CT takes part in a run when its first ratio has a primary.
     static bool isActive(const Ct& ct);
 
+    // The row whose serial field the user types in next once a set is shown:
+    // the focused row while it is checked, else the first checked row
+    // without a serial, else the first checked row; -1 for none. The test
+    // ratio is never the field that takes what is typed next.
+    static int serialFocusRow(const QVector<Row>& rows, int focusedRow);
+
     // Rows (0 to 4) to uncheck, in order, when row became checked: TUT 5
     // never runs together with TUTs 1 to 4.
     static QVector<int> rowsToUncheck(int row, const QVector<bool>& checked);

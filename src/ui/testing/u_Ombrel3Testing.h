@@ -138,6 +138,8 @@ private:
     Complex testRatio() const;
     Ombrel3TutRules::Row tutRow(int row) const;
     Ombrel3TutRules::Collected collectTuts();
+    // The serial the user types next takes the focus; no entry during a run.
+    void focusSerialEntry();
     bool tutsReadyToStart(JArray<Ct, 5>& ctInfos);
     void warnNoDevice();
     DevicePrompt* devicePrompt();

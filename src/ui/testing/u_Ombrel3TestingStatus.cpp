@@ -73,7 +73,7 @@ void u_Ombrel3Testing::refreshPage()
         updateResultsTable(m_devInfo);
         updateLiveMeasurements(m_devInfo);
         updateManualSetupRibbon(m_devInfo);
-        ui->spnTestPri->setFocus();
+        focusSerialEntry();
         return;
     }
     updateDeviceRibbon(m_devInfo);

@@ -39,6 +39,21 @@ Ombrel3TutRules::Row u_Ombrel3Testing::tutRow(int row) const
     return r;
 }
 
+void u_Ombrel3Testing::focusSerialEntry()
+{
+    QVector<Ombrel3TutRules::Row> rows;
+    int focusedRow = -1;
+    for (int row = 0; row < Ombrel3TutRules::tutCount; ++row) {
+        rows.append(tutRow(row));
+        rows.last().checked = rows.last().checked && m_grpTut[row]->isEnabled();
+        if (m_txtSerialTut[row]->hasFocus())
+            focusedRow = row;
+    }
+    const int row = Ombrel3TutRules::serialFocusRow(rows, focusedRow);
+    if (row >= 0)
+        m_txtSerialTut[row]->setFocus(Qt::OtherFocusReason);
+}
+
 void u_Ombrel3Testing::tutCheckToggled(int row, bool checked)
 {
     if (checked) {

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 
@@ -166,6 +169,54 @@ private slots:
         QVERIFY(label->height() > 3 * label->fontMetrics().height());
         const QStringList cut = TextFit::cutTexts(popup.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A text taller than the screen scrolls within the popup, which keeps to
+    // the screen's available area with its OK button; a short one shows whole.
+    void longTextScrollsWithinTheScreen_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("message, 150 lines") << false << 150;
+        QTest::newRow("warning, 150 lines") << true << 150;
+        QTest::newRow("warning, 3 lines") << true << 3;
+    }
+
+    void longTextScrollsWithinTheScreen()
+    {
+        QFETCH(bool, warning);
+        QFETCH(int, lines);
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("On tree page 54 cell %1: Offset 0 out of range 137..4092").arg(i);
+        std::unique_ptr<QDialog> popup;
+        if (warning)
+            popup = std::make_unique<u_WarningPopup>(QStringLiteral("KELM"), text.join('\n'), nullptr);
+        else
+            popup = std::make_unique<u_MessagePopup>(QStringLiteral("KELM"), text.join('\n'), nullptr);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        QCoreApplication::processEvents();
+        const QRect available = popup->screen()->availableGeometry();
+        QVERIFY2(available.contains(popup->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(popup->width()).arg(popup->height())));
+        auto* ok = child<QPushButton>(popup.get(), warning ? "pushButton" : "btnOk");
+        QVERIFY(available.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        auto* area = child<QScrollArea>(popup.get(), warning ? "scrWarning" : "scrMessage");
+        // Its layout has the room it needs: the button below the text, not over it.
+        QVERIFY(popup->height() >= popup->minimumSizeHint().height());
+        QVERIFY(ok->geometry().top() > area->geometry().bottom());
+        auto* label = child<QLabel>(popup.get(), warning ? "lblWarning" : "lblMessage");
+        QCOMPARE(label->text(), LongWords::breakable(text.join('\n')));
+        const bool scrolls = lines > 10;
+        QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+        // Whole, its lines one below the other at the width it has.
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        if (!scrolls) {
+            QVERIFY(area->viewport()->height() >= label->height());
+            const QStringList cut = TextFit::cutTexts(popup.get());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
     }
 
     void warningPictureIsDrawn()

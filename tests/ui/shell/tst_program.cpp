@@ -1,14 +1,17 @@
 #include "app/KelmPreferencesFile.h"
 #include "database/DatabaseHandle.h"
+#include "support/DatabaseContent.h"
 #include "support/FakeThread.h"
 #include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
 #include "support/TestScreenshots.h"
 #include "support/WithoutFileOverride.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/TextFit.h"
 #include "support/instrument/FakeVorel.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/KelmworksProgram.h"
+#include "ui/shell/LongWords.h"
 #include "ui/shell/SingleInstanceLock.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
@@ -25,6 +28,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -522,6 +526,108 @@ private slots:
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
         QVERIFY(!logText().contains(QStringLiteral("Failed to save")));
+    }
+
+    // A kelm.db with one leaf of its meters zeroed: the start's box says it
+    // is damaged with the first lines of the check (all of them go to the
+    // log), and the box with its OK button lies on the smallest screen.
+    void damagedDatabaseBoxFitsTheScreen()
+    {
+        if (!XvfbRun::isInner()) {
+            const XvfbRun::Outcome run = XvfbRun::runSelf("damagedDatabaseBoxFitsTheScreen", QStringLiteral("1280x800x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("Xvfb is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QDir(appData()).removeRecursively();
+        QDir().mkpath(appData());
+        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(dbPath);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            for (int i = 0; i < 300; ++i) {
+                Meter meter;
+                meter.recordKey = DatabaseHandle::generateRecordKey();
+                meter.meterSerial = QStringLiteral("DAMAGED-%1").arg(i);
+                meter.insertedBy = QStringLiteral("tech");
+                meter.insertedDateTime = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+                QCOMPARE(db.saveMeter(meter).errorCode, 0);
+            }
+            // Made before the damage: only the search making reads the meters.
+            QCOMPARE(db.createLocalIndexes().errorCode, 0);
+        }
+        const QStringList leaves = DatabaseContent::rows(
+            dbPath, "SELECT pageno FROM dbstat WHERE name = 'Meter' AND pagetype = 'leaf' ORDER BY pageno", nullptr);
+        QVERIFY(leaves.size() > 2);
+        const QStringList pageSize = DatabaseContent::rows(dbPath, "PRAGMA page_size", nullptr);
+        QCOMPARE(pageSize.size(), 1);
+        {
+            // Its cells zeroed, its page header kept: the check finds a line per cell.
+            const int bytes = pageSize.first().toInt();
+            QFile db(dbPath);
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.seek((leaves.at(1).toLongLong() - 1) * bytes + 8));
+            QCOMPARE(db.write(QByteArray(bytes - 8, '\0')), qint64(bytes - 8));
+        }
+
+        const QRect screen(0, 0, 1280, 800);
+        QString boxText;
+        QRect boxFrame;
+        QRect okButton;
+        bool boxWhole = false;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 40000;
+        auto* poll = new QTimer(qApp);
+        connect(poll, &QTimer::timeout, poll, [&, poll]() {
+            if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+                poll->deleteLater();
+                QCoreApplication::exit(77);
+                return;
+            }
+            if (boxText.isEmpty()) {
+                u_WarningPopup* box = visibleTopLevel<u_WarningPopup>();
+                if (!onScreen(box))
+                    return;
+                // Once placed: the first show may move it.
+                QCoreApplication::processEvents();
+                boxText = box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text().remove(LongWords::breakPoint());
+                boxFrame = box->frameGeometry();
+                // All of it laid out in the size it has, no text cut.
+                boxWhole = box->height() >= box->minimumSizeHint().height() && TextFit::cutTexts(box).isEmpty();
+                auto* ok = box->findChild<QPushButton*>(QStringLiteral("pushButton"));
+                okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                box->grab().save(TestScreenshots::path(QStringLiteral("u_WarningPopup-damaged-database.png")));
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return;
+            }
+            u_Login* login = visibleTopLevel<u_Login>();
+            if (!onScreen(login))
+                return;
+            poll->deleteLater();
+            QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("btnExit")), Qt::LeftButton);
+        });
+        poll->start(20);
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+
+        QVERIFY2(boxText.contains(QStringLiteral("it is damaged")), qPrintable(boxText));
+        const QRegularExpressionMatch more =
+            QRegularExpression(QStringLiteral("\u2026 and (\\d+) more; the log has them all")).match(boxText);
+        QVERIFY2(more.hasMatch(), qPrintable(boxText));
+        // The log has every line of the check, the box its first five.
+        const QStringList logged = logText().split(QLatin1Char('\n')).filter(QStringLiteral("quickCheck() "));
+        QCOMPARE(logged.size(), 5 + more.captured(1).toInt());
+        for (int i = 0; i < 5; ++i) {
+            const QString line = logged.at(i).section(QStringLiteral("quickCheck() "), 1);
+            QVERIFY2(boxText.contains(line + QLatin1Char('\n')), qPrintable(line));
+        }
+        QVERIFY2(screen.contains(boxFrame), qPrintable(QStringLiteral("%1x%2 at (%3,%4)")
+                                                           .arg(boxFrame.width())
+                                                           .arg(boxFrame.height())
+                                                           .arg(boxFrame.x())
+                                                           .arg(boxFrame.y())));
+        QVERIFY(screen.contains(okButton));
+        QVERIFY(boxWhole);
     }
 
     // A data folder whose path is no text in the system's encoding (a byte

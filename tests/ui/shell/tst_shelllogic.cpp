@@ -258,6 +258,27 @@ private slots:
         const QRect available(0, 30, 1280, 770);
         QCOMPARE(WindowFit::placed(client, QMargins(1, 19, 1, 1), available), expected);
     }
+
+    // A popup's scrolled text on a screen of 780 pixels of room.
+    void windowFitScrolled_data()
+    {
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("fits whole") << 300 << 100 << 300;
+        QTest::newRow("fits to the pixel") << 680 << 100 << 680;
+        QTest::newRow("taller than the room") << 1200 << 100 << 680;
+        QTest::newRow("the rest leaves less than the least") << 1200 << 760 << 60;
+        QTest::newRow("less than the least, whole") << 40 << 760 << 40;
+    }
+
+    void windowFitScrolled()
+    {
+        QFETCH(int, wanted);
+        QFETCH(int, others);
+        QFETCH(int, expected);
+        QCOMPARE(WindowFit::scrolledLength(wanted, others, 780, 60), expected);
+    }
 };
 
 KELM_TEST_GUILESS_MAIN(TestShellLogic)

@@ -134,6 +134,33 @@ private slots:
         QCOMPARE(Ombrel3TutRules::rowsToUncheck(row, checked), unchecked);
     }
 
+    // Where the typing goes once a set is shown: a serial field, never the
+    // test ratio; the serial field the user is in keeps the focus.
+    void serialFocus_data()
+    {
+        QTest::addColumn<QStringList>("serials"); // "-" for an unchecked row
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("first row empty") << QStringList{"", "-", "-", "-", "-"} << -1 << 0;
+        QTest::newRow("first empty checked row") << QStringList{"CT-200", "-", " ", "", "-"} << -1 << 2;
+        QTest::newRow("all named: the first checked") << QStringList{"-", "CT-200", "CT-400", "-", "-"} << -1 << 1;
+        QTest::newRow("focused row kept") << QStringList{"", "CT-200", "", "-", "-"} << 1 << 1;
+        QTest::newRow("focused row unchecked") << QStringList{"-", "", "-", "-", "-"} << 0 << 1;
+        QTest::newRow("no checked row") << QStringList{"-", "-", "-", "-", "-"} << -1 << -1;
+    }
+
+    void serialFocus()
+    {
+        QFETCH(QStringList, serials);
+        QFETCH(int, focused);
+        QFETCH(int, expected);
+        QVector<Row> rows;
+        for (const QString& serial : serials)
+            rows.append(serial == QLatin1String("-") ? row(QString(), false) : row(serial));
+        QCOMPARE(Ombrel3TutRules::serialFocusRow(rows, focused), expected);
+    }
+
     // Saved CTs come from the table, new ones are stamped and saved, an
     // unnamed checked row goes unsaved, unchecked rows send default CTs.
     void collectBuildsAndSavesNewCts()

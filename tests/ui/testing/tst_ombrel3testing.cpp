@@ -171,6 +171,10 @@ private slots:
         QCOMPARE(child<QStackedWidget>("stkOpMode")->currentIndex(), 0);
         QVERIFY(child<QPushButton>("btnLMEngg")->isHidden());
         QCOMPARE(child<QTableWidget>("tblSequence")->rowCount(), 0);
+        // No TUT reported, so no serial to type: no entry takes the typing.
+        QWidget* typedInto = page->focusWidget();
+        QVERIFY2(!typedInto || !(typedInto->inherits("QAbstractSpinBox") || typedInto->inherits("QLineEdit")),
+                 typedInto ? qPrintable(typedInto->objectName()) : "");
     }
 
     void tutRowsFollowTheSet()
@@ -193,6 +197,9 @@ private slots:
         // A saved CT: its ratio fields are the database's.
         QVERIFY(!child<QComboBox>("cmbMaxBurdenTut1")->isEnabled());
         QCOMPARE(text("lblStatTut1"), QString());
+        // Picked again: the TUT's serial takes what is typed next, never the test ratio.
+        QVERIFY(QMetaObject::invokeMethod(page, "setSelectedDevice", Q_ARG(DeviceId, setId)));
+        QCOMPARE(page->focusWidget(), child<QLineEdit>("txtSerialTut1"));
 
         // A test ratio the CT lacks.
         ombrel->call([&](FakeOmbrel3& set) { set.updateStatus(QJsonObject{{"testRatio", QJsonArray{300, 5}}}); });

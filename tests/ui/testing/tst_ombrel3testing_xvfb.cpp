@@ -6,11 +6,14 @@
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/NextModalDialog.h"
 #include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
 #include "Ombrel3CoreAccess.h"
 #include "Ombrel3TestingSeed.h"
+#include "ui/devices/u_CheckBoxListPicker.h"
 #include "ui/shell/FontSubstitutions.h"
+#include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
 
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -31,6 +35,23 @@ namespace {
 
 // The smallest screen the program is made for.
 const QSize screen(1280, 800);
+
+// What the run on Xvfb sets up: the program's fonts, the page, the
+// instruments' test suffix, scripted prompts and the seed of kelm.db.
+struct InnerRun
+{
+    InnerRun()
+    {
+        FontSubstitutions::install();
+        FakeInstrument::installTestSuffix();
+        u_Ombrel3Testing::registerPage();
+        PromptService::setInstance(&prompts);
+    }
+    ~InnerRun() { PromptService::resetInstance(); }
+
+    ScriptedPromptService prompts;
+    Ombrel3TestingSeed seed;
+};
 
 } // namespace
 
@@ -51,14 +72,10 @@ private slots:
         }
         // The page is drawn from the set's first status.
         fx.setSlowStatusPeriodMs(200);
-
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        FontSubstitutions::install();
-        FakeInstrument::installTestSuffix();
-        u_Ombrel3Testing::registerPage();
-        ScriptedPromptService prompts;
-        PromptService::setInstance(&prompts);
-        Ombrel3TestingSeed seed;
+        InnerRun inner;
+        ScriptedPromptService& prompts = inner.prompts;
+        Ombrel3TestingSeed& seed = inner.seed;
         QVERIFY(seed.fill());
 
         // A set in the second test of a run of "o3 Ratio" on CT-200.
@@ -141,7 +158,69 @@ private slots:
         QVERIFY(fx.saveScreenshot(window));
 
         QVERIFY(fx.finish());
-        PromptService::resetInstance();
+    }
+
+    // The set picked with SELECT DEVICE and DONE: what the user types next
+    // is the first TUT's serial, and the test ratio stays the set's 200:5.
+    void pickedSetTakesTheTypedSerial()
+    {
+        MainWindowFixture fx(QStringLiteral("u_Ombrel3Testing-picked"), QStringLiteral("1280x800x24"),
+                             QSize(1024, 700));
+        if (!XvfbRun::isInner()) {
+            fx.runUnderXvfb("pickedSetTakesTheTypedSerial");
+            return;
+        }
+        fx.setSlowStatusPeriodMs(200);
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        InnerRun inner;
+        QVERIFY(inner.seed.fill());
+
+        const QString setAddress = LoopbackClaim::claim(QStringLiteral("127.126.2.1"));
+        QVERIFY(!setAddress.isEmpty());
+        FakeOnThread<FakeOmbrel3> ombrel(setAddress);
+        // TUT 1 on the set's ratio, its serial not yet given.
+        Ct unnamed = Ombrel3TestingSeed::ct(QString(), {200.0});
+        unnamed.recordKey = 0;
+        QVERIFY(ombrel.call([&](FakeOmbrel3& o) {
+            o.updateStatus(QJsonObject{{"ctInfo", Ombrel3TestingSeed::ctInfo(unnamed)}, {"testRatio", QJsonArray{200, 5}}});
+            return o.start();
+        }));
+        DeviceId id;
+        QVERIFY(fx.startCore([&](KelmCore& core) { id = KelmCoreTestAccess::addOmbrel3(core, setAddress); },
+                             [&](const KelmStatus& status) {
+                                 const Ombrel3DeviceInfo info = status.ombrel3Devices.value(id);
+                                 return info.isConnected && info.status.testRatio.real == 200.0;
+                             }));
+        u_MainWindow* window = fx.window;
+        window->resize(screen);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* page = qobject_cast<u_Ombrel3Testing*>(window->jumpToPage(QStringLiteral("u_Ombrel3Testing")));
+        QVERIFY(page && page->isVisible());
+
+        NextModalDialog next;
+        next.expect<u_DevicePicker>([&](u_DevicePicker* picker) {
+            picker->listPicker()->checkItems({id.deviceSerial});
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnDone")), Qt::LeftButton);
+        });
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnSetDevice")), Qt::LeftButton);
+        QVERIFY(next.ran());
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("lblDevSerial"))->text(), QStringLiteral("OM3-000200"));
+        auto* primary = page->findChild<QSpinBox*>(QStringLiteral("spnTestPri"));
+        QCOMPARE(primary->value(), 200);
+
+        // As the user types: to the window that has the keyboard (no widget named).
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* const keyboard = nullptr;
+        QTest::keyClicks(keyboard, QStringLiteral("FO-C01"));
+        QTest::keyClick(keyboard, Qt::Key_Tab);
+        QCOMPARE(primary->value(), 200);
+        QCOMPARE(page->findChild<QLineEdit*>(QStringLiteral("txtSerialTut1"))->text(), QStringLiteral("FO-C01"));
+        QCOMPARE(page->findChild<QSpinBox*>(QStringLiteral("spnTestSec"))->value(), 5);
+        QVERIFY(inner.prompts.questions().isEmpty());
+        QVERIFY(fx.saveScreenshot(window));
+        QVERIFY(fx.finish());
     }
 };
 
