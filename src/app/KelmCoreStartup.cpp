@@ -4,6 +4,7 @@
 #include "core/OwnFolder.h"
 #include "core/SigActionListener.h"
 #include "database/DatabaseStart.h"
+#include "database/FileDamage.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/SqliteFileGuard.h"
 #include "instruments/dallix/JsonDallix.h"
@@ -411,9 +412,10 @@ void KelmCore::prepareDatabase()
         // The listing searches' tables, made (or refilled) in the background;
         // until they are whole the searches run their templates.
         searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());
-        // Damage of kelm.db that the making meets stops the core's use of
-        // it, as the start's own reads do. The core outlives its builder.
-        searchBuilder->setOnDamage([this, dbPath, since](const ErrorCodeString& damage) {
+        // Damage of kelm.db that the making, a save or an import meets stops
+        // the core's use of it, as the start's own reads do. The core
+        // outlives its builder and its watch.
+        const auto damaged = [this, dbPath, since](const ErrorCodeString& damage) {
             QMetaObject::invokeMethod(
                 this,
                 [this, dbPath, since, damage] {
@@ -425,12 +427,14 @@ void KelmCore::prepareDatabase()
                         QMutexLocker lock(&initErrorLock);
                         initError = damaged;
                     }
-                    qWarning().noquote() << "KelmCore: the making of the search tables met damage:"
-                                         << initError.toString();
+                    qWarning().noquote() << "KelmCore: the database met damage:" << initError.toString();
                     showErrorPopup(initError);
                 },
                 Qt::QueuedConnection);
-        });
+        };
+        FileDamage::watch(this, dbPath, damaged);
+        searchBuilder->setDamageCheck(&FileDamage::of);
+        searchBuilder->setOnDamage(damaged);
         searchBuilder->start();
     }
 
@@ -508,6 +512,7 @@ KelmCore::~KelmCore()
 {
     SigActionListener::removeObject(this);
 
+    FileDamage::unwatch(this);
     searchBuilder.reset();
     stateMachineTimer.stop();
     scanTimer.stop();

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseHandleInternal.h"
 #include "database/DatabaseTemplateResource.h"
+#include "database/FileDamage.h"
 #include "database/RecordKeyGenerator.h"
 #include "database/SqlTemplate.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -164,6 +165,12 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
 
 ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run)
 {
+    QMutexLocker lock(&dbMutex());
+    return damageMet(runUnchecked(run));
+}
+
+ErrorCodeString DatabaseHandle::runUnchecked(const std::function<ErrorCodeString(SqliteConnection&)>& run)
+{
     if (!connection_) {
         const ErrorCodeString opened = openDatabase();
         if (opened.errorCode != 0)
@@ -174,6 +181,14 @@ ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(Sq
     if (error.errorCode != 0)
         logQueryError(error);
     return error;
+}
+
+ErrorCodeString DatabaseHandle::damageMet(const ErrorCodeString& failure)
+{
+    // Inside a transaction its end decides.
+    if (failure.errorCode == 0 || !connection_ || connection_->inTransaction())
+        return failure;
+    return FileDamage::met(dbPath_, failure, *connection_);
 }
 
 ErrorCodeString DatabaseHandle::queryRows(const SqlStatement& statement,
@@ -206,7 +221,7 @@ ErrorCodeString DatabaseHandle::runBatches(const SqlBatchSource& next, KeyValueA
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    return connection_->runBatches(next, result);
+    return damageMet(connection_->runBatches(next, result));
 }
 
 namespace {

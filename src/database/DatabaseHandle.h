@@ -160,7 +160,8 @@ public:
     // Indexes on the link columns (names ending in "Key") and the identity
     // columns of the local kelm.db, each named with localIndexPrefix();
     // CREATE INDEX IF NOT EXISTS, so it runs at every start. Never on a copy
-    // bound for an instrument.
+    // bound for an instrument. Where it makes one, the file's quick check
+    // runs before it commits: damage is returned, and nothing is made.
     ErrorCodeString createLocalIndexes();
     static QString localIndexPrefix();
     // The search tables of the local kelm.db (LocalSearch): created, or
@@ -548,7 +549,8 @@ public:
     QStringList searchTestReason(const QString& text);
 
     // --- Built-in sequences ----------------------------------------------
-    // Deletes and writes again the built-in sequences (negative keys).
+    // Deletes and writes again the built-in sequences (negative keys) that
+    // do not stand as built.
     void createDefaultSequences();
 
     // --- Hard deletes ----------------------------------------------------
@@ -578,8 +580,14 @@ private:
     static QRecursiveMutex& dbMutex();
     ErrorCodeString openDatabase();
     // Opens when needed, runs `run` on the connection under the lock, and
-    // logs a failure.
+    // logs a failure; damage of the file it shows takes its place
+    // (damageMet).
     ErrorCodeString runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run);
+    // The same, the failure returned as it is.
+    ErrorCodeString runUnchecked(const std::function<ErrorCodeString(SqliteConnection&)>& run);
+    // A failure outside a transaction, or the damage of the file it shows
+    // (FileDamage::met).
+    ErrorCodeString damageMet(const ErrorCodeString& failure);
     ErrorCodeString runScript(const QString& path);
     ErrorCodeString runHardDelete(const char* signature, const SqlBatch& batch);
     bool isKnownTable(const QString& table);

@@ -172,7 +172,28 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     }
     if (batch.isEmpty())
         return ErrorCodeString();
-    const ErrorCodeString result = querySqlite3(batch, nullptr);
+    // A new index takes pages from the file's free list, which on a damaged
+    // file may be pages that rows stand on: new ones are checked before
+    // they commit.
+    const SqlStatement indexes(QStringLiteral("SELECT count(*) AS n FROM main.sqlite_master WHERE type = 'index'"));
+    const auto countIndexes = [&](int* n) {
+        KeyValueArray rows;
+        const ErrorCodeString read = querySqlite3(indexes, &rows);
+        *n = rows.isEmpty() ? -1 : rows.first().value(QStringLiteral("n")).toInt();
+        return read;
+    };
+    const ErrorCodeString result = runInTransaction([&]() -> ErrorCodeString {
+        int before = 0;
+        int after = 0;
+        ErrorCodeString r = countIndexes(&before);
+        if (r.errorCode == 0)
+            r = querySqlite3(batch, nullptr);
+        if (r.errorCode == 0)
+            r = countIndexes(&after);
+        if (r.errorCode != 0)
+            return r;
+        return after == before ? ErrorCodeString() : quickCheck();
+    });
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalIndexes()", result);
     return result;

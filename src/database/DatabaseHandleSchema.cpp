@@ -159,7 +159,7 @@ ErrorCodeString DatabaseHandle::refusedHeader()
 
 ErrorCodeString DatabaseHandle::quickCheck()
 {
-    return runLogged([](SqliteConnection& c) { return c.quickCheck(); });
+    return runUnchecked([](SqliteConnection& c) { return c.quickCheck(); });
 }
 
 QString DatabaseHandle::folderPathProblem(const QString& folder)
@@ -276,8 +276,18 @@ ErrorCodeString DatabaseHandle::initDatabase()
     result = checkSchema();
     if (result.errorCode != 0)
         return result;
-    createDefaultSequences();
-    return runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
+    // The built-in sequences and the clean-up delete rows by what the file
+    // holds: on a damaged file they would delete the user's. One
+    // transaction, checked before it commits where it changed rows; on
+    // damage it is rolled back and the damage returned.
+    return runInTransaction([this]() -> ErrorCodeString {
+        const qint64 before = connection_->totalChanges();
+        createDefaultSequences();
+        const ErrorCodeString cleaned = runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
+        if (cleaned.errorCode != 0)
+            return cleaned;
+        return connection_->totalChanges() == before ? ErrorCodeString() : quickCheck();
+    });
 }
 
 ErrorCodeString DatabaseHandle::verifySetDatabase(const QByteArray& bytes)
@@ -558,6 +568,17 @@ Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
     return s;
 }
 
+// The stored rows are those `built` writes: the user who wrote them aside.
+bool sameBuiltIn(const Sequence& stored, Sequence built)
+{
+    if (stored.recordKey != built.recordKey || stored.setups.size() != built.setups.size())
+        return false;
+    built.insertedBy = stored.insertedBy;
+    for (int i = 0; i < built.setups.size(); ++i)
+        built.setups[i].insertedBy = stored.setups.at(i).insertedBy;
+    return stored == built;
+}
+
 } // namespace
 
 void DatabaseHandle::createDefaultSequences()
@@ -566,11 +587,16 @@ void DatabaseHandle::createDefaultSequences()
     // Local midnight of 1 January 1970: older than every revision a user saves.
     static const QDateTime inserted(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
     for (const BuiltInSequence& b : builtInSequences()) {
+        const Sequence built = b.name ? buildBuiltIn(b, inserted) : Sequence();
+        // One that stands as built is left as it is: a start on a sound file
+        // changes no row.
+        if (b.name && sameBuiltIn(getSequence(b.key), built))
+            continue;
         if (deleteSequence(b.key).errorCode != 0 || !b.name)
             continue;
         if (getSequence(b.key).recordKey != 0)
             continue;
-        const ErrorCodeString r = saveSequence(buildBuiltIn(b, inserted));
+        const ErrorCodeString r = saveSequence(built);
         if (r.errorCode != 0)
             qWarning().noquote() << signature
                                  << QStringLiteral("Failed to save default sequence for %1: %2")

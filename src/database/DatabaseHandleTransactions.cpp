@@ -33,7 +33,7 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
     const ErrorCodeString ended = connection_->endTransaction(worked.errorCode == 0);
     if (ended.errorCode != 0)
         logQueryError(ended);
-    return worked.errorCode != 0 ? worked : ended;
+    return damageMet(worked.errorCode != 0 ? worked : ended);
 }
 
 ErrorCodeString DatabaseHandle::backupDatabase(const QString& target, bool privateCopy)

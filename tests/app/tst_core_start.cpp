@@ -8,6 +8,7 @@
 #include "database/sqlite/BuildProgress.h"
 #include "database/search/LocalSearch.h"
 #include "database/search/SearchConnection.h"
+#include "support/DamagedFiles.h"
 #include "support/DatabaseContent.h"
 #include "support/IntegrityCheck.h"
 #include "support/KilledWriter.h"
@@ -239,6 +240,8 @@ QStringList setAside(const QString& name)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(DamagedFiles::Kind)
 
 class TestCoreStart : public QObject
 {
@@ -679,6 +682,67 @@ private slots:
         QVERIFY(serials.filter(QRegularExpression(QStringLiteral("X$"))).isEmpty());
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         QCOMPARE(db.getTag(555).tagName, cause == QLatin1String("held") ? QStringLiteral("other program") : QString());
+    }
+
+    // Damage that reads do not raise: the start's own writes, the making
+    // of the search tables or a save meets it, and the damaged box stops
+    // the use of the file, once; no row of the user's goes.
+    void damageMetStopsTheUse_data()
+    {
+        QTest::addColumn<DamagedFiles::Kind>("kind");
+        QTest::addColumn<QString>("metBy");
+        QTest::newRow("a Meter leaf holding its neighbour") << DamagedFiles::Kind::NeighbourLeaf << "start";
+        QTest::newRow("a zeroed leaf of the serials' index") << DamagedFiles::Kind::ZeroedIndexLeaf << "making";
+        QTest::newRow("a free-list trunk counting too many leaves") << DamagedFiles::Kind::FreeListCount << "save";
+    }
+
+    void damageMetStopsTheUse()
+    {
+        QFETCH(DamagedFiles::Kind, kind);
+        QFETCH(QString, metBy);
+        const QString path = appData(QStringLiteral("kelm.db"));
+        const bool save = metBy == QLatin1String("save");
+        QVERIFY(DamagedFiles::makeSound(path, 300, save));
+        // Whole before the damage: the making has nothing to write.
+        if (save) {
+            LocalSearch::useSearchFile(path);
+            QCOMPARE(DatabaseHandle(path).createLocalSearch().errorCode, 0);
+        }
+        QVERIFY(DamagedFiles::damage(path, kind));
+        const QStringList rows = DamagedFiles::userRows(path);
+        QVERIFY(rows.size() > 600);
+
+        Harness h;
+        const auto box = [&h] {
+            return h.status().promptKind == 4 && h.status().promptText.contains(QLatin1String("it is damaged"))
+                   && h.status().promptText.contains(QDir::toNativeSeparators(appData(QStringLiteral("kelm.db"))));
+        };
+        if (metBy == QLatin1String("start"))
+            QCOMPARE(h.core->initializationError().errorCode, 103);
+        if (save) {
+            QTRY_COMPARE_WITH_TIMEOUT(BuildProgress::instance().percent(LocalSearch::build().name), 100, 20000);
+            QVERIFY(h.core->initializationError().isOk());
+            QCOMPARE(h.status().promptKind, 0);
+            // As an import saves them: more than the file's free room holds.
+            DatabaseHandle db(path);
+            QVector<Meter> meters;
+            for (int i = 0; i < 20; ++i) {
+                meters << SyncFixtures::meter(QStringLiteral("NEW-%1").arg(i), 500 + i);
+                meters.last().meterNotes = QString(3000, QLatin1Char('n'));
+            }
+            QCOMPARE(DatabaseHandle::failedRead(db.saveMeters(meters)), DatabaseHandle::FailedRead::Damaged);
+            QTRY_VERIFY_WITH_TIMEOUT(box(), 20000);
+            // A later save fails with the damage too, and the box stays one.
+            h.status().promptKind = 0;
+            QCOMPARE(DatabaseHandle::failedRead(db.saveMeters(meters)), DatabaseHandle::FailedRead::Damaged);
+            QCoreApplication::processEvents();
+            QCOMPARE(h.status().promptKind, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(h.core->initializationError().errorCode, 103, 20000);
+        if (!save)
+            QVERIFY2(box(), qPrintable(h.status().promptText));
+        h.core.reset();
+        QCOMPARE(DamagedFiles::userRows(path), rows);
     }
 
     // kelm.db left in WAL mode beside a shared-memory file of another user

@@ -51,17 +51,6 @@ bool isBusy(const ErrorCodeString& result)
     return result.errorCode == 1000 + SQLITE_BUSY || result.errorCode == 1000 + SQLITE_LOCKED;
 }
 
-// Damage of the connection's main file, as SQLite's quick check finds it
-// (code 0 when it passes): a damage a piece met may be the structure's own
-// file's, which is made again.
-ErrorCodeString mainDamage(SqliteConnection& db)
-{
-    const ErrorCodeString checked = db.quickCheck();
-    if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
-        return checked;
-    return ErrorCodeString();
-}
-
 bool isFull(const ErrorCodeString& result)
 {
     return result.errorCode == 1000 + SQLITE_FULL;
@@ -93,6 +82,11 @@ BackgroundBuilder::~BackgroundBuilder()
 void BackgroundBuilder::setOnDamage(std::function<void(const ErrorCodeString&)> told)
 {
     onDamage_ = std::move(told);
+}
+
+void BackgroundBuilder::setDamageCheck(DamageCheck check)
+{
+    damageCheck_ = std::move(check);
 }
 
 void BackgroundBuilder::start()
@@ -432,8 +426,7 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
-    const ErrorCodeString damage =
-        result.errorCode == 1000 + SQLITE_CORRUPT && onDamage_ ? mainDamage(*run.db) : ErrorCodeString();
+    const ErrorCodeString damage = onDamage_ && damageCheck_ ? damageCheck_(result, *run.db) : ErrorCodeString();
     QMutexLocker lock(&mutex_);
     if (stopping_)
         return false;

@@ -41,11 +41,13 @@ public:
     BackgroundBuilder(const BackgroundBuilder&) = delete;
     BackgroundBuilder& operator=(const BackgroundBuilder&) = delete;
 
-    // Called once, on the builder's thread, with the damage SQLite's quick
-    // check finds in the file itself when a piece met damage (that of the
-    // structure's own file alone has it made again); the builder then
-    // makes nothing more. Set before start().
+    // Called once, on the builder's thread, with the damage of the file
+    // that `check` finds when a piece failed (that of the structure's own
+    // file alone has it made again); the builder then makes nothing more.
+    // Set before start().
     void setOnDamage(std::function<void(const ErrorCodeString&)> told);
+    using DamageCheck = std::function<ErrorCodeString(const ErrorCodeString& failure, SqliteConnection& db)>;
+    void setDamageCheck(DamageCheck check);
     // Starts the thread, which looks at the structure at once.
     void start();
     void wake();
@@ -121,6 +123,7 @@ private:
     const QString dbPath_;
     const StepBuild build_;
     std::function<void(const ErrorCodeString&)> onDamage_;
+    DamageCheck damageCheck_;
     std::unique_ptr<SqliteConnection> connection_;
     QThread* thread_ = nullptr;
     mutable QMutex mutex_;

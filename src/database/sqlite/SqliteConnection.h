@@ -103,6 +103,10 @@ public:
     // SQLite's quick check of the main file's pages (not of an attached
     // file): damage (1011) naming what it found, a read that failed as it is.
     ErrorCodeString quickCheck();
+    // Rows changed by the connection's statements since it opened
+    // (sqlite3_total_changes64), and whether a transaction is open on it.
+    qint64 totalChanges() const;
+    bool inTransaction() const;
     // Runs the batches of `next`, one after the other, as one transaction,
     // so that a long save never holds all its statements at once.
     ErrorCodeString runBatches(const SqlBatchSource& next, KeyValueArray* rows);

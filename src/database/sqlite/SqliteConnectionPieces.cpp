@@ -69,6 +69,16 @@ int SqliteConnection::mainPageSize()
     return pageSize == 1 ? 65536 : pageSize;
 }
 
+qint64 SqliteConnection::totalChanges() const
+{
+    return db_ ? qint64(sqlite3_total_changes64(db_)) : 0;
+}
+
+bool SqliteConnection::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
 ErrorCodeString SqliteConnection::quickCheck()
 {
     KeyValueArray rows;

@@ -1,0 +1,233 @@
+#include "database/DatabaseHandle.h"
+#include "database/FileDamage.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "support/DamagedFiles.h"
+#include "support/IntegrityCheck.h"
+#include "support/TestMain.h"
+#include "support/sync/SyncFixtures.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(DamagedFiles::Kind)
+
+namespace {
+
+using Kind = DamagedFiles::Kind;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Meters too large for the pages a file has free room in: their save takes
+// new pages.
+QVector<Meter> largeMeters(const QString& prefix, int count)
+{
+    QVector<Meter> meters;
+    for (int i = 0; i < count; ++i) {
+        Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i), 9000 + i);
+        m.meterNotes = QString(3000, QLatin1Char('n'));
+        meters << m;
+    }
+    return meters;
+}
+
+// What the watch of a file was told.
+struct Told
+{
+    QMutex mutex;
+    QAtomicInt times;
+    ErrorCodeString last;
+    FileDamage::Told callback()
+    {
+        return [this](const ErrorCodeString& damage) {
+            QMutexLocker lock(&mutex);
+            last = damage;
+            times.ref();
+        };
+    }
+};
+
+} // namespace
+
+class TestFileDamage : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString path;
+
+private slots:
+    void init()
+    {
+        path = QDir(dir.path()).filePath(QStringLiteral("kelm-%1.db").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QFile::remove(path);
+    }
+
+    void cleanup() { FileDamage::unwatch(this); }
+
+    // The start's own writes (the built-in sequences, the clean-up) touch
+    // no row of a damaged file: damage the clean-up would act on is
+    // returned, and the file stays byte for byte; a sound file that stands
+    // as the start leaves it is not written either, so it is not checked.
+    void startWritesNothingOfADamagedFile_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("sound") << false << Kind::NeighbourLeaf << false;
+        QTest::newRow("a Meter leaf holding its neighbour") << true << Kind::NeighbourLeaf << true;
+        // Damage that nothing of the start reads.
+        QTest::newRow("a zeroed leaf of the serials' index") << true << Kind::ZeroedIndexLeaf << false;
+        QTest::newRow("a free-list trunk counting too many leaves") << true << Kind::FreeListCount << false;
+    }
+
+    void startWritesNothingOfADamagedFile()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(Kind, kind);
+        QFETCH(bool, told);
+        QVERIFY(DamagedFiles::makeSound(path, 300, kind == Kind::FreeListCount));
+        if (damaged)
+            QVERIFY(DamagedFiles::damage(path, kind));
+        const QByteArray before = bytesOf(path);
+
+        DatabaseHandle db(path);
+        const ErrorCodeString result = db.initDatabase();
+        db.close();
+        QCOMPARE(DatabaseHandle::failedRead(result) == DatabaseHandle::FailedRead::Damaged, told);
+        if (told)
+            QVERIFY2(result.errorString.contains(QLatin1String("the check of its pages found")),
+                     qPrintable(result.toString()));
+        else
+            QCOMPARE(result.errorCode, 0);
+        QVERIFY(bytesOf(path) == before);
+    }
+
+    // The start's indexes made on a file whose free list names pages in
+    // use would write over rows: the damage is returned, and nothing is
+    // made. Indexes that stand are not made again, and nothing is written.
+    void newIndexesOnADamagedFreeList_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("an index to make") << true;
+        QTest::newRow("every index standing") << false;
+    }
+
+    void newIndexesOnADamagedFreeList()
+    {
+        QFETCH(bool, dropped);
+        QVERIFY(DamagedFiles::makeSound(path, 300, true));
+        if (dropped)
+            QVERIFY(DatabaseHandle(path).querySqlite3(QStringLiteral("DROP INDEX kelm_idx_Meter_meterSerial"), nullptr).isOk());
+        QVERIFY(DamagedFiles::damage(path, Kind::FreeListHoldsResults));
+        const QByteArray before = bytesOf(path);
+
+        DatabaseHandle db(path);
+        const ErrorCodeString made = db.createLocalIndexes();
+        db.close();
+        QCOMPARE(DatabaseHandle::failedRead(made) == DatabaseHandle::FailedRead::Damaged, dropped);
+        QCOMPARE(made.errorCode == 0, !dropped);
+        QVERIFY(bytesOf(path) == before);
+    }
+
+    // The built-in sequences a start finds changed are written again, and
+    // what the clean-up removes goes, in the start's one transaction.
+    void startMendsWhatItOwns()
+    {
+        QVERIFY(DamagedFiles::makeSound(path, 3, false));
+        DatabaseHandle db(path);
+        QVERIFY(db.querySqlite3(QStringLiteral("UPDATE TestSetup SET mtTargetPulses = 99 WHERE sequenceKey = -1; "
+                                               "DELETE FROM Meter WHERE meterSerial = 'KEPT-00001'"),
+                                nullptr)
+                    .isOk());
+        QCOMPARE(db.initDatabase().errorCode, 0);
+        QCOMPARE(db.getSequence(-1).setups.first().mtTargetPulses, 5);
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("MeterSequenceResult")), 2);
+        db.close();
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
+    // Damage a save meets is checked against the file and told once; the
+    // save returns the damage, and so does every later one, without the
+    // file being checked again. A save's own failure is no damage.
+    void savesMeetingDamage_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a free-list trunk counting too many leaves") << true;
+        QTest::newRow("a sound file, a save's own conflict") << false;
+    }
+
+    void savesMeetingDamage()
+    {
+        QFETCH(bool, damaged);
+        QVERIFY(DamagedFiles::makeSound(path, 300, true));
+        if (damaged)
+            QVERIFY(DamagedFiles::damage(path, Kind::FreeListCount));
+        const QByteArray before = bytesOf(path);
+        Told told;
+        FileDamage::watch(this, path, told.callback());
+
+        DatabaseHandle db(path);
+        for (int save = 0; save < 3; ++save) {
+            ErrorCodeString result;
+            if (damaged) {
+                result = db.saveMeters(largeMeters(QStringLiteral("NEW%1").arg(save), 20));
+                QCOMPARE(DatabaseHandle::failedRead(result), DatabaseHandle::FailedRead::Damaged);
+                QVERIFY2(result.errorString.contains(QLatin1String("the check of its pages found")),
+                         qPrintable(result.toString()));
+            } else {
+                // The stored meter under its key with other values.
+                Meter other = db.getMeter(QStringLiteral("KEPT-00007"));
+                other.meterNotes = QStringLiteral("other");
+                result = db.saveMeter(other);
+                QCOMPARE(result.errorCode, 1019);
+            }
+        }
+        db.close();
+        QCOMPARE(told.times.loadAcquire(), damaged ? 1 : 0);
+        if (damaged) {
+            QMutexLocker lock(&told.mutex);
+            QVERIFY(told.last.errorString.contains(QLatin1String("freelist")));
+        }
+        QVERIFY(bytesOf(path) == before);
+    }
+
+    // The making of the search tables on a file whose index gives NULL
+    // serials fails on a constraint of its own tables: the check finds the
+    // damage, and the making stops.
+    void makingMeetsAZeroedIndexLeaf()
+    {
+        QVERIFY(DamagedFiles::makeSound(path, 300, false));
+        QVERIFY(DamagedFiles::damage(path, Kind::ZeroedIndexLeaf));
+        const QStringList rows = DamagedFiles::userRows(path);
+        QVERIFY(rows.size() > 600);
+        LocalSearch::useSearchFile(path);
+        Told told;
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.setDamageCheck(&FileDamage::of);
+            builder.setOnDamage(told.callback());
+            builder.start();
+            QTRY_COMPARE_WITH_TIMEOUT(told.times.loadAcquire(), 1, 20000);
+        }
+        QMutexLocker lock(&told.mutex);
+        QCOMPARE(DatabaseHandle::failedRead(told.last), DatabaseHandle::FailedRead::Damaged);
+        // The making's own tables aside, every row stays.
+        QCOMPARE(DamagedFiles::userRows(path), rows);
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestFileDamage)
+#include "tst_filedamage.moc"
