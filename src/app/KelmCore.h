@@ -24,6 +24,7 @@
 #include "core/ThreadedWorker.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
+#include "database/DatabaseStart.h"
 #include "instruments/types/Complex.h"
 #include "instruments/types/MetCalibrationCallbacks.h"
 #include "records/Ct.h"
@@ -289,6 +290,8 @@ private:
     void recreateSavedUnits();
     // Folders and the local database (set-up steps 4 to 7).
     void prepareDatabase();
+    // The popup that said the start's steps was answered.
+    void startToldAnswered();
     // Publishes the preferences read at start, with an error prompt when
     // they fail validation.
     void applyStartupPreferences();
@@ -543,6 +546,10 @@ private:
     // has put the main window on screen (one raised before would stand
     // behind it).
     QString startNotice;
+    // The start's told steps; their marks go once the popup that says them
+    // was answered.
+    QVector<DatabaseStart::Step> startTold;
+    bool startToldShown = false;
     KelmTags tags;
 
     QMap<DeviceId, JsonVorel*> vorelUnits;

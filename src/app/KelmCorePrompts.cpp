@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <utility>
+
 void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
 {
     // The login's preferences: the main window is on screen, and the
@@ -17,6 +19,7 @@ void KelmCore::setUserPreferences(KelmPreferences nPrefs, eLambda retLambda)
             status.promptText += QStringLiteral("\n\n") + startNotice;
         }
         startNotice.clear();
+        startToldShown = true;
     }
     KelmPreferences_1_0_3 copy = nPrefs;
     // The saved instruments belong to the core: the sender's list may be stale.
@@ -79,6 +82,7 @@ void KelmCore::infoPopupClosed(eLambda retLambda)
         return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "No info popup to close")), retLambda);
     status.promptKind = 0;
     status.promptText.clear();
+    startToldAnswered();
     returnResult(ErrorCodeString(), retLambda);
 }
 
@@ -88,7 +92,16 @@ void KelmCore::errorPopupClosed(eLambda retLambda)
         return returnResult(unexpectedAnswer(QT_TRANSLATE_NOOP("KelmCore", "No error popup to close")), retLambda);
     status.promptKind = 0;
     status.promptText.clear();
+    startToldAnswered();
     returnResult(ErrorCodeString(), retLambda);
+}
+
+void KelmCore::startToldAnswered()
+{
+    if (!startToldShown)
+        return;
+    DatabaseStart::told(std::exchange(startTold, {}));
+    startToldShown = false;
 }
 
 void KelmCore::yesNoPopupClosed(bool userInput, eLambda retLambda)

@@ -3,11 +3,10 @@
 #include "app/KelmPreferencesFile.h"
 #include "core/OwnFolder.h"
 #include "core/SigActionListener.h"
+#include "database/DatabaseStart.h"
 #include "database/FileDamage.h"
-#include "database/sqlite/ForeignJournals.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/SqliteFileGuard.h"
-#include "database/sqlite/StaleSuperJournals.h"
 #include "instruments/dallix/JsonDallix.h"
 #include "instruments/fennick/JsonFennick.h"
 #include "instruments/ombrel3/JsonOmbrel3.h"
@@ -21,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <utility>
@@ -34,13 +32,14 @@ QString appDataFile(const QString& name)
 }
 
 // What the program puts in Temp: the sync jobs' copies with their journals
-// and the copies' files beside them, the lock of an import, the firmware
-// updater's staged files and the schema picture. Nothing else there is
-// removed.
+// and the copies' files beside them, an archive's copy in the making, the
+// lock of an import, the firmware updater's staged files and the schema
+// picture. Nothing else there is removed.
 bool isTempName(const QString& name)
 {
     static const QRegularExpression names(QStringLiteral(
-        "^(tmpDb-[0-9]+\\.db(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?|kelmLockFile\\.lck"
+        "^(tmpDb-[0-9]+\\.db(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm|-mj[0-9A-Fa-f]+)?|ar-[A-Za-z0-9]{6}(-journal)?"
+        "|kelmLockFile\\.lck"
         "|[A-Za-z0-9]+SomPackage-[0-9]+\\.tar\\.gz|uploadScript-[0-9]+\\.src|pw-[0-9]+|DB_Schema\\.png)$"));
     return names.match(name).hasMatch();
 }
@@ -64,9 +63,10 @@ QString translated(const char* text)
     return QCoreApplication::translate("KelmCore", text);
 }
 
-// What the guard refused of kelm.db and the files SQLite keeps beside it,
-// and what the user does about it; empty where it refused none.
-QString refusedText(const QString& dbPath, quint64 since)
+// What the guard refused of kelm.db and the files SQLite keeps beside it
+// (`rollbackHeader`: the file's header says rollback), and what the user
+// does about it; empty where it refused none.
+QString refusedText(const QString& dbPath, quint64 since, bool rollbackHeader)
 {
     using Cause = SqliteFileGuard::Cause;
     const QString db = QDir::toNativeSeparators(dbPath);
@@ -90,7 +90,7 @@ QString refusedText(const QString& dbPath, quint64 since)
         // SQLite looks for a write-ahead log beside a file in rollback mode
         // too: what stands at its name is then no file of the database's.
         const bool walName = file.path.endsWith(QLatin1String("-wal")) || file.path.endsWith(QLatin1String("-shm"));
-        const bool notWal = walName && ForeignJournals::headerSaysRollback(dbPath);
+        const bool notWal = walName && rollbackHeader;
         QString reason = refusal.reason;
         if (refusal.cause == Cause::Link) {
             const QString target = QFileInfo(file.path).symLinkTarget();
@@ -151,12 +151,13 @@ QString refusedText(const QString& dbPath, quint64 since)
 // The start's refusal of a kelm.db it could not read: what the file guard
 // found where it shows (`since` its count when the start began), the
 // cause otherwise, and what to do. Nothing of the files was changed.
-ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read, quint64 since)
+ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString& read, quint64 since,
+                                   bool rollbackHeader = false)
 {
     const QString db = QDir::toNativeSeparators(dbPath);
     using Failure = DatabaseHandle::FailedRead;
     const Failure failure = DatabaseHandle::failedRead(read);
-    const QString refused = failure == Failure::CannotOpen ? refusedText(dbPath, since) : QString();
+    const QString refused = failure == Failure::CannotOpen ? refusedText(dbPath, since, rollbackHeader) : QString();
     QString text;
     if (failure == Failure::Held) {
         text = QCoreApplication::translate("KelmCore",
@@ -188,10 +189,11 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
                                     + QCoreApplication::translate("KelmCore", "The file was left as it is."));
 }
 
-// What the start says of a journal it set aside.
-QString journalSetAside(const ForeignJournals::SetAside& moved, const QString& dbPath)
+// What the start says of a journal it set aside, or of kelm.db it kept
+// before an untied journal was played.
+QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
 {
-    const QString from = QDir::toNativeSeparators(moved.from);
+    const QString from = QDir::toNativeSeparators(moved.path);
     const QString to = QDir::toNativeSeparators(moved.to);
     const QString db = QDir::toNativeSeparators(dbPath);
     if (moved.why == ForeignJournals::Why::NoDatabase)
@@ -211,7 +213,7 @@ QString journalSetAside(const ForeignJournals::SetAside& moved, const QString& d
         return text + QCoreApplication::translate("KelmCore", ", its shared-memory file to %1; %2 was opened as it is.")
                           .arg(QDir::toNativeSeparators(moved.with), db);
     }
-    if (moved.why == ForeignJournals::Why::KeptBeforePlay)
+    if (moved.kind == DatabaseStart::Kind::JournalKept)
         return QCoreApplication::translate("KelmCore",
                                            "The journal of %1 holds an unfinished change that nothing ties to %1 "
                                            "(it holds no record of the file's first page): it was played into the "
@@ -318,8 +320,11 @@ void KelmCore::_initialize()
     migrateFromOldPaths();
     prepareDatabase();
     applyStartupPreferences();
-    if (!initError.isOk())
+    if (!initError.isOk()) {
+        // With what the start set aside, if anything.
         showErrorPopup(initError);
+        startToldShown = true;
+    }
     stateMachineTimer.start();
 
     recreateSavedUnits();
@@ -346,134 +351,64 @@ void KelmCore::prepareDatabase()
     // What the file guard refuses from here on names the cause of a read
     // that fails.
     const quint64 since = SqliteFileGuard::count();
-    // The user's kelm.db: its connections attach its search file.
     LocalSearch::registerSearch();
-    LocalSearch::useSearchFile(dbPath);
-    // kelm.db's journal is the user's data's: what stands in its name and
-    // is no journal (a FIFO would hang every connection) stops the start,
-    // and is never removed.
-    const QString notAJournal = StaleSuperJournals::notAJournal(dbPath);
-    if (!notAJournal.isEmpty()) {
-        initError = ErrorCodeString(
-            103, QCoreApplication::translate("KelmCore", "Cannot open the database: ") + notAJournal);
-        qWarning().noquote() << Q_FUNC_INFO << initError.toString();
-        return;
-    }
-    const QString archives = appDataFile(QStringLiteral("Archives"));
-    // A journal is played only into the file it was written for: one beside
-    // a missing or empty kelm.db, or of another file, goes before any read.
+    const QVector<DatabaseStart::Step> steps = DatabaseStart::run(db, appDataFile(QStringLiteral("Archives")));
     // What the start set aside or replaced is told in one popup.
     QStringList told;
-    const ForeignJournals::Result journals = ForeignJournals::setAside(dbPath, archives);
-    for (const ForeignJournals::SetAside& moved : journals.setAside) {
-        qWarning().noquote() << Q_FUNC_INFO
-                             << (moved.why == ForeignJournals::Why::KeptBeforePlay
-                                     ? "A journal not tied to the database is played; the database was kept first:"
-                                     : "A journal that is not the database's was set aside:")
-                             << QFileInfo(moved.from).fileName() << "as" << moved.to;
-        told.append(journalSetAside(moved, dbPath));
+    for (const DatabaseStart::Step& step : steps) {
+        using Kind = DatabaseStart::Kind;
+        switch (step.kind) {
+        case Kind::NotAJournal:
+            initError = ErrorCodeString(
+                103, QCoreApplication::translate("KelmCore", "Cannot open the database: ") + step.detail);
+            break;
+        case Kind::JournalsFailed:
+            initError = ErrorCodeString(103, step.detail);
+            break;
+        case Kind::ReadFailed:
+            initError = unreadableDatabase(dbPath, step.error, since, step.rollbackHeader);
+            break;
+        case Kind::DataFolderMoved:
+            initError = ErrorCodeString(103, dataFolderMoved(dbPath, step.detail));
+            break;
+        case Kind::ArchiveFailed:
+        case Kind::SetAsideFailed:
+            initError = ErrorCodeString(103, step.error.errorString);
+            break;
+        case Kind::Initialised:
+            initError = step.error;
+            break;
+        default:
+            break;
+        }
+        if (DatabaseStart::stops(step.kind))
+            qWarning().noquote() << Q_FUNC_INFO << initError.toString();
+        if (!step.tell)
+            continue;
+        if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept)
+            told.append(journalSetAside(step, dbPath));
+        else if (step.kind == Kind::SetAside)
+            told.append(databaseSetAside(dbPath, step.to, step.empty, step.sqliteHeader, step.version, step.error));
+        else if (step.kind == Kind::Archived)
+            told.append(databaseArchived(dbPath, step.to, step.version));
+        else if (step.kind == Kind::NoIndexes)
+            told.append(QCoreApplication::translate("KelmCore", "The database %1 has no lookup indexes (%2): its "
+                                                                "searches are slower until a start can make them.")
+                            .arg(QDir::toNativeSeparators(dbPath), step.error.toString()));
     }
-    const auto tell = qScopeGuard([this, &told] {
-        if (told.isEmpty())
-            return;
+    startTold = DatabaseStart::toTell(steps);
+    if (!told.isEmpty()) {
         const QString text = told.join(QStringLiteral("\n\n"));
         // A start that stops says it with its error.
         if (!initError.isOk())
             initError.errorString += QStringLiteral("\n\n") + text;
         else
             startNotice = text;
-    });
-    if (!journals.error.isEmpty() || !journals.superJournalFolder.isEmpty()) {
-        initError = ErrorCodeString(103, journals.error.isEmpty()
-                                             ? dataFolderMoved(dbPath, journals.superJournalFolder)
-                                             : journals.error);
-        qWarning().noquote() << Q_FUNC_INFO << initError.toString();
+    }
+    if (steps.isEmpty() || DatabaseStart::stops(steps.last().kind))
         return;
-    }
-    // Left by a commit that was killed, before any connection opens.
-    for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)}))
-        qInfo().noquote() << Q_FUNC_INFO << "Removed a stale super-journal:" << QFileInfo(removed).fileName();
-    // A read that could not be made stops the start: kelm.db and its journal
-    // stay as they are, and another program's commits go to the user's file.
-    const char* const signature = Q_FUNC_INFO;
-    const auto stopUnread = [this, &dbPath, signature, since](const ErrorCodeString& read) {
-        db.close();
-        qWarning().noquote() << signature << "The database could not be read:" << read.toString();
-        initError = unreadableDatabase(dbPath, read, since);
-        qWarning().noquote() << signature << initError.toString();
-    };
-    Version found;
-    bool sqliteHeader = true;
-    const bool empty = QFileInfo(dbPath).isFile() && QFileInfo(dbPath).size() == 0;
-    QString archived;
-    if (QFile::exists(dbPath)) {
-        ErrorCodeString failedRead;
-        found = db.getSchemaVersion(&failedRead);
-        if (!failedRead.isOk())
-            return stopUnread(failedRead);
-        // A roll-back may leave damage that the version's read does not
-        // meet; the check's cost is paid only after a killed commit.
-        if (journals.ownHotJournal) {
-            const ErrorCodeString checked = db.quickCheck();
-            if (DatabaseHandle::isFailedRead(checked))
-                return stopUnread(checked);
-        }
-        if (found != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
-            // SQLite's header with a header page SQLite refuses is damage,
-            // not another program's file.
-            const ErrorCodeString refused = db.refusedHeader();
-            if (!refused.isOk())
-                return stopUnread(refused);
-            sqliteHeader = empty || DatabaseHandle::hasSqliteHeader(dbPath);
-            qInfo().noquote() << Q_FUNC_INFO << "Found old DB, creating archive";
-            bool plain = false;
-            const ErrorCodeString result = db.archiveDatabase(archives, &archived, &plain);
-            if (!result.isOk()) {
-                qWarning().noquote() << "Failed to archive old db file: " + result.errorString;
-                initError = ErrorCodeString(103, result.errorString);
-            } else if (plain) {
-                qInfo().noquote() << Q_FUNC_INFO << "SQLite cannot open the file as a database: archived as a plain "
-                                                    "copy of its bytes,"
-                                  << QFileInfo(archived).fileName();
-            }
-        } else if (!db.checkSchema().isOk()) {
-            qInfo().noquote() << Q_FUNC_INFO << "Found DB with bad schema, creating archive";
-            db.archiveDatabase(archives);
-        }
-    }
 
-    if (initError.isOk())
-        initError = db.initDatabase();
-    if (initError.errorCode == 1113 || initError.errorCode == 1114) {
-        qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
-        // A file of a schema this program does not know is the user's data
-        // all the same: set aside beside the archive, never deleted.
-        QString setAside;
-        const ErrorCodeString moved = db.setAsideDatabase(archives, &setAside);
-        if (!moved.isOk()) {
-            qWarning().noquote() << Q_FUNC_INFO << moved.toString();
-            initError = ErrorCodeString(103, moved.errorString);
-            return;
-        }
-        qWarning().noquote() << Q_FUNC_INFO << "The database of an unknown schema was set aside as" << setAside;
-        told.append(databaseSetAside(dbPath, setAside, empty, sqliteHeader, found, initError));
-        initError = db.initDatabase();
-        if (!initError.isOk())
-            qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB again with err:" << initError.toString();
-    } else if (DatabaseHandle::isFailedRead(initError)) {
-        return stopUnread(initError);
-    } else if (!initError.isOk()) {
-        qInfo().noquote() << Q_FUNC_INFO << "Failed to update old DB with err:" << initError.toString();
-    } else if (!archived.isEmpty()) {
-        told.append(databaseArchived(dbPath, archived, found));
-    }
-
-    // Reads through a parent's key; a failure only costs speed. Damage it
-    // meets stops the start before anything else is written.
     if (initError.isOk()) {
-        const ErrorCodeString indexed = db.createLocalIndexes();
-        if (DatabaseHandle::failedRead(indexed) == DatabaseHandle::FailedRead::Damaged)
-            return stopUnread(indexed);
         // The listing searches' tables, made (or refilled) in the background;
         // until they are whole the searches run their templates.
         searchBuilder = std::make_unique<BackgroundBuilder>(dbPath, LocalSearch::build());

@@ -209,8 +209,11 @@ public:
     // Copies the database to <folder>/archiveDb-<milliseconds since 1970>.db
     // with SQLite's backup, under the file's read lock (never while a commit
     // is half done), then closes the connection; the copy is private to the
-    // user. A file that SQLite cannot open as a database at all is copied
-    // as its bytes stand, and `plainCopy` (when given) says so.
+    // user. SQLite writes it as Temp/ar-XXXXXX beside the file (a name any
+    // data folder that holds kelm.db fits), renamed into the folder held
+    // open since its check; a copy that failed goes with its journal. A
+    // file that SQLite cannot open as a database at all is copied as its
+    // bytes stand, and `plainCopy` (when given) says so.
     ErrorCodeString archiveDatabase(const QString& folder, QString* archivedPath = nullptr, bool* plainCopy = nullptr);
     // Moves the file (closing the connection first), with a journal or
     // write-ahead log beside it, to <folder>/unknownDb-<milliseconds since

@@ -17,12 +17,17 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTime>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +50,8 @@ constexpr SqliteName kSqliteNames[] = {
     {"kelm.db", 0},
     {"kelm-search.db", 0},
     {"kelm.db-mj012345678", 8},
+    // The copy an archive is made as, before it is renamed into Archives.
+    {"Temp/ar-XXXXXX", 0},
 };
 // The longest name made there by plain calls, bound by the system's path
 // limit (PATH_MAX, 4096 with its NUL): the search file's journal set aside,
@@ -313,27 +320,78 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
     if (plainCopy)
         *plainCopy = false;
     // Never through a link at the folder's name: one there loses its name
-    // alone, and a real folder is made.
+    // alone, and a real folder is made. The folder is held open from its
+    // check to the copy's rename into it, so the copy lands there whatever
+    // is put at its name meanwhile.
     const QString own = OwnFolder::make(folder);
     if (!own.isEmpty())
         return ErrorCodeString(100, QStringLiteral("Could not archive database: ") + own);
+    const int dir = OwnFolder::open(folder);
+    if (dir < 0)
+        return ErrorCodeString(100, QStringLiteral("Could not archive database: %1 is not a folder of the "
+                                                   "program's own: %2")
+                                        .arg(folder, OwnFolder::problem(folder)));
+    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
     const QString name = QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
     const QString target = QDir(folder).filePath(name);
-    ErrorCodeString result = backupDatabase(target, true);
+    const QByteArray leaf = QFile::encodeName(name);
+    const auto failed = [&target](int code, const QString& why) {
+        return ErrorCodeString(code, QStringLiteral("Could not archive database to %1: %2").arg(target, why));
+    };
+    struct stat st;
+    if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return failed(3, QStringLiteral("File already exists: ") + target);
+
+    // SQLite makes the copy under a name in the data folder's Temp as short
+    // as the search file's, which any data folder that holds kelm.db fits.
+    const QString temp = QFileInfo(dbPath_).dir().filePath(QStringLiteral("Temp"));
+    const QString tempMade = OwnFolder::make(temp);
+    if (!tempMade.isEmpty())
+        return failed(100, tempMade);
+    const int tempDir = OwnFolder::open(temp);
+    if (tempDir < 0)
+        return failed(100, temp + QStringLiteral(" is not a folder of the program's own: ") + OwnFolder::problem(temp));
+    const auto closeTemp = qScopeGuard([tempDir] { ::close(tempDir); });
+    QTemporaryFile work(QDir(temp).filePath(QStringLiteral("ar-XXXXXX")));
+    if (!work.open())
+        return failed(3, QStringLiteral("Could not create a file in ") + temp);
+    work.close();
+    const QByteArray workLeaf = QFile::encodeName(QFileInfo(work.fileName()).fileName());
+    // A copy that failed goes with its journal.
+    const auto dropWork = qScopeGuard([tempDir, &workLeaf] {
+        ::unlinkat(tempDir, (workLeaf + "-journal").constData(), 0);
+    });
+    ErrorCodeString result;
+    if (!connection_)
+        result = openDatabase();
+    if (result.errorCode == 0) {
+        QMutexLocker lock(&dbMutex());
+        result = connection_->backupTo(work.fileName());
+    }
+    // The search tables are local: a copy goes without them.
+    if (result.errorCode == 0)
+        result = stripLocalSearch(work.fileName());
     close();
     if (result.errorCode == 1000 + SQLITE_NOTADB) {
         // No database SQLite can read: nobody commits to it through SQLite.
+        // Its bytes go straight into the folder, opened by its own name.
         QMutexLocker lock(&dbMutex());
         const QString copied = OwnFolder::copyInto(dbPath_, folder, name);
         if (!copied.isEmpty())
-            return ErrorCodeString(100, QStringLiteral("Could not archive database to %1: %2").arg(target, copied));
+            return failed(100, copied);
+        if (archivedPath)
+            *archivedPath = target;
         if (plainCopy)
             *plainCopy = true;
-        result = ErrorCodeString();
+        return ErrorCodeString();
     }
     if (result.errorCode != 0)
-        return ErrorCodeString(result.errorCode, QStringLiteral("Could not archive database to %1: %2")
-                                                     .arg(target, result.errorString));
+        return failed(result.errorCode, result.errorString);
+    if (::fchmodat(tempDir, workLeaf.constData(), S_IRUSR | S_IWUSR, 0) != 0
+        || ::renameat2(tempDir, workLeaf.constData(), dir, leaf.constData(), RENAME_NOREPLACE) != 0)
+        return failed(3, QStringLiteral("Could not rename the copy to %1: %2")
+                             .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    work.setAutoRemove(false);
     if (archivedPath)
         *archivedPath = target;
     return ErrorCodeString();

@@ -60,17 +60,21 @@ ErrorCodeString DatabaseHandle::backupDatabase(const QString& target, bool priva
     if (!copy.open())
         return ErrorCodeString(3, QStringLiteral("Could not create a file beside ") + target);
     copy.close();
+    // A copy that failed goes with its journal.
+    const QString copyJournal = copy.fileName() + QStringLiteral("-journal");
     ErrorCodeString result;
     {
         QMutexLocker lock(&dbMutex());
         result = connection_->backupTo(copy.fileName());
     }
-    if (result.errorCode != 0)
-        return result;
     // The search tables are local: a copy goes without them.
-    result = stripLocalSearch(copy.fileName());
-    if (result.errorCode != 0)
+    if (result.errorCode == 0)
+        result = stripLocalSearch(copy.fileName());
+    if (result.errorCode != 0) {
+        if (QFileInfo(copyJournal).isFile() && !QFileInfo(copyJournal).isSymLink())
+            QFile::remove(copyJournal);
         return result;
+    }
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     copy.setPermissions(privateCopy ? owner
                                     : owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther);

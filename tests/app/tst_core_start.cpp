@@ -11,6 +11,7 @@
 #include "support/DamagedFiles.h"
 #include "support/DatabaseContent.h"
 #include "support/IntegrityCheck.h"
+#include "support/KilledWriter.h"
 #include "support/LogCapture.h"
 #include "support/OtherWriter.h"
 #include "support/sync/SyncFixtures.h"
@@ -189,23 +190,6 @@ bool makeThing(const QString& kind, const QString& path, const QString& target)
     return false;
 }
 
-// A commit of `path` cut off halfway, as a killed program leaves it: the
-// file with the pages it wrote, and the hot journal that undoes them.
-bool makeHotJournal(const QString& path)
-{
-    const QString journal = path + QStringLiteral("-journal");
-    const QString half = path + QStringLiteral(".half");
-    sqlite3* db = nullptr;
-    bool made = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-                && sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';",
-                                nullptr, nullptr, nullptr)
-                       == SQLITE_OK;
-    made = made && QFile::copy(path, half) && QFile::copy(journal, half + QStringLiteral("-journal"));
-    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return made && QFile::remove(path) && QFile::rename(half, path) && QFile::rename(half + QStringLiteral("-journal"), journal);
-}
-
 // kelm.db set to WAL mode by another program, which then closed it.
 bool toWal(const QString& path)
 {
@@ -214,40 +198,6 @@ bool toWal(const QString& path)
                      && sqlite3_exec(db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return set;
-}
-
-// Another program's write transaction on `path`, killed (SIGKILL) with
-// some of its pages written into the file: the hot journal it leaves. The
-// statements of `sql` (";" between them) run in the transaction. With
-// `wal` the file is in WAL mode and the transaction commits before the
-// kill: the -wal holds it, not yet copied into the file.
-bool killedWriter(const QString& path, const QString& sql, bool wal = false)
-{
-    const QString script = QStringLiteral(R"py(
-import os, signal, sqlite3, sys
-c = sqlite3.connect(sys.argv[1], isolation_level=None)
-c.execute("PRAGMA cache_size = 2")
-if sys.argv[3] == "wal":
-    c.execute("PRAGMA journal_mode = WAL")
-c.execute("BEGIN")
-for s in sys.argv[2].split(";"):
-    if s.strip():
-        c.execute(s)
-if sys.argv[3] == "wal":
-    c.execute("COMMIT")
-os.kill(os.getpid(), signal.SIGKILL)
-)py");
-    QProcess writer;
-    writer.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), script, path, sql, wal ? QStringLiteral("wal") : QStringLiteral("journal")});
-    return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::CrashExit;
-}
-
-// A journal SQLite takes for hot: a file whose header is not zeroed.
-bool hotLooking(const QString& journal)
-{
-    const QByteArray bytes = readFile(journal);
-    return !bytes.isEmpty() && bytes.at(0) != 0;
 }
 
 // XDG_DATA_HOME set so that the data folder, <root>/ddd.../ddd.../Kelmworks,
@@ -547,7 +497,7 @@ private slots:
             QVERIFY(QDir().mkdir(journal));
         // A commit cut off halfway: its journal is hot.
         if (cause == QLatin1String("journal") || cause == QLatin1String("second name"))
-            QVERIFY(makeHotJournal(path));
+            QVERIFY(KilledWriter::cutOff(path));
         const QString wal = path + QStringLiteral("-wal");
         QTemporaryDir elsewhere;
         if (cause == QLatin1String("wal fifo"))
@@ -563,28 +513,8 @@ private slots:
         const QString superName = QStringLiteral("kelm.db-mj1A2B3C9D4");
         const auto removeOldFolder = qScopeGuard([&oldFolder] { QDir(oldFolder).removeRecursively(); });
         if (cause == QLatin1String("moved folder")) {
-            QVERIFY(makeHotJournal(path));
-            // SQLite's record at a journal's end that names its list: the
-            // lock page's number, the name, its length and checksum, the magic.
-            const QByteArray superPath = QFile::encodeName(QDir(oldFolder).filePath(superName));
-            const QByteArray header = readFile(path).left(100);
-            const quint32 pageSize = (quint32(uchar(header.at(16))) << 8) | uchar(header.at(17));
-            quint32 sum = 0;
-            for (const char c : superPath)
-                sum += quint32(qint32(static_cast<signed char>(c)));
-            QByteArray record(4, '\0');
-            qToBigEndian<quint32>(0x40000000u / pageSize + 1, record.data());
-            record += superPath;
-            QByteArray numbers(8, '\0');
-            qToBigEndian<quint32>(quint32(superPath.size()), numbers.data());
-            qToBigEndian<quint32>(sum, numbers.data() + 4);
-            record += numbers + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-            QFile journalFile(journal);
-            QVERIFY(journalFile.open(QIODevice::Append));
-            QCOMPARE(journalFile.write(record), qint64(record.size()));
-            journalFile.close();
-            writeFile(appData(superName), QFile::encodeName(QDir(oldFolder).filePath(QStringLiteral("kelm.db-journal")))
-                                              + '\0');
+            QVERIFY(KilledWriter::cutOff(path));
+            QVERIFY(KilledWriter::movedWithSuperJournal(path, oldFolder, superName));
             named = QDir::toNativeSeparators(oldFolder);
         }
         const QString real = elsewhere.filePath(QStringLiteral("kelm.db"));
@@ -1012,14 +942,14 @@ private slots:
                 sqlite3_close(copy);
                 committedPageOne = readFile(twin).left(4096);
             }
-            QVERIFY(killedWriter(writer,
-                                 journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
-                                         || journal == QLatin1String("own, put back")
-                                     ? QStringLiteral("UPDATE Marker SET x = -x")
-                                 : journal == QLatin1String("other wal")
-                                     ? QStringLiteral("UPDATE Other SET y = -y")
-                                     : growing,
-                                 walKind));
+            QVERIFY(KilledWriter::run(writer,
+                                      journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
+                                              || journal == QLatin1String("own, put back")
+                                          ? QStringLiteral("UPDATE Marker SET x = -x")
+                                      : journal == QLatin1String("other wal")
+                                          ? QStringLiteral("UPDATE Other SET y = -y")
+                                          : growing,
+                                      walKind));
             if (!committedPageOne.isEmpty()) {
                 const QByteArray file = readFile(path);
                 QCOMPARE((uchar(file.at(16)) << 8) | uchar(file.at(17)), 4096);
@@ -1029,12 +959,8 @@ private slots:
                 QVERIFY(written.open(QIODevice::ReadWrite));
                 QCOMPARE(written.write(committedPageOne), qint64(4096));
             }
-            if (writer != path) {
-                const QString from = writer + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
-                QVERIFY(QFile::rename(from, journalPath));
-                if (walKind)
-                    QVERIFY(QFile::rename(writer + QStringLiteral("-shm"), path + QStringLiteral("-shm")));
-            }
+            if (writer != path)
+                QVERIFY(KilledWriter::moveJournal(writer, path, walKind));
             if (journal == QLatin1String("own, put back")) {
                 // Rolled back, then two commits in place, then the journal back.
                 const QString saved = appData(QStringLiteral("saved-journal"));
@@ -1051,7 +977,7 @@ private slots:
                 QVERIFY(QFile::rename(saved, journalPath));
             }
             journalBefore = readFile(journalPath);
-            QVERIFY(walKind ? !journalBefore.isEmpty() : hotLooking(journalPath));
+            QVERIFY(walKind ? !journalBefore.isEmpty() : KilledWriter::hotLooking(journalPath));
             meters = 30;
             if (journal == QLatin1String("missing") || journal == QLatin1String("wal")) {
                 QVERIFY(QFile::remove(path));
@@ -1171,6 +1097,87 @@ private slots:
                     QCOMPARE(newer, committed ? 3000 : 0);
             }
         }
+    }
+
+    // A start that ends before its popup was answered (killed) tells what
+    // it set aside at the next start, after the login, until the popup
+    // that says it is answered.
+    void setAsideToldUntilAnswered()
+    {
+        const QString path = appData(QStringLiteral("kelm.db"));
+        QVERIFY(makeDatabase(path, QString()));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                                    "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Marker "
+                                                    "SELECT i FROM n;"),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
+        QVERIFY(QFile::remove(path));
+        const auto start = [](bool answer, QString* text) {
+            Harness h;
+            Reply login;
+            emit h.window.setNewPreferences(h.window.preferences.first(), login.callback());
+            QTRY_VERIFY(login.arrived);
+            *text = h.status().promptKind == 3 ? h.status().promptText : QString();
+            if (answer && !text->isEmpty()) {
+                Reply closed;
+                emit h.window.infoPopupClosed(closed.callback());
+                QTRY_VERIFY(closed.arrived);
+            }
+        };
+        // Killed before the login.
+        {
+            Harness h;
+            QVERIFY(h.core->initializationError().isOk());
+        }
+        const QStringList moved = archives().filter(QRegularExpression(QStringLiteral("^orphanJournal-")));
+        QCOMPARE(moved.size(), 1);
+        const QString said = QDir::toNativeSeparators(appData(QStringLiteral("Archives/") + moved.first()));
+        // Shown, not answered; then answered.
+        for (int i = 0; i < 2; ++i) {
+            QString text;
+            start(i == 1, &text);
+            QVERIFY2(text.contains(QStringLiteral("was left by an unfinished change of a database that is no longer "
+                                                  "there")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(said), qPrintable(text));
+        }
+        QString text;
+        start(true, &text);
+        QCOMPARE(text, QString());
+        QCOMPARE(archives(), moved);
+    }
+
+    // The lookup indexes that cannot be made only cost speed: the start
+    // goes on, and says so after the login.
+    void missingIndexesSaid()
+    {
+        const QString path = appData(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-1"), 1)).errorCode, 0);
+            QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE \"%1Meter_meterSerial\" (x INTEGER);")
+                                         .arg(DatabaseHandle::localIndexPrefix()),
+                                     nullptr)
+                         .errorCode,
+                     0);
+        }
+        Harness h;
+        QVERIFY(h.core->initializationError().isOk());
+        Reply login;
+        emit h.window.setNewPreferences(h.window.preferences.first(), login.callback());
+        QTRY_VERIFY(login.arrived);
+        QCOMPARE(h.status().promptKind, 3);
+        QVERIFY2(h.status().promptText.contains(QStringLiteral("The database %1 has no lookup indexes")
+                                                    .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(h.status().promptText));
+        DatabaseHandle db(path);
+        QCOMPARE(db.getAllMeterSerials(), QStringList{QStringLiteral("KEPT-1")});
     }
 
     // A data folder of 480 bytes holds every file the start makes (kelm.db

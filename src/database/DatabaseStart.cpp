@@ -1,0 +1,433 @@
+#include "database/DatabaseStart.h"
+
+#include "core/OwnFolder.h"
+#include "database/DatabaseHandle.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/StaleSuperJournals.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSignature = "QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle&, const QString&)";
+
+// The kind of what stands at `path` as lstat says it (0: nothing).
+mode_t lstatKind(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+DatabaseStart::Step step(DatabaseStart::Kind kind, const QString& path = QString())
+{
+    DatabaseStart::Step s;
+    s.kind = kind;
+    s.path = path;
+    return s;
+}
+
+DatabaseStart::Step failed(DatabaseStart::Kind kind, const QString& path, const ErrorCodeString& error)
+{
+    DatabaseStart::Step s = step(kind, path);
+    s.error = error;
+    return s;
+}
+
+
+const char* const kMarkSuffix = ".untold";
+
+// Hidden beside what it tells of: ".<name>.untold".
+QString markName(const QString& name)
+{
+    return QLatin1Char('.') + name + QLatin1String(kMarkSuffix);
+}
+// A mark holds a handful of short lines.
+constexpr qint64 kMarkBytes = 8192;
+
+QByteArray kindKey(DatabaseStart::Kind kind)
+{
+    switch (kind) {
+    case DatabaseStart::Kind::JournalSetAside:
+        return "journal";
+    case DatabaseStart::Kind::JournalKept:
+        return "journal kept";
+    case DatabaseStart::Kind::SetAside:
+        return "set aside";
+    case DatabaseStart::Kind::Archived:
+        return "archived";
+    default:
+        return QByteArray();
+    }
+}
+
+// Why a journal was set aside, as a mark keeps it.
+const struct
+{
+    ForeignJournals::Why why;
+    const char* key;
+} kWhyKeys[] = {
+    {ForeignJournals::Why::NoDatabase, "no database"},
+    {ForeignJournals::Why::OtherFile, "other file"},
+    {ForeignJournals::Why::OtherWal, "other wal"},
+    {ForeignJournals::Why::KeptBeforePlay, "kept"},
+};
+
+QByteArray whyKey(ForeignJournals::Why why)
+{
+    for (const auto& known : kWhyKeys)
+        if (known.why == why)
+            return known.key;
+    return QByteArray();
+}
+
+ForeignJournals::Why whyOf(const QByteArray& key)
+{
+    for (const auto& known : kWhyKeys)
+        if (key == known.key)
+            return known.why;
+    return ForeignJournals::Why::NoDatabase;
+}
+
+// Writes the mark of a told step beside what it moved or copied, through
+// Archives as it was opened (never through a link): the step is told
+// until told() removes it. A mark that cannot be written leaves the step
+// told by this start alone.
+void writeMark(const QString& archives, DatabaseStart::Step& s)
+{
+    const QString name = markName(QFileInfo(s.to).fileName());
+    if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(archives).absoluteFilePath()))
+        return;
+    QByteArray text;
+    const auto line = [&text](const char* key, const QByteArray& value) {
+        text += key + QByteArray("=") + value.toPercentEncoding() + '\n';
+    };
+    line("kind", kindKey(s.kind));
+    line("from", s.path.toUtf8());
+    line("why", whyKey(s.why));
+    line("with", s.with.toUtf8());
+    line("version", s.version.toString().toUtf8());
+    line("empty", s.empty ? "1" : "0");
+    line("header", s.sqliteHeader ? "1" : "0");
+    line("plain", s.plainCopy ? "1" : "0");
+    line("code", QByteArray::number(s.error.errorCode));
+    line("error", s.error.errorString.toUtf8());
+    const int dir = OwnFolder::open(archives);
+    if (dir < 0)
+        return;
+    const QByteArray leaf = QFile::encodeName(name);
+    const int out = ::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool written = out >= 0 && ::write(out, text.constData(), size_t(text.size())) == ssize_t(text.size());
+    written = out >= 0 && ::fsync(out) == 0 && written;
+    if (out >= 0 && ::close(out) != 0)
+        written = false;
+    if (out >= 0 && !written)
+        ::unlinkat(dir, leaf.constData(), 0);
+    ::close(dir);
+    if (written)
+        s.mark = QDir(archives).filePath(name);
+    else
+        qWarning().noquote() << "DatabaseStart: could not keep" << name << "until told";
+}
+
+// The steps an earlier start took and had not told, from their marks in
+// Archives. A mark whose file is gone goes too.
+QVector<DatabaseStart::Step> readMarks(const QString& archives)
+{
+    QVector<DatabaseStart::Step> steps;
+    if (!OwnFolder::isOwn(archives))
+        return steps;
+    const QStringList marks = QDir(archives).entryList({markName(QStringLiteral("*"))},
+                                                       QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QString& name : marks) {
+        const QString mark = QDir(archives).filePath(name);
+        const QString to = QDir(archives).filePath(name.mid(1, name.size() - 1 - int(qstrlen(kMarkSuffix))));
+        const int in = ::open(QFile::encodeName(mark).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            continue;
+        struct stat st;
+        QByteArray text;
+        if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMarkBytes) {
+            text.resize(int(st.st_size));
+            if (::read(in, text.data(), size_t(text.size())) != ssize_t(text.size()))
+                text.clear();
+        }
+        ::close(in);
+        QMap<QByteArray, QByteArray> values;
+        for (const QByteArray& line : text.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                values.insert(line.left(eq), QByteArray::fromPercentEncoding(line.mid(eq + 1)));
+        }
+        DatabaseStart::Step s;
+        const QByteArray kind = values.value("kind");
+        if (kind == kindKey(DatabaseStart::Kind::JournalSetAside))
+            s.kind = DatabaseStart::Kind::JournalSetAside;
+        else if (kind == kindKey(DatabaseStart::Kind::JournalKept))
+            s.kind = DatabaseStart::Kind::JournalKept;
+        else if (kind == kindKey(DatabaseStart::Kind::SetAside))
+            s.kind = DatabaseStart::Kind::SetAside;
+        else if (kind == kindKey(DatabaseStart::Kind::Archived))
+            s.kind = DatabaseStart::Kind::Archived;
+        else
+            continue;
+        if (lstatKind(to) == 0) {
+            QFile::remove(mark);
+            continue;
+        }
+        s.path = QString::fromUtf8(values.value("from"));
+        s.to = to;
+        s.why = whyOf(values.value("why"));
+        s.with = QString::fromUtf8(values.value("with"));
+        s.version = Version::fromString(QString::fromUtf8(values.value("version")));
+        s.empty = values.value("empty") == "1";
+        s.sqliteHeader = values.value("header") == "1";
+        s.plainCopy = values.value("plain") == "1";
+        s.error = ErrorCodeString(values.value("code").toInt(), QString::fromUtf8(values.value("error")));
+        s.tell = true;
+        s.earlier = true;
+        s.mark = mark;
+        steps.append(s);
+    }
+    return steps;
+}
+
+} // namespace
+
+bool DatabaseStart::stops(Kind kind)
+{
+    switch (kind) {
+    case Kind::NotAJournal:
+    case Kind::JournalsFailed:
+    case Kind::DataFolderMoved:
+    case Kind::ReadFailed:
+    case Kind::ArchiveFailed:
+    case Kind::SetAsideFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVector<DatabaseStart::Step> DatabaseStart::toTell(const QVector<Step>& steps)
+{
+    QVector<Step> told;
+    for (const Step& s : steps)
+        if (s.tell)
+            told.append(s);
+    return told;
+}
+
+void DatabaseStart::told(const QVector<Step>& steps)
+{
+    for (const Step& s : steps) {
+        if (s.mark.isEmpty())
+            continue;
+        // Only a file of the program's own at the mark's name, never what
+        // a link there leads to.
+        const int dir = OwnFolder::open(QFileInfo(s.mark).path());
+        if (dir < 0)
+            continue;
+        struct stat st;
+        const QByteArray leaf = QFile::encodeName(QFileInfo(s.mark).fileName());
+        if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir, leaf.constData(), 0);
+        ::close(dir);
+    }
+}
+
+QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QString& archives)
+{
+    const QString dbPath = db.getDbPath();
+    // Told only once shown: what an earlier start moved is told again.
+    QVector<Step> steps = readMarks(archives);
+    // A start that stops leaves nothing of its own beside the file: a search
+    // file it made goes.
+    bool searchFound = true;
+    const auto stop = [&db, &steps, &dbPath, &searchFound](Kind kind, const ErrorCodeString& error) {
+        db.close();
+        if (!searchFound)
+            for (const QString& made :
+                 {LocalSearch::searchFileOf(dbPath), LocalSearch::searchFileOf(dbPath) + QStringLiteral("-journal")})
+                if (S_ISREG(lstatKind(made)))
+                    QFile::remove(made);
+        Step s = failed(kind, dbPath, error);
+        // What stands at the -wal's name of a file in rollback mode, and
+        // cannot be opened, is no log of its own.
+        s.rollbackHeader = kind == Kind::ReadFailed
+                           && DatabaseHandle::failedRead(error) == DatabaseHandle::FailedRead::CannotOpen
+                           && ForeignJournals::headerSaysRollback(dbPath);
+        steps.append(s);
+        return steps;
+    };
+    // A read that could not be made stops the start: kelm.db and its journal
+    // stay as they are, and another program's commits go to the user's file.
+    const auto unread = [&stop](const ErrorCodeString& read) {
+        qWarning().noquote() << kSignature << "The database could not be read:" << read.toString();
+        return stop(Kind::ReadFailed, read);
+    };
+
+    // kelm.db's journal is the user's data's: what stands in its name and
+    // is no journal (a FIFO would hang every connection) stops the start,
+    // and is never removed.
+    const QString notAJournal = StaleSuperJournals::notAJournal(dbPath);
+    if (!notAJournal.isEmpty()) {
+        Step s = step(Kind::NotAJournal, dbPath + QStringLiteral("-journal"));
+        s.detail = notAJournal;
+        steps.append(s);
+        return steps;
+    }
+    // A journal is played only into the file it was written for: one beside
+    // a missing or empty kelm.db, or of another file, goes before any read;
+    // one that nothing ties to it is played once kelm.db and it were kept.
+    const ForeignJournals::Result journals = ForeignJournals::setAside(dbPath, archives);
+    for (const ForeignJournals::SetAside& moved : journals.setAside) {
+        const bool kept = moved.why == ForeignJournals::Why::KeptBeforePlay;
+        qWarning().noquote() << kSignature
+                             << (kept ? "A journal not tied to the database is played; the database was kept first:"
+                                      : "A journal that is not the database's was set aside:")
+                             << QFileInfo(moved.from).fileName() << "as" << moved.to;
+        Step s = step(kept ? Kind::JournalKept : Kind::JournalSetAside, moved.from);
+        s.to = moved.to;
+        s.with = moved.with;
+        s.why = moved.why;
+        s.tell = true;
+        writeMark(archives, s);
+        steps.append(s);
+    }
+    if (!journals.error.isEmpty()) {
+        Step s = step(Kind::JournalsFailed, dbPath);
+        s.detail = journals.error;
+        steps.append(s);
+        return steps;
+    }
+    // A commit cut off before the data folder was moved: a read would drop
+    // its journal unplayed, and keep the change half done.
+    if (!journals.superJournalFolder.isEmpty()) {
+        Step s = step(Kind::DataFolderMoved, dbPath);
+        s.detail = journals.superJournalFolder;
+        steps.append(s);
+        return steps;
+    }
+    // Left by a commit that was killed, before any connection opens.
+    for (const QString& removed : StaleSuperJournals::remove({dbPath, LocalSearch::searchFileOf(dbPath)})) {
+        qInfo().noquote() << kSignature << "Removed a stale super-journal:" << QFileInfo(removed).fileName();
+        steps.append(step(Kind::SuperJournalRemoved, removed));
+    }
+
+    Step found = step(Kind::SchemaFound, dbPath);
+    found.empty = QFileInfo(dbPath).isFile() && QFileInfo(dbPath).size() == 0;
+    const bool exists = QFile::exists(dbPath);
+    int archivedAt = -1;
+    if (exists) {
+        ErrorCodeString failedRead;
+        found.version = db.getSchemaVersion(&failedRead);
+        if (!failedRead.isOk())
+            return unread(failedRead);
+        // A roll-back may leave damage that the version's read does not
+        // meet; the check's cost is paid only after a killed commit.
+        if (journals.ownHotJournal) {
+            const ErrorCodeString checked = db.quickCheck();
+            if (DatabaseHandle::isFailedRead(checked))
+                return unread(checked);
+            steps.append(step(Kind::Checked, dbPath));
+        }
+        if (found.version != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
+            // SQLite's header with a header page SQLite refuses is damage,
+            // not another program's file.
+            const ErrorCodeString refused = db.refusedHeader();
+            if (!refused.isOk())
+                return unread(refused);
+            found.sqliteHeader = found.empty || DatabaseHandle::hasSqliteHeader(dbPath);
+        }
+        steps.append(found);
+    }
+    // The file was read: its connections attach its search file from their
+    // next transaction on, before anything is written to it. Nothing is
+    // made beside a file the start refused.
+    const QString search = LocalSearch::searchFileOf(dbPath);
+    searchFound = lstatKind(search) != 0;
+    LocalSearch::useSearchFile(dbPath);
+    steps.append(step(Kind::SearchFile, search));
+    // An empty file is given SQLite's header by the first transaction that
+    // attaches its search file: a database of no schema from then on.
+    if (found.empty)
+        db.getSchemaVersion();
+    if (exists) {
+        if (found.version != DatabaseHandle::CURRENT_SCHEMA_VERSION) {
+            qInfo().noquote() << kSignature << "Found old DB, creating archive";
+            Step archived = step(Kind::Archived, dbPath);
+            const ErrorCodeString result = db.archiveDatabase(archives, &archived.to, &archived.plainCopy);
+            if (!result.isOk()) {
+                qWarning().noquote() << "Failed to archive old db file: " + result.errorString;
+                return stop(Kind::ArchiveFailed, result);
+            }
+            if (archived.plainCopy)
+                qInfo().noquote() << kSignature << "SQLite cannot open the file as a database: archived as a plain "
+                                                   "copy of its bytes,"
+                                  << QFileInfo(archived.to).fileName();
+            archived.version = found.version;
+            archivedAt = steps.size();
+            steps.append(archived);
+        } else if (!db.checkSchema().isOk()) {
+            qInfo().noquote() << kSignature << "Found DB with bad schema, creating archive";
+            Step archived = step(Kind::Archived, dbPath);
+            if (db.archiveDatabase(archives, &archived.to).isOk())
+                steps.append(archived);
+        }
+    }
+
+    ErrorCodeString init = db.initDatabase();
+    if (init.errorCode == 1113 || init.errorCode == 1114) {
+        qInfo().noquote() << kSignature << "Failed to update old DB with err:" << init.toString();
+        steps.append(failed(Kind::Initialised, dbPath, init));
+        // A file of a schema this program does not know is the user's data
+        // all the same: set aside beside the archive, never deleted.
+        Step aside = failed(Kind::SetAside, dbPath, init);
+        const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to);
+        if (!moved.isOk()) {
+            qWarning().noquote() << kSignature << moved.toString();
+            return stop(Kind::SetAsideFailed, moved);
+        }
+        qWarning().noquote() << kSignature << "The database of an unknown schema was set aside as" << aside.to;
+        aside.version = found.version;
+        aside.empty = found.empty;
+        aside.sqliteHeader = found.sqliteHeader;
+        aside.tell = true;
+        writeMark(archives, aside);
+        steps.append(aside);
+        init = db.initDatabase();
+        if (!init.isOk())
+            qInfo().noquote() << kSignature << "Failed to update old DB again with err:" << init.toString();
+    } else if (DatabaseHandle::isFailedRead(init)) {
+        return unread(init);
+    } else if (!init.isOk()) {
+        qInfo().noquote() << kSignature << "Failed to update old DB with err:" << init.toString();
+    } else if (archivedAt >= 0) {
+        // Upgraded: the copy of it as it was is told.
+        steps[archivedAt].tell = true;
+        writeMark(archives, steps[archivedAt]);
+    }
+    steps.append(failed(Kind::Initialised, dbPath, init));
+    if (!init.isOk())
+        return steps;
+
+    // Reads through a parent's key; a failure only costs speed. Damage it
+    // meets stops the start before anything else is written.
+    const ErrorCodeString indexed = db.createLocalIndexes();
+    if (DatabaseHandle::failedRead(indexed) == DatabaseHandle::FailedRead::Damaged)
+        return unread(indexed);
+    if (!indexed.isOk()) {
+        Step none = failed(Kind::NoIndexes, dbPath, indexed);
+        none.tell = true;
+        steps.append(none);
+    }
+    return steps;
+}

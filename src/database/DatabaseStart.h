@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/sqlite/ForeignJournals.h"
+#include "instruments/types/Version.h"
+
+#include <QString>
+#include <QVector>
+
+class DatabaseHandle;
+
+// What the start does with kelm.db before anything else uses it, and what
+// it found, step by step: the journals beside it that are not its own set
+// aside (or kelm.db kept before an untied one of its own is played), the
+// stale super-journals removed, the file's header and schema
+// read (a read that cannot be made stops it, the file as it is), a quick
+// check after its own hot journal was played, the archive of another
+// schema, the set-aside of one the program cannot use, the initialisation
+// and the lookup indexes. Its search file is used only once the file was
+// read. What it moved or archived is told (Step::tell) until the caller
+// says it was shown (told()): a mark ".<name>.untold" beside the file in
+// Archives keeps it for the next start when this one ends before.
+class DatabaseStart
+{
+public:
+    DatabaseStart() = delete;
+
+    // A step of an earlier start that ended before it was told comes
+    // first, as it was then, with `earlier` set.
+    enum class Kind {
+        NotAJournal,         // stops: `detail` says what stands at `path`
+        JournalSetAside,     // `path` moved to `to`, for `why` (`with`: where its -shm went)
+        JournalKept,         // `path` copied to `to`, its untied journal to `with`; then played
+        JournalsFailed,      // stops: `detail` says why a move or copy failed
+        DataFolderMoved,     // stops: a cut-off commit's super-journal was made in the folder `detail`
+        SuperJournalRemoved, // `path`
+        SchemaFound,         // `version`; `empty`, `sqliteHeader` of the file
+        Checked,             // quick check after its own journal was played
+        ReadFailed,          // stops: `error`, the file as it is; `rollbackHeader` of the file
+        SearchFile,          // the search file `path` is used from here on
+        Archived,            // copied to `to` (its bytes alone: `plainCopy`)
+        ArchiveFailed,       // stops: `error`
+        SetAside,            // moved to `to`: `error` says why it cannot be used
+        SetAsideFailed,      // stops: `error`
+        Initialised,         // made or upgraded; `error` when it failed
+        NoIndexes,           // the lookup indexes could not be made: `error`
+    };
+    struct Step
+    {
+        Kind kind = Kind::Initialised;
+        QString path;
+        QString to;
+        QString with;
+        QString detail;
+        ErrorCodeString error;
+        ForeignJournals::Why why = ForeignJournals::Why::NoDatabase;
+        Version version;
+        bool empty = false;
+        bool sqliteHeader = true;
+        bool plainCopy = false;
+        // The file's header says rollback: what stands at its -wal's and
+        // -shm's names is no file of its own.
+        bool rollbackHeader = false;
+        // Said to the user.
+        bool tell = false;
+        // Read from the mark of an earlier start.
+        bool earlier = false;
+        // The mark that keeps it until told; empty when none was written.
+        QString mark;
+    };
+
+    // The start of `db`'s file (kelm.db) with the folder `archives`, which
+    // the caller made a folder of its own. Ends at the first step that
+    // stops (stops()); the connection is closed then.
+    static QVector<Step> run(DatabaseHandle& db, const QString& archives);
+    static bool stops(Kind kind);
+    // The steps of `steps` that are told.
+    static QVector<Step> toTell(const QVector<Step>& steps);
+    // Their marks go: the user has been told.
+    static void told(const QVector<Step>& steps);
+
+};

@@ -1,0 +1,537 @@
+#include "database/DatabaseHandle.h"
+#include "database/DatabaseStart.h"
+#include "core/OwnFolder.h"
+#include "database/search/LocalSearch.h"
+#include "support/IntegrityCheck.h"
+#include "support/KilledWriter.h"
+#include "support/TestMain.h"
+#include "support/sync/SyncFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <sys/resource.h>
+
+namespace {
+
+using Kind = DatabaseStart::Kind;
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::NotAJournal: return QStringLiteral("not a journal");
+    case Kind::JournalSetAside: return QStringLiteral("journal set aside");
+    case Kind::JournalKept: return QStringLiteral("journal kept");
+    case Kind::JournalsFailed: return QStringLiteral("journals failed");
+    case Kind::DataFolderMoved: return QStringLiteral("data folder moved");
+    case Kind::SuperJournalRemoved: return QStringLiteral("super-journal removed");
+    case Kind::SchemaFound: return QStringLiteral("schema");
+    case Kind::Checked: return QStringLiteral("checked");
+    case Kind::ReadFailed: return QStringLiteral("read failed");
+    case Kind::SearchFile: return QStringLiteral("search file");
+    case Kind::Archived: return QStringLiteral("archived");
+    case Kind::ArchiveFailed: return QStringLiteral("archive failed");
+    case Kind::SetAside: return QStringLiteral("set aside");
+    case Kind::SetAsideFailed: return QStringLiteral("set aside failed");
+    case Kind::Initialised: return QStringLiteral("initialised");
+    case Kind::NoIndexes: return QStringLiteral("no indexes");
+    }
+    return QString();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+int count(const QString& path, const char* sql)
+{
+    QString error;
+    const QStringList rows = DatabaseContent::rows(path, sql, &error);
+    return error.isEmpty() && rows.size() == 1 ? rows.first().toInt() : -1;
+}
+
+// A data folder with kelm.db and Archives, its path `bytes` long when given.
+struct DataFolder
+{
+    QTemporaryDir dir;
+    QString home = dir.path();
+    QString db;
+    QString archives;
+    explicit DataFolder(int bytes = 0)
+    {
+        while (home.toUtf8().size() < bytes)
+            home += QLatin1Char('/') + QString(qMin(100, bytes - home.toUtf8().size() - 1), QLatin1Char('d'));
+        QDir().mkpath(home);
+        db = QDir(home).filePath(QStringLiteral("kelm.db"));
+        archives = QDir(home).filePath(QStringLiteral("Archives"));
+        OwnFolder::make(archives);
+    }
+    QStringList archived() const { return QDir(archives).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+    QStringList temp() const
+    {
+        return QDir(QDir(home).filePath(QStringLiteral("Temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                           | QDir::System | QDir::Hidden);
+    }
+};
+
+// kelm.db of an older schema, from its fixture script.
+bool makeOlder(const QString& path, const QString& version)
+{
+    if (!writeFile(path, QByteArray()))
+        return false;
+    DatabaseHandle db(path);
+    return db.querySqlite3(QString::fromUtf8(readFile(QDir(QStringLiteral(KELM_DATABASE_FIXTURES))
+                                                          .filePath(QStringLiteral("Schema_%1.sql").arg(version)))),
+                           nullptr)
+        .isOk();
+}
+
+// Writes past `bytes` fail in this process while it lives (a full disk).
+struct FileSizeLimit
+{
+    struct rlimit was;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        struct rlimit limit = was;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &was); }
+};
+
+// kelm.db of the current schema with 20 meters and 3000 markers (pages
+// enough that a killed writer spills into the file), a copy of it as
+// `older`, then 10 meters more.
+bool makeDatabase(const QString& path, const QString& older)
+{
+    DatabaseHandle db(path);
+    bool made = db.initDatabase().isOk()
+                && db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 "
+                                                  "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO Marker "
+                                                  "SELECT i FROM n;"),
+                                   nullptr)
+                       .isOk();
+    for (int i = 0; made && i < 20; ++i)
+        made = db.saveMeter(SyncFixtures::meter(QStringLiteral("KEPT-%1").arg(i), i)).isOk();
+    db.close();
+    made = made && QFile::copy(path, older);
+    for (int i = 0; made && i < 10; ++i)
+        made = db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).isOk();
+    return made;
+}
+
+// The statements of a killed writer that grow the file and change page 1.
+const QString kGrowing = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
+                                        "INSERT INTO Marker SELECT x + 100000 FROM Marker");
+
+// kelm.db in rollback mode with the -wal and -shm of a copy of it beside
+// it: the copy's commit, not yet copied into the copy.
+bool walOfCopy(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".copy");
+    return QFile::copy(path, copy) && KilledWriter::run(copy, kGrowing, true)
+           && KilledWriter::moveJournal(copy, path, true);
+}
+
+} // namespace
+
+class TestDatabaseStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LocalSearch::registerSearch(); }
+
+    // kelm.db as killed writers and damage leave it. Each row ends with the
+    // steps the start took, what Archives holds (the names' beginnings; a
+    // mark of what is told until it was shown beside it),
+    // the meters kelm.db holds (-1: the start stopped, and the file and
+    // its journal are as they were), and the killed transaction never in it.
+    void start_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("archived");
+        QTest::addColumn<int>("meters");
+        QTest::newRow("its own hot journal")
+            << "own" << QStringList{"checked", "schema", "search file", "initialised"} << QStringList() << 30;
+        // Nothing but its size ties a journal without a record of page 1 to
+        // the file: kelm.db and the journal are kept, then it is played.
+        QTest::newRow("its own hot journal, page 1 unchanged")
+            << "own, in place" << QStringList{"journal kept", "checked", "schema", "search file", "initialised"}
+            << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-"} << 30;
+        QTest::newRow("a journal beside a missing kelm.db")
+            << "missing" << QStringList{"journal set aside", "search file", "initialised"}
+            << QStringList{".orphanJournal-", "orphanJournal-"} << 0;
+        QTest::newRow("a journal beside an empty kelm.db")
+            << "empty"
+            << QStringList{"journal set aside", "schema", "search file", "archived", "initialised", "set aside",
+                           "initialised"}
+            << QStringList{".orphanJournal-", ".unknownDb-", "archiveDb-", "orphanJournal-", "unknownDb-"} << 0;
+        QTest::newRow("a -wal beside a missing kelm.db")
+            << "wal" << QStringList{"journal set aside", "search file", "initialised"} << QStringList{".orphanWal-", "orphanWal-"}
+            << 0;
+        QTest::newRow("a journal beside an older copy of kelm.db")
+            << "older copy" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignJournal-", "foreignJournal-"} << 20;
+        // kelm.db's header says rollback: a -wal beside it is another
+        // file's, and goes with its -shm.
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << "copy wal" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignWal-", "foreignWal-", "foreignWal-"} << 30;
+        // A commit of kelm.db and its search file cut off, then the data
+        // folder moved: a read would drop the journal unplayed.
+        QTest::newRow("a commit cut off, then the data folder moved")
+            << "moved folder" << QStringList{"data folder moved"} << QStringList() << -1;
+        // Damage: SQLite's header with a page size that is no power of two;
+        // the Meter table's root page of a kind SQLite has none of, which
+        // the lookup indexes read.
+        QTest::newRow("a header page SQLite refuses")
+            << "refused header" << QStringList{"read failed"} << QStringList() << -1;
+        QTest::newRow("a damaged page")
+            << "damaged page" << QStringList{"schema", "search file", "initialised", "read failed"} << QStringList()
+            << -1;
+        // An older schema is archived whole and upgraded, in a data folder
+        // of any length that holds kelm.db; an archive the disk cannot hold
+        // leaves nothing, in Archives or Temp, and stops.
+        QTest::newRow("an older schema")
+            << "4.1.1r" << QStringList{"schema", "search file", "archived", "initialised"}
+            << QStringList{".archiveDb-", "archiveDb-"} << 0;
+        QTest::newRow("an older schema, a data folder of 480 bytes")
+            << "4.1.1r, 480" << QStringList{"schema", "search file", "archived", "initialised"}
+            << QStringList{".archiveDb-", "archiveDb-"} << 0;
+        QTest::newRow("an older schema, an archive the disk cannot hold")
+            << "4.1.1r, full" << QStringList{"schema", "search file", "archive failed"} << QStringList() << -1;
+        // What only costs speed is said, and the start goes on.
+        QTest::newRow("a lookup index's name taken by a table")
+            << "index name taken" << QStringList{"schema", "search file", "initialised", "no indexes"}
+            << QStringList() << 30;
+        QTest::newRow("no SQLite database")
+            << "junk"
+            << QStringList{"schema", "search file", "archived", "initialised", "set aside", "initialised"}
+            << QStringList{".unknownDb-", "archiveDb-", "unknownDb-"} << 0;
+    }
+
+    void start()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, archived);
+        QFETCH(int, meters);
+        DataFolder folder(fixture.endsWith(QLatin1String(", 480")) ? 480 : 0);
+        if (fixture.endsWith(QLatin1String(", 480"))) {
+            QCOMPARE(folder.home.toUtf8().size(), 480);
+            QCOMPARE(DatabaseHandle::folderPathProblem(folder.home), QString());
+        }
+        const QString path = folder.db;
+        const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
+        const bool wal = fixture == QLatin1String("wal") || fixture == QLatin1String("copy wal");
+        const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        if (fixture == QLatin1String("junk")) {
+            QVERIFY(writeFile(path, QByteArray(4096, 'j')));
+        } else if (fixture.startsWith(QLatin1String("4.1.1r"))) {
+            QVERIFY(makeOlder(path, QStringLiteral("4.1.1r")));
+        } else {
+            QVERIFY(makeDatabase(path, older));
+        }
+        if (fixture.startsWith(QLatin1String("own")) || fixture == QLatin1String("missing")
+            || fixture == QLatin1String("wal") || fixture == QLatin1String("empty")
+            || fixture == QLatin1String("older copy")) {
+            QVERIFY(KilledWriter::run(path,
+                                      fixture == QLatin1String("own, in place")
+                                          ? QStringLiteral("UPDATE Marker SET x = -x")
+                                          : kGrowing,
+                                      wal));
+            QVERIFY(wal ? QFileInfo(journal).size() > 0 : KilledWriter::hotLooking(journal));
+        }
+        if (fixture == QLatin1String("copy wal"))
+            QVERIFY(walOfCopy(path));
+        // Where the data folder was; nothing stands there now.
+        const QString oldFolder = folder.home + QStringLiteral("-before");
+        const QString superJournal = QDir(folder.home).filePath(QStringLiteral("kelm.db-mj1A2B3C9D4"));
+        if (fixture == QLatin1String("moved folder")) {
+            QVERIFY(KilledWriter::run(path, kGrowing));
+            QVERIFY(KilledWriter::movedWithSuperJournal(path, oldFolder, QFileInfo(superJournal).fileName()));
+            QVERIFY(KilledWriter::hotLooking(journal));
+        }
+        if (fixture == QLatin1String("missing") || fixture == QLatin1String("wal"))
+            QVERIFY(QFile::remove(path));
+        if (fixture == QLatin1String("empty"))
+            QVERIFY(QFile::resize(path, 0));
+        if (fixture == QLatin1String("older copy")) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(older, path));
+        }
+        int damagedAt = -1;
+        if (fixture == QLatin1String("refused header") || fixture == QLatin1String("damaged page")) {
+            QByteArray bytes = readFile(path);
+            if (fixture == QLatin1String("refused header")) {
+                bytes[16] = 0x03;
+                bytes[17] = 0x00;
+            } else {
+                const int root = count(path, "SELECT rootpage FROM sqlite_master WHERE name = 'Meter'");
+                QVERIFY(root > 1);
+                damagedAt = (root - 1) * ((uchar(bytes.at(16)) << 8) | uchar(bytes.at(17)));
+                bytes[damagedAt] = 0x07;
+            }
+            QVERIFY(writeFile(path, bytes));
+        }
+        if (fixture == QLatin1String("index name taken")) {
+            DatabaseHandle db(path);
+            QVERIFY(db.createLocalIndexes().isOk());
+            QString error;
+            const QString name = DatabaseContent::rows(path,
+                                                       "SELECT name FROM sqlite_master WHERE type = 'index' AND name "
+                                                       "LIKE '" + DatabaseHandle::localIndexPrefix().toUtf8()
+                                                           + "Meter%' ORDER BY name LIMIT 1",
+                                                       &error)
+                                     .value(0);
+            QVERIFY2(!name.isEmpty(), qPrintable(error));
+            QVERIFY(db.querySqlite3(QStringLiteral("DROP INDEX \"%1\"; CREATE TABLE \"%1\" (x INTEGER);").arg(name),
+                                    nullptr)
+                        .isOk());
+        }
+        const QByteArray before = readFile(path);
+        const QByteArray journalBefore = readFile(journal);
+
+        // Read only where an archive is to hold it: a read drops a journal
+        // whose super-journal is not where it names it.
+        const QString content =
+            archived.contains(QStringLiteral("archiveDb-")) ? DatabaseContent::of(path) : QString();
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            std::unique_ptr<FileSizeLimit> full;
+            if (fixture.endsWith(QLatin1String(", full")))
+                full = std::make_unique<FileSizeLimit>(QFileInfo(path).size() / 2);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        // No copy is left in the making.
+        QCOMPARE(folder.temp(), QStringList());
+        QStringList kinds;
+        for (const DatabaseStart::Step& step : qAsConst(found))
+            kinds << kindName(step.kind);
+        QCOMPARE(kinds, steps);
+
+        QStringList names = folder.archived();
+        names.sort();
+        QCOMPARE(names.size(), archived.size());
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY2(names.at(i).startsWith(archived.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        for (const DatabaseStart::Step& step : qAsConst(found)) {
+            QCOMPARE(step.mark.isEmpty(), !step.tell || step.kind == Kind::NoIndexes);
+            if (!step.to.isEmpty())
+                QVERIFY2(QFileInfo(step.to).isFile() && QFileInfo(step.to).path() == folder.archives,
+                         qPrintable(step.to));
+            // A journal set aside is the one found, byte for byte.
+            if (step.kind == Kind::JournalSetAside) {
+                QCOMPARE(step.path, journal);
+                QCOMPARE(readFile(step.to), journalBefore);
+                QCOMPARE(step.why, fixture == QLatin1String("older copy") ? ForeignJournals::Why::OtherFile
+                                   : fixture == QLatin1String("copy wal") ? ForeignJournals::Why::OtherWal
+                                                                          : ForeignJournals::Why::NoDatabase);
+                // The -shm goes with the -wal, under its name.
+                QCOMPARE(step.with, fixture == QLatin1String("copy wal") ? step.to.chopped(4) + QStringLiteral("-shm")
+                                                                         : QString());
+                if (step.why == ForeignJournals::Why::OtherWal)
+                    QVERIFY(QFileInfo(step.with).isFile() && !QFileInfo::exists(path + QStringLiteral("-shm")));
+            }
+            // Kept before the play: kelm.db and its journal as they were.
+            if (step.kind == Kind::JournalKept) {
+                QCOMPARE(step.path, path);
+                QCOMPARE(readFile(step.to), before);
+                QCOMPARE(readFile(step.with), journalBefore);
+                QCOMPARE(QFileInfo(step.with).path(), folder.archives);
+            }
+            // The super-journal stays where the journal's list was found.
+            if (step.kind == Kind::DataFolderMoved) {
+                QCOMPARE(step.detail, oldFolder);
+                QVERIFY(QFileInfo(superJournal).isFile());
+            }
+            if (step.kind == Kind::SetAside)
+                QCOMPARE(step.sqliteHeader, fixture != QLatin1String("junk"));
+            if (step.kind == Kind::Archived)
+                QCOMPARE(step.plainCopy, fixture == QLatin1String("junk"));
+            // What an archive holds is the file as it was found (read from a
+            // copy at a path SQLite takes whatever the folder's length).
+            if (step.kind == Kind::Archived && !step.plainCopy) {
+                QTemporaryDir shortDir;
+                const QString copy = shortDir.filePath(QStringLiteral("a.db"));
+                QVERIFY(QFile::copy(step.to, copy));
+                QCOMPARE(DatabaseContent::of(copy), content);
+            }
+        }
+        if (fixture == QLatin1String("junk"))
+            for (const DatabaseStart::Step& step : qAsConst(found))
+                if (step.kind == Kind::SetAside || step.kind == Kind::Archived)
+                    QCOMPARE(readFile(step.to), before);
+
+        const QString search = LocalSearch::searchFileOf(path);
+        if (meters < 0) {
+            // Nothing is made beside a file the start refused.
+            QVERIFY(!QFileInfo::exists(search) && !QFileInfo::exists(search + QStringLiteral("-journal")));
+            // The built-in sequences are written before the meters are
+            // read: the damage stays as it was found.
+            if (damagedAt >= 0)
+                QCOMPARE(readFile(path).at(damagedAt), '\x07');
+            else
+                QCOMPARE(readFile(path), before);
+            QCOMPARE(readFile(journal), journalBefore);
+            return;
+        }
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(count(path, "SELECT count(*) FROM Meter"), meters);
+        QCOMPARE(count(path, "SELECT count(*) FROM Meter WHERE meterSerial LIKE '%X'"), 0);
+        QCOMPARE(count(path, "SELECT count(*) FROM Marker WHERE x > 0"), meters > 0 ? 3000 : -1);
+        QCOMPARE(count(path, "SELECT count(*) FROM Marker"), meters > 0 ? 3000 : -1);
+    }
+
+    // What a start moved or archived is told until told() says it was
+    // shown: a start that ends before (killed) leaves its marks, and the
+    // next start gives the same steps again, first.
+    void toldUntilShown_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a journal beside a missing kelm.db") << "missing" << QStringList{"journal set aside"};
+        QTest::newRow("a journal beside an empty kelm.db")
+            << "empty" << QStringList{"journal set aside", "set aside"};
+        QTest::newRow("an older schema") << "4.1.1r" << QStringList{"archived"};
+        QTest::newRow("kelm.db kept before an untied journal") << "own, in place" << QStringList{"journal kept"};
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << "copy wal" << QStringList{"journal set aside"};
+    }
+
+    void toldUntilShown()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, told);
+        DataFolder folder;
+        const QString path = folder.db;
+        if (fixture.startsWith(QLatin1String("4."))) {
+            QVERIFY(makeOlder(path, fixture));
+        } else if (fixture == QLatin1String("copy wal")) {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(walOfCopy(path));
+        } else if (fixture == QLatin1String("own, in place")) {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
+        } else {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(path, kGrowing));
+            if (fixture == QLatin1String("missing"))
+                QVERIFY(QFile::remove(path));
+            else
+                QVERIFY(QFile::resize(path, 0));
+        }
+        const auto start = [&path, &folder] {
+            DatabaseHandle db(path);
+            return DatabaseStart::run(db, folder.archives);
+        };
+        const auto names = [](const QVector<DatabaseStart::Step>& steps) {
+            QStringList kinds;
+            for (const DatabaseStart::Step& step : steps)
+                kinds << kindName(step.kind);
+            return kinds;
+        };
+
+        const QVector<DatabaseStart::Step> first = DatabaseStart::toTell(start());
+        QCOMPARE(names(first), told);
+        for (const DatabaseStart::Step& step : first) {
+            QVERIFY(!step.earlier);
+            QCOMPARE(step.mark, QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(step.to).fileName()
+                                                               + QStringLiteral(".untold")));
+            QVERIFY(QFileInfo(step.mark).isFile());
+        }
+
+        // Not shown: the next start tells them again, as they were.
+        const QVector<DatabaseStart::Step> second = start();
+        QVERIFY(second.size() > first.size());
+        for (int i = 0; i < first.size(); ++i) {
+            const DatabaseStart::Step& again = second.at(i);
+            QVERIFY(again.earlier && again.tell);
+            QCOMPARE(kindName(again.kind), kindName(first.at(i).kind));
+            QCOMPARE(again.path, first.at(i).path);
+            QCOMPARE(again.to, first.at(i).to);
+            QCOMPARE(again.why, first.at(i).why);
+            QCOMPARE(again.with, first.at(i).with);
+            QCOMPARE(again.version, first.at(i).version);
+            QCOMPARE(again.empty, first.at(i).empty);
+            QCOMPARE(again.sqliteHeader, first.at(i).sqliteHeader);
+            QCOMPARE(again.error.errorCode, first.at(i).error.errorCode);
+            QCOMPARE(again.error.errorString, first.at(i).error.errorString);
+        }
+        QCOMPARE(DatabaseStart::toTell(second).size(), first.size());
+
+        // Shown: the marks go, what they told of stays.
+        DatabaseStart::told(DatabaseStart::toTell(second));
+        for (const DatabaseStart::Step& step : first) {
+            QVERIFY(!QFileInfo::exists(step.mark));
+            QVERIFY(QFileInfo(step.to).isFile());
+        }
+        QVERIFY(DatabaseStart::toTell(start()).isEmpty());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
+    // Another program of the user's exchanges Archives with a link to
+    // Documents over and over while the start archives: no copy, whole or
+    // in the making, lands in Documents.
+    void archiveNeverThroughALinkPutMidway()
+    {
+        DataFolder folder;
+        QVERIFY(makeOlder(folder.db, QStringLiteral("4.1.1r")));
+        QTemporaryDir documents;
+        const QByteArray archives = QFile::encodeName(folder.archives);
+        const QByteArray swap = QFile::encodeName(QDir(folder.home).filePath(QStringLiteral("swap")));
+        const QByteArray target = QFile::encodeName(documents.path());
+        std::atomic<bool> done{false};
+        std::thread exchanger([&] {
+            for (int i = 0; i < 2000000 && !done; ++i) {
+                struct stat st;
+                if (::lstat(swap.constData(), &st) != 0)
+                    ::symlink(target.constData(), swap.constData());
+                ::renameat2(AT_FDCWD, archives.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+            }
+        });
+        int archived = 0;
+        for (int i = 0; i < 40; ++i) {
+            DatabaseHandle db(folder.db);
+            QString to;
+            if (db.archiveDatabase(folder.archives, &to).isOk())
+                ++archived;
+        }
+        done = true;
+        exchanger.join();
+        QCOMPARE(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList());
+        QVERIFY(archived > 0);
+        QCOMPARE(folder.temp(), QStringList());
+    }
+};
+
+KELM_TEST_GUILESS_MAIN(TestDatabaseStart)
+#include "tst_databasestart.moc"

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+// Writers of a database file that end in the middle of a transaction, as a
+// killed program leaves the file and its journal.
+class KilledWriter
+{
+public:
+    KilledWriter() = delete;
+
+    // Another program's write transaction on `path`, killed (SIGKILL) with
+    // some of its pages written into the file: the hot journal it leaves.
+    // The statements of `sql` (";" between them) run in the transaction.
+    // With `wal` the file is in WAL mode and the transaction commits before
+    // the kill: the -wal holds it, not yet copied into the file.
+    static bool run(const QString& path, const QString& sql, bool wal = false)
+    {
+        const QString script = QStringLiteral(R"py(
+import os, signal, sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("PRAGMA cache_size = 2")
+if sys.argv[3] == "wal":
+    c.execute("PRAGMA journal_mode = WAL")
+c.execute("BEGIN")
+for s in sys.argv[2].split(";"):
+    if s.strip():
+        c.execute(s)
+if sys.argv[3] == "wal":
+    c.execute("COMMIT")
+os.kill(os.getpid(), signal.SIGKILL)
+)py");
+        QProcess writer;
+        writer.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"), script, path, sql, wal ? QStringLiteral("wal") : QStringLiteral("journal")});
+        return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::CrashExit;
+    }
+
+    // A commit of `path` cut off halfway, made in this process: the file
+    // with the pages it wrote, and the hot journal that undoes them.
+    static bool cutOff(const QString& path)
+    {
+        const QString journal = path + QStringLiteral("-journal");
+        const QString half = path + QStringLiteral(".half");
+        sqlite3* db = nullptr;
+        bool made = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';",
+                                    nullptr, nullptr, nullptr)
+                           == SQLITE_OK;
+        made = made && QFile::copy(path, half) && QFile::copy(journal, half + QStringLiteral("-journal"));
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return made && QFile::remove(path) && QFile::rename(half, path)
+               && QFile::rename(half + QStringLiteral("-journal"), journal);
+    }
+
+    // The hot journal of `path` as a commit of it and its search file
+    // leaves it when the data folder is moved from `oldFolder` after the
+    // commit was cut off: the journal names its super-journal `superName`
+    // in `oldFolder`, and that super-journal, listing the journal there,
+    // stands beside `path`.
+    static bool movedWithSuperJournal(const QString& path, const QString& oldFolder, const QString& superName)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray header = file.read(100);
+        file.close();
+        if (header.size() < 100)
+            return false;
+        // SQLite's record at a journal's end that names its list: the lock
+        // page's number, the name, its length and checksum, the magic.
+        const quint32 pageSize = (quint32(uchar(header.at(16))) << 8) | uchar(header.at(17));
+        const QByteArray superPath = QFile::encodeName(QDir(oldFolder).filePath(superName));
+        quint32 sum = 0;
+        for (const char c : superPath)
+            sum += quint32(qint32(static_cast<signed char>(c)));
+        QByteArray record(4, '\0');
+        qToBigEndian<quint32>(0x40000000u / pageSize + 1, record.data());
+        record += superPath;
+        QByteArray numbers(8, '\0');
+        qToBigEndian<quint32>(quint32(superPath.size()), numbers.data());
+        qToBigEndian<quint32>(sum, numbers.data() + 4);
+        record += numbers + QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+        QFile journal(path + QStringLiteral("-journal"));
+        if (!journal.open(QIODevice::Append) || journal.write(record) != record.size())
+            return false;
+        journal.close();
+        QFile super(QFileInfo(path).absoluteDir().filePath(superName));
+        const QByteArray list = QFile::encodeName(QDir(oldFolder).filePath(QStringLiteral("kelm.db-journal"))) + '\0';
+        return super.open(QIODevice::WriteOnly | QIODevice::NewOnly) && super.write(list) == list.size();
+    }
+
+    // What a writer of `from` left (its -journal, or its -wal with its
+    // -shm) put beside `to` under `to`'s names.
+    static bool moveJournal(const QString& from, const QString& to, bool wal)
+    {
+        if (!wal)
+            return QFile::rename(from + QStringLiteral("-journal"), to + QStringLiteral("-journal"));
+        return QFile::rename(from + QStringLiteral("-wal"), to + QStringLiteral("-wal"))
+               && QFile::rename(from + QStringLiteral("-shm"), to + QStringLiteral("-shm"));
+    }
+
+    // A journal SQLite takes for hot: a file whose header is not zeroed.
+    static bool hotLooking(const QString& journal)
+    {
+        QFile file(journal);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray first = file.read(1);
+        return !first.isEmpty() && first.at(0) != 0;
+    }
+};
