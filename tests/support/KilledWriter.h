@@ -49,11 +49,21 @@ os.kill(os.getpid(), signal.SIGKILL)
     {
         const QString journal = path + QStringLiteral("-journal");
         const QString half = path + QStringLiteral(".half");
+        QFile original(path);
+        const QByteArray before = original.open(QIODevice::ReadOnly) ? original.readAll() : QByteArray();
+        original.close();
         sqlite3* db = nullptr;
-        bool made = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-                    && sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';",
-                                    nullptr, nullptr, nullptr)
+        bool made = !before.isEmpty() && sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, "BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';", nullptr, nullptr,
+                                    nullptr)
                            == SQLITE_OK;
+        // Whether a spill writes pages depends on the rows' layout (their
+        // keys carry the host's adapter address): the flush writes them all,
+        // after the sync that makes the journal hot.
+        made = made && sqlite3_db_cacheflush(db) == SQLITE_OK && hotLooking(journal);
+        QFile written(path);
+        made = made && written.open(QIODevice::ReadOnly) && written.readAll() != before;
+        written.close();
         made = made && QFile::copy(path, half) && QFile::copy(journal, half + QStringLiteral("-journal"));
         sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
