@@ -512,11 +512,12 @@ void u_DbItems::deleteItems(const KeyValueArray& records)
         qWarning().noquote() << Q_FUNC_INFO << "Unsupported item: " + ui->cmbItem->currentText();
         return;
     }
+    // One deletion at a time; none of a database that is not open.
+    if (deleting || !reads)
+        return;
     if (!PromptService::instance().askYesNo(
             this, tr("Confirm delete"),
             tr("Are you sure you want to delete the following %1(s)?").arg(kind.singular()), tr("Yes"), tr("No")))
-        return;
-    if (deleting)
         return;
     // What is done so far and what is left, between runs of a deletion that
     // found the file held: only the worker's thread changes them while a
@@ -527,13 +528,10 @@ void u_DbItems::deleteItems(const KeyValueArray& records)
         *left << r.value(kind.idColumn());
     deleting = true;
     dbTable->setContextMenuPolicy(Qt::NoContextMenu);
+    // Runs once the file answers a read (PageReadWorker::write), so that no
+    // item is taken for one that no meter site uses while the file answers
+    // no read.
     const auto run = [kind, done, left](DatabaseHandle& handle) {
-        // A file another program holds whole answers no read: known before
-        // an item is taken for one that no meter site uses.
-        ErrorCodeString looked;
-        handle.getSchemaVersion(&looked);
-        if (looked.errorCode != 0)
-            return looked;
         const ItemDeletion step = ItemDeletion::run(handle, kind, *left);
         done->deleted += step.deleted;
         done->kept += step.kept;
