@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -438,7 +440,7 @@ private slots:
         chooseFromMenu(QStringLiteral("Delete"));
 
         // M-1 belongs to ST-1: kept with its tag; M-3 is gone with its tag.
-        QCOMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-1", "50%-A"}));
+        QTRY_COMPARE(ids(), (QStringList{"XzY", "X_Y", "O'Brien", "M-1", "50%-A"}));
         QCOMPARE(db->getTags(ItemTag::Meter, "M-1"), QStringList{"red"});
         QCOMPARE(db->getTags(ItemTag::Meter, "M-3"), QStringList{});
         QCOMPARE(prompts->questions().size(), 2);
@@ -469,7 +471,7 @@ private slots:
         selectRows({QStringLiteral("<b>CT")});
         prompts->scriptYes();
         chooseFromMenu(QStringLiteral("Delete"));
-        QVERIFY(prompts->texts().last().endsWith(QStringLiteral("<p><b>&lt;b&gt;CT</b></p>")));
+        QTRY_VERIFY(prompts->texts().last().endsWith(QStringLiteral("<p><b>&lt;b&gt;CT</b></p>")));
     }
 
     void tagCellsAndMenus()
@@ -488,14 +490,14 @@ private slots:
         QAction* blue = actionOf(menu, QStringLiteral("blue"));
         QCOMPARE(entries(menu), (QStringList{"Add New...", "|", "blue"}));
         blue->trigger();
-        QCOMPARE(chipsOf(cell), (QStringList{"red", "blue"}));
+        QTRY_COMPARE(chipsOf(cell), (QStringList{"red", "blue"}));
         QCOMPARE(entries(menu), (QStringList{"Add New...", "|"}));
         QCOMPARE(db->getTags(ItemTag::Meter, "M-1").size(), 2);
 
         // A new tag through "Add New...".
         prompts->scriptValue(QStringLiteral("green"));
         menu->actions().first()->trigger();
-        QCOMPARE(chipsOf(cell).size(), 3);
+        QTRY_COMPARE(chipsOf(cell).size(), 3);
         QVERIFY(db->getTags(ItemTag::Meter, "M-1").contains(QStringLiteral("green")));
 
         // Filter on "red": only M-1; the "x" of the filter chip widens the list again.
@@ -516,7 +518,7 @@ private slots:
         actionOf(page->filterMenu(), QStringLiteral("blue"))->trigger();
         QCOMPARE(ids(), QStringList{"M-1"});
         clickRemove(chipNamed(tagCell(QStringLiteral("M-1")), QStringLiteral("blue")));
-        QCOMPARE(db->getTags(ItemTag::Meter, "M-1"), (QStringList{"green", "red"}));
+        QTRY_COMPARE(db->getTags(ItemTag::Meter, "M-1"), (QStringList{"green", "red"}));
         QTRY_COMPARE(ids(), QStringList{});
     }
 
@@ -545,6 +547,88 @@ private slots:
         QWidget* cell = tagCell(QStringLiteral("M-1"));
         QCOMPARE(chipsOf(cell), QStringList{"red"});
         QVERIFY(actionOf(page->cellMenu(cell), QStringLiteral("tool")));
+    }
+
+    // Another program holds kelm.db when the user tags, untags or deletes:
+    // the window keeps answering (a timer of its thread ticks) while the
+    // page says what it waits for and the control waits; once the other
+    // program has committed, the change the user asked for lands.
+    void writesWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("tag added") << QStringLiteral("add");
+        QTest::newRow("tag removed") << QStringLiteral("remove");
+        QTest::newRow("item deleted") << QStringLiteral("delete");
+    }
+
+    void writesWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, action);
+        QCOMPARE(db->addTagToItem(ItemTag::Meter, "M-3", "red").errorCode, 0);
+        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "blue").errorCode, 0);
+        selectKind(QStringLiteral("Meters"));
+        QWidget* cell = tagCell(QStringLiteral("M-3"));
+        QTRY_COMPARE(chipsOf(cell), QStringList{"red"});
+        QAction* blue = actionOf(page->cellMenu(cell), QStringLiteral("blue"));
+        QVERIFY(blue);
+        if (action == QLatin1String("delete"))
+            selectRows({QStringLiteral("M-3")});
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        int ticks = 0;
+        qint64 longest = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&] {
+            longest = qMax(longest, sinceTick.restart());
+            ++ticks;
+        });
+        sinceTick.start();
+        ticker.start();
+
+        auto* plus = cell->findChild<QPushButton*>(QStringLiteral("btnAddTag"));
+        QPointer<QGroupBox> red = chipNamed(cell, QStringLiteral("red"));
+        if (action == QLatin1String("add")) {
+            blue->trigger();
+            QVERIFY(!plus->isEnabled());
+        } else if (action == QLatin1String("remove")) {
+            clickRemove(red);
+            QVERIFY(!red->isEnabled());
+        } else {
+            prompts->scriptYes();
+            chooseFromMenu(QStringLiteral("Delete"));
+            QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
+        }
+        const int ticksAsked = ticks;
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!said->isHidden());
+        QTRY_VERIFY(ticks > ticksAsked + 20);
+        QCOMPARE(ids().size(), 6);
+        QCOMPARE(chipsOf(cell), QStringList{"red"});
+        qInfo().noquote() << action << "longest stall of the window while held:" << longest << "ms";
+
+        OtherWriter::finish(other);
+        if (action == QLatin1String("add")) {
+            QTRY_COMPARE_WITH_TIMEOUT(chipsOf(cell), (QStringList{"red", "blue"}), 15000);
+            QVERIFY(plus->isEnabled());
+            QCOMPARE(db->getTags(ItemTag::Meter, "M-3"), (QStringList{"blue", "red"}));
+        } else if (action == QLatin1String("remove")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!red || red->isHidden(), 15000);
+            QCOMPARE(db->getTags(ItemTag::Meter, "M-3"), QStringList{});
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!ids().contains(QStringLiteral("M-3")), 15000);
+            QCOMPARE(ids().size(), 5);
+            QCOMPARE(db->getTags(ItemTag::Meter, "M-3"), QStringList{});
+            QCOMPARE(table()->contextMenuPolicy(), Qt::CustomContextMenu);
+            QCOMPARE(prompts->questions().size(), 1);
+        }
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 
     void selectIsDisabledWithoutFreeTags()

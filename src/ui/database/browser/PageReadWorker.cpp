@@ -5,6 +5,7 @@
 PageReadWorker::PageReadWorker(const QString& dbPath)
     : ThreadedWorker(QStringLiteral("PageReadWorker"))
     , dbPath(dbPath)
+    , reader(std::make_unique<SearchConnection>(dbPath))
 {
 }
 
@@ -24,9 +25,25 @@ void PageReadWorker::release(PageReadWorker* worker)
     }
 }
 
-SearchConnection& PageReadWorker::connection()
+void PageReadWorker::write(QObject* receiver, std::function<ErrorCodeString(DatabaseHandle&)> job,
+                           std::function<void(ErrorCodeString)> done)
 {
-    if (!reader)
-        reader = std::make_unique<SearchConnection>(dbPath);
-    return *reader;
+    queue<ErrorCodeString>(
+        receiver,
+        [this, job]() {
+            KeyValueArray rows;
+            const ErrorCodeString looked =
+                reader->run(SqlStatement(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), &rows);
+            if (DatabaseHandle::isFailedRead(looked))
+                return looked;
+            return job(handle());
+        },
+        done);
+}
+
+DatabaseHandle& PageReadWorker::handle()
+{
+    if (!writer)
+        writer = std::make_unique<DatabaseHandle>(dbPath);
+    return *writer;
 }

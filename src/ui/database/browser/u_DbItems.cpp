@@ -40,6 +40,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 const char* kChipStyle = "grpTag";
@@ -66,9 +68,18 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
     QLabel* placeholder = ui->lblTblPlaceholder;
     dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(), notOpen);
     dbTable->setObjectName(QStringLiteral("tblItems"));
+    lockWatch = new QTimer(this);
+    lockWatch->setInterval(50);
     if (notOpen.isEmpty()) {
         reads = new PageReadWorker(db.getDbPath());
         reads->startWorker(false);
+        connect(lockWatch, &QTimer::timeout, this, [this] {
+            const bool waits = reads->waitsForLock();
+            if (waits == workerWaits)
+                return;
+            workerWaits = waits;
+            dbTable->setOwnerWaits(heldAsks > 0 || workerWaits);
+        });
     } else {
         // Nothing here may write to a database that is not open.
         ui->btnAddNew->setEnabled(false);
@@ -304,6 +315,7 @@ void u_DbItems::readList(const SqlBatch& statements, const QString& column,
         return;
     ++unanswered;
     dbTable->setOwnerReads(unanswered);
+    watchLocks();
     reads->read<ListAnswer>(
         this,
         [statements, column](SearchConnection& connection) {
@@ -322,10 +334,7 @@ void u_DbItems::readList(const SqlBatch& statements, const QString& column,
         },
         [this, statements, column, done, held](const ListAnswer& answer) {
             const bool nowHeld = DatabaseHandle::failedRead(answer.error) == DatabaseHandle::FailedRead::Held;
-            if (nowHeld != held) {
-                heldReads += nowHeld ? 1 : -1;
-                dbTable->setOwnerWaits(heldReads > 0);
-            }
+            noteHeld(held, nowHeld);
             if (nowHeld) {
                 // Counted as unanswered until it is asked again.
                 QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, statements, column, done] {
@@ -336,8 +345,54 @@ void u_DbItems::readList(const SqlBatch& statements, const QString& column,
             }
             --unanswered;
             dbTable->setOwnerReads(unanswered);
+            watchLocks();
             done(answer.list);
         });
+}
+
+void u_DbItems::noteHeld(bool was, bool now)
+{
+    if (now == was)
+        return;
+    heldAsks += now ? 1 : -1;
+    dbTable->setOwnerWaits(heldAsks > 0 || workerWaits);
+}
+
+void u_DbItems::watchLocks()
+{
+    if (unanswered > 0 || writesUnanswered > 0) {
+        if (!lockWatch->isActive())
+            lockWatch->start();
+        return;
+    }
+    lockWatch->stop();
+    if (workerWaits) {
+        workerWaits = false;
+        dbTable->setOwnerWaits(heldAsks > 0);
+    }
+}
+
+void u_DbItems::writeFile(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
+                          const std::function<void(const ErrorCodeString&)>& done, bool held)
+{
+    if (!reads) {
+        done(ErrorCodeString(3, notOpen));
+        return;
+    }
+    ++writesUnanswered;
+    watchLocks();
+    reads->write(this, write, [this, write, done, held](const ErrorCodeString& answer) {
+        --writesUnanswered;
+        watchLocks();
+        const bool nowHeld = DatabaseHandle::failedRead(answer) == DatabaseHandle::FailedRead::Held;
+        noteHeld(held, nowHeld);
+        if (nowHeld) {
+            QTimer::singleShot(u_DatabaseTable::heldRetryMs, this,
+                               [this, write, done] { writeFile(write, done, true); });
+            return;
+        }
+        done(answer);
+    });
 }
 
 void u_DbItems::readTagNames(const std::function<void()>& done)
@@ -457,17 +512,45 @@ void u_DbItems::deleteItems(const KeyValueArray& records)
         qWarning().noquote() << Q_FUNC_INFO << "Unsupported item: " + ui->cmbItem->currentText();
         return;
     }
+    // One deletion at a time; none of a database that is not open.
+    if (deleting || !reads)
+        return;
     if (!PromptService::instance().askYesNo(
             this, tr("Confirm delete"),
             tr("Are you sure you want to delete the following %1(s)?").arg(kind.singular()), tr("Yes"), tr("No")))
         return;
-    QStringList ids;
+    // What is done so far and what is left, between runs of a deletion that
+    // found the file held: only the worker's thread changes them while a
+    // run is on its way.
+    auto done = std::make_shared<ItemDeletion>();
+    auto left = std::make_shared<QStringList>();
     for (const KeyValues& r : records)
-        ids << r.value(kind.idColumn());
-    const ItemDeletion done = ItemDeletion::run(db, kind, ids);
-    if (done.error.errorCode != 0) {
+        *left << r.value(kind.idColumn());
+    deleting = true;
+    dbTable->setContextMenuPolicy(Qt::NoContextMenu);
+    // Runs once the file answers a read (PageReadWorker::write), so that no
+    // item is taken for one that no meter site uses while the file answers
+    // no read.
+    const auto run = [kind, done, left](DatabaseHandle& handle) {
+        const ItemDeletion step = ItemDeletion::run(handle, kind, *left);
+        done->deleted += step.deleted;
+        done->kept += step.kept;
+        for (const QString& id : step.deleted + step.kept)
+            left->removeOne(id);
+        return step.error;
+    };
+    writeFile(run, [this, kind, done](const ErrorCodeString& error) {
+        deleting = false;
+        dbTable->setContextMenuPolicy(Qt::CustomContextMenu);
+        showDeletion(kind, *done, error);
+    });
+}
+
+void u_DbItems::showDeletion(const ItemKind& kind, const ItemDeletion& done, const ErrorCodeString& error)
+{
+    if (error.errorCode != 0) {
         PromptService::instance().showWarning(
-            this, tr("Error"), tr("Failed to delete %1: %2").arg(kind.singular(), done.error.errorString));
+            this, tr("Error"), tr("Failed to delete %1: %2").arg(kind.singular(), error.errorString));
     }
     reloadKeepingPage();
     if (!done.kept.isEmpty()) {
@@ -611,17 +694,10 @@ void u_DbItems::setCustomColumnWidget(QString colName, int row, QStringList rowD
     connect(menu, &QObject::destroyed, this, [this, menu] { menuBuildTimes.remove(menu); });
     connect(cellWidget, &QObject::destroyed, this, [this, cellWidget] { cellTagMenus.remove(cellWidget); });
     plus->setMenu(menu);
-    const ItemTag::TagType type = kind.tagType;
-    menu->addAction(tr("Add New..."), this, [this, type, cellWidget, row, itemId] {
-        const QString name = promptNewTag(type, itemId);
-        if (name.isEmpty())
-            return;
-        insertChip(cellWidget, makeTagChip(name, cellWidget, row, itemId));
-        if (!allTags.contains(name))
-            allTags << name;
-        lastDataChange = QDateTime::currentDateTime();
-        rebuildFilterChips();
-        updateSelectTagButton();
+    menu->addAction(tr("Add New..."), this, [this, menu, cellWidget, row, itemId] {
+        const QString name = promptNewTag();
+        if (!name.isEmpty())
+            addTag(menu, cellWidget, row, itemId, name, true);
     });
     menu->addSeparator();
     connect(menu, &QMenu::aboutToShow, this,
@@ -645,40 +721,56 @@ void u_DbItems::refillCellMenu(QMenu* menu, QWidget* cellWidget, int row, const 
     }
     for (const QString& name : ItemTagNames::cellMenuNames(allTags, carried)) {
         menu->addAction(name, this,
-                        [this, menu, cellWidget, row, itemId, name] { addTagFromMenu(menu, cellWidget, row, itemId, name); });
+                        [this, menu, cellWidget, row, itemId, name] { addTag(menu, cellWidget, row, itemId, name, false); });
     }
     menuBuildTimes.insert(menu, QDateTime::currentDateTime());
 }
 
-void u_DbItems::addTagFromMenu(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name)
+void u_DbItems::addTag(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name,
+                       bool typed)
 {
     const ItemKind kind = currentKind();
-    const ErrorCodeString added = db.addTagToItem(kind.tagType, itemId, name);
-    if (added.errorCode != 0) {
-        qWarning().noquote() << Q_FUNC_INFO << "Failed to tag " + kind.tableName + " item: " << itemId
-                             << added.errorString;
-        return;
-    }
-    lastDataChange = QDateTime::currentDateTime();
-    insertChip(cellWidget, makeTagChip(name, cellWidget, row, itemId));
-    for (QAction* a : menu->actions()) {
-        if (a->text() == name)
-            a->setVisible(false);
-    }
-    updateSelectTagButton();
+    auto* plus = cellWidget->findChild<QPushButton*>(QStringLiteral("btnAddTag"));
+    if (plus)
+        plus->setEnabled(false);
+    const QPointer<QMenu> cellMenu(menu);
+    const QPointer<QWidget> cell(cellWidget);
+    const QPointer<QPushButton> button(plus);
+    const ItemTag::TagType type = kind.tagType;
+    writeFile([type, itemId, name](DatabaseHandle& handle) { return handle.addTagToItem(type, itemId, name); },
+              [this, kind, cellMenu, cell, button, row, itemId, name, typed](const ErrorCodeString& added) {
+                  if (button)
+                      button->setEnabled(true);
+                  if (added.errorCode != 0) {
+                      if (typed) {
+                          PromptService::instance().showWarning(this, tr("KELM Tag"), added.errorString);
+                      } else {
+                          qWarning().noquote() << Q_FUNC_INFO << "Failed to tag " + kind.tableName + " item: "
+                                               << itemId << added.errorString;
+                      }
+                      return;
+                  }
+                  lastDataChange = QDateTime::currentDateTime();
+                  if (cell)
+                      insertChip(cell, makeTagChip(name, cell, row, itemId));
+                  if (typed) {
+                      if (!allTags.contains(name))
+                          allTags << name;
+                      rebuildFilterChips();
+                  } else if (cellMenu) {
+                      for (QAction* a : cellMenu->actions()) {
+                          if (a->text() == name)
+                              a->setVisible(false);
+                      }
+                  }
+                  updateSelectTagButton();
+              });
 }
 
-QString u_DbItems::promptNewTag(ItemTag::TagType itemType, const QString& itemId)
+QString u_DbItems::promptNewTag()
 {
     const std::optional<QString> typed = PromptService::instance().askText(this, tr("Tag"), tr("Type Tag Name: "));
-    if (!typed || typed->isEmpty())
-        return QString();
-    const ErrorCodeString added = db.addTagToItem(itemType, itemId, *typed);
-    if (added.errorCode != 0) {
-        PromptService::instance().showWarning(this, tr("KELM Tag"), added.errorString);
-        return QString();
-    }
-    return *typed;
+    return typed ? *typed : QString();
 }
 
 bool u_DbItems::eventFilter(QObject* watched, QEvent* event)
@@ -697,31 +789,50 @@ bool u_DbItems::eventFilter(QObject* watched, QEvent* event)
             filterTags.removeAll(tagName);
             QTimer::singleShot(1, this, [this, kindText] { on_cmbItem_currentIndexChanged(kindText); });
         } else {
-            const QString itemId = chip->property("tagSerial").toString();
-            if (tagName.isEmpty() || itemId.isEmpty()) {
-                qWarning().noquote() << Q_FUNC_INFO << "Either tagName and/or tagSerial is blank";
-            } else {
-                const ErrorCodeString removed = db.removeTagFromItem(kind.tagType, itemId, tagName);
-                if (removed.errorCode != 0) {
-                    qWarning().noquote() << Q_FUNC_INFO << "Failed to untag a record: " + removed.errorString;
-                } else {
-                    lastDataChange = QDateTime::currentDateTime();
-                    QWidget* cell = chip->parentWidget();
-                    chip->hide();
-                    chip->deleteLater();
-                    QMenu* menu = cellTagMenus.value(cell);
-                    if (menu) {
-                        menuBuildTimes.insert(menu, QDateTime());
-                        if (filterTags.contains(tagName))
-                            QTimer::singleShot(0, this, [this, kindText] { on_cmbItem_currentIndexChanged(kindText); });
-                    } else {
-                        qWarning().noquote() << Q_FUNC_INFO << "Failed to find menu to grpTag with tag " + tagName;
-                    }
-                }
-            }
+            removeCellTag(chip, kind, kindText);
         }
     }
     return Iu_Widget::eventFilter(watched, event);
+}
+
+void u_DbItems::removeCellTag(QGroupBox* chip, const ItemKind& kind, const QString& kindText)
+{
+    const QString tagName = chip->property("tagName").toString();
+    const QString itemId = chip->property("tagSerial").toString();
+    if (tagName.isEmpty() || itemId.isEmpty()) {
+        qWarning().noquote() << Q_FUNC_INFO << "Either tagName and/or tagSerial is blank";
+        return;
+    }
+    // A chip whose removal is on its way takes no second one.
+    if (!chip->isEnabled())
+        return;
+    chip->setEnabled(false);
+    const QPointer<QGroupBox> removing(chip);
+    const QPointer<QWidget> cell(chip->parentWidget());
+    const ItemTag::TagType type = kind.tagType;
+    writeFile(
+        [type, itemId, tagName](DatabaseHandle& handle) { return handle.removeTagFromItem(type, itemId, tagName); },
+        [this, removing, cell, tagName, kindText](const ErrorCodeString& removed) {
+            if (removed.errorCode != 0) {
+                qWarning().noquote() << Q_FUNC_INFO << "Failed to untag a record: " + removed.errorString;
+                if (removing)
+                    removing->setEnabled(true);
+                return;
+            }
+            lastDataChange = QDateTime::currentDateTime();
+            if (removing) {
+                removing->hide();
+                removing->deleteLater();
+            }
+            QMenu* menu = cellTagMenus.value(cell);
+            if (menu) {
+                menuBuildTimes.insert(menu, QDateTime());
+                if (filterTags.contains(tagName))
+                    QTimer::singleShot(0, this, [this, kindText] { on_cmbItem_currentIndexChanged(kindText); });
+            } else {
+                qWarning().noquote() << Q_FUNC_INFO << "Failed to find menu to grpTag with tag " + tagName;
+            }
+        });
 }
 
 void u_DbItems::rebuildFilterChips()

@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <functional>
 
+class ItemDeletion;
 class PageReadWorker;
 class QGroupBox;
+class QTimer;
 class u_DatabaseTable;
 
 namespace Ui {
@@ -29,9 +31,9 @@ class u_DbItems;
 // chargers, one kind at a time, page by page, with a search, a with-results
 // option and a tag filter; the table's menu leads to the editors, deletion,
 // the results page and the exports, and each row's tags can be changed in
-// place. Its own reads of the file (the tags) run off the window's thread
-// and are asked again while another program holds the file; while the
-// start's error stands the page opens nothing and says so.
+// place. Its own reads and writes of the file (the tags, deletions) run off
+// the window's thread and are asked again while another program holds the
+// file; while the start's error stands the page opens nothing and says so.
 class u_DbItems : public Iu_Widget
 {
     Q_OBJECT
@@ -66,7 +68,8 @@ public:
 
     // Tags.
     QGroupBox* makeTagChip(const QString& tagName, QWidget* parent, int row, const QString& itemId);
-    QString promptNewTag(ItemTag::TagType itemType, const QString& itemId);
+    // The name of a new tag the user types; empty for none.
+    QString promptNewTag();
     void rebuildFilterChips();
     void updateSelectTagButton();
     void fillFilterTagMenu();
@@ -94,6 +97,21 @@ private:
     // are asked again, and the table says that the page waits.
     void readList(const SqlBatch& statements, const QString& column,
                   const std::function<void(const QStringList&)>& done, bool held = false);
+    // Runs `write` off the window's thread and hands its answer to `done`;
+    // while another program holds the file it is run again, and the table
+    // says that the page waits.
+    void writeFile(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
+                   const std::function<void(const ErrorCodeString&)>& done, bool held = false);
+    // A read or write of the page's found the file held (`now`) or not,
+    // after it did before (`was`) or not.
+    void noteHeld(bool was, bool now);
+    // Asks the worker whether it waits for a lock while a read or write of
+    // the page's is on its way.
+    void watchLocks();
+    // Tags the item of a cell; `typed`: a name the user typed, not one of
+    // the menu's. The cell's "+" waits meanwhile.
+    void addTag(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name, bool typed);
+    void removeCellTag(QGroupBox* chip, const ItemKind& kind, const QString& kindText);
     // Reads the tags of the kind and all tag names again, for the tag
     // button and the menus; then `done`.
     void readTagNames(const std::function<void()>& done = std::function<void()>());
@@ -104,8 +122,8 @@ private:
     void fillContextMenu(QVector<QStringList>& menuToDisplay, QMap<QString, QStringList>& subMenus);
     void onContextMenuSelected(const QString& menuItem);
     void refillCellMenu(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId);
-    void addTagFromMenu(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name);
     void insertChip(QWidget* cellWidget, QGroupBox* chip);
+    void showDeletion(const ItemKind& kind, const ItemDeletion& done, const ErrorCodeString& error);
     void reloadKeepingPage();
     int selectedRowCount() const;
 
@@ -121,7 +139,14 @@ private:
     const QString notOpen;
     PageReadWorker* reads = nullptr;
     int unanswered = 0;
-    int heldReads = 0;
+    // Reads and writes that found the file held and are asked again.
+    int heldAsks = 0;
+    int writesUnanswered = 0;
+    QTimer* lockWatch = nullptr;
+    // A read or write of the worker's waits for a lock now.
+    bool workerWaits = false;
+    // A deletion is on its way: no other begins.
+    bool deleting = false;
     // A choice of kind or filters answered by a read: older ones are dropped.
     quint64 kindGeneration = 0;
     // The kind's tags in use and all tag names, as last read.
