@@ -200,6 +200,16 @@ private slots:
         QTest::newRow("a journal beside an older copy of kelm.db")
             << "older copy" << QStringList{"journal set aside", "schema", "search file", "initialised"}
             << QStringList{".foreignJournal-", "foreignJournal-"} << 20;
+        // Both copies made one commit since they parted: one change
+        // counter, another page 1. The copy's journal is set aside.
+        QTest::newRow("a journal with page 1 of a copy with the same change counter")
+            << "twin" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignJournal-", "foreignJournal-"} << 30;
+        // Nothing ties the newer file's journal to the older copy: played
+        // once the copy and the journal are kept.
+        QTest::newRow("the untied journal of a newer file beside an older copy")
+            << "untied newer" << QStringList{"journal kept", "checked", "schema", "search file", "initialised"}
+            << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-"} << 30;
         // kelm.db's header says rollback: a -wal beside it is another
         // file's, and goes with its -shm.
         QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
@@ -291,6 +301,14 @@ private slots:
         }
         if (fixture == QLatin1String("copy wal"))
             QVERIFY(walOfCopy(path));
+        if (fixture == QLatin1String("twin"))
+            QVERIFY(KilledWriter::twinJournal(path, QDir(folder.home).filePath(QStringLiteral("twin.db")), kGrowing));
+        if (fixture == QLatin1String("untied newer")) {
+            QVERIFY(QFile::remove(older));
+            QVERIFY(KilledWriter::untiedNewer(path, older, "UPDATE Marker SET x = x * 2 WHERE x > 2000;",
+                                              QStringLiteral("UPDATE Marker SET x = -x")));
+            QVERIFY(KilledWriter::hotLooking(journal));
+        }
         // Where the data folder was; nothing stands there now.
         const QString oldFolder = folder.home + QStringLiteral("-before");
         const QString superJournal = QDir(folder.home).filePath(QStringLiteral("kelm.db-mj1A2B3C9D4"));
@@ -373,7 +391,8 @@ private slots:
             if (step.kind == Kind::JournalSetAside) {
                 QCOMPARE(step.path, journal);
                 QCOMPARE(readFile(step.to), journalBefore);
-                QCOMPARE(step.why, fixture == QLatin1String("older copy") ? ForeignJournals::Why::OtherFile
+                QCOMPARE(step.why, fixture == QLatin1String("older copy") || fixture == QLatin1String("twin")
+                                       ? ForeignJournals::Why::OtherFile
                                    : fixture == QLatin1String("copy wal") ? ForeignJournals::Why::OtherWal
                                                                           : ForeignJournals::Why::NoDatabase);
                 // The -shm goes with the -wal, under its name.
@@ -466,6 +485,13 @@ private slots:
         QCOMPARE(count(path, "SELECT count(*) FROM Meter WHERE meterSerial LIKE '%X'"), 0);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker WHERE x > 0"), meters > 0 ? 3000 : -1);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker"), meters > 0 ? 3000 : -1);
+        // The newer file's rows its journal had synced, played into the
+        // older copy; none where the journal was kelm.db's own.
+        const int newer = count(path, "SELECT count(*) FROM Marker WHERE x > 4000");
+        if (fixture == QLatin1String("untied newer"))
+            QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
+        else
+            QCOMPARE(newer, meters > 0 ? 0 : -1);
     }
 
     // What a start moved or archived is told until told() says it was
