@@ -54,6 +54,16 @@ QString kindName(Kind kind)
     return QString();
 }
 
+// The kinds of the steps, "earlier " before those told from an earlier
+// start's mark.
+QStringList kindsOf(const QVector<DatabaseStart::Step>& steps)
+{
+    QStringList kinds;
+    for (const DatabaseStart::Step& step : steps)
+        kinds << (step.earlier ? QStringLiteral("earlier ") : QString()) + kindName(step.kind);
+    return kinds;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -91,6 +101,19 @@ struct DataFolder
         OwnFolder::make(archives);
     }
     QStringList archived() const { return QDir(archives).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+    // Archives holds one file for each of `beginnings`, in the order of
+    // their names.
+    bool holds(const QStringList& beginnings) const
+    {
+        QStringList names = archived();
+        names.sort();
+        if (names.size() != beginnings.size())
+            return false;
+        for (int i = 0; i < names.size(); ++i)
+            if (!names.at(i).startsWith(beginnings.at(i)))
+                return false;
+        return true;
+    }
     QStringList temp() const
     {
         return QDir(QDir(home).filePath(QStringLiteral("Temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
@@ -372,16 +395,8 @@ private slots:
         }
         // No copy is left in the making.
         QCOMPARE(folder.temp(), QStringList());
-        QStringList kinds;
-        for (const DatabaseStart::Step& step : qAsConst(found))
-            kinds << kindName(step.kind);
-        QCOMPARE(kinds, steps);
-
-        QStringList names = folder.archived();
-        names.sort();
-        QCOMPARE(names.size(), archived.size());
-        for (int i = 0; i < names.size(); ++i)
-            QVERIFY2(names.at(i).startsWith(archived.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
         for (const DatabaseStart::Step& step : qAsConst(found)) {
             QCOMPARE(step.mark.isEmpty(), !step.tell || step.kind == Kind::NoIndexes);
             if (!step.to.isEmpty())
@@ -536,18 +551,12 @@ private slots:
             DatabaseHandle db(path);
             return DatabaseStart::run(db, folder.archives);
         };
-        const auto names = [](const QVector<DatabaseStart::Step>& steps) {
-            QStringList kinds;
-            for (const DatabaseStart::Step& step : steps)
-                kinds << kindName(step.kind);
-            return kinds;
-        };
 
         WrittenFiles made(folder.archives, IN_CREATE | IN_MODIFY | IN_MOVED_TO);
         QVERIFY(made.isValid());
         const QVector<DatabaseStart::Step> first = DatabaseStart::toTell(start());
         const QStringList order = made.take();
-        QCOMPARE(names(first), told);
+        QCOMPARE(kindsOf(first), told);
         for (const DatabaseStart::Step& step : first) {
             QVERIFY(!step.earlier);
             QCOMPARE(step.mark, QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(step.to).fileName()
@@ -656,15 +665,8 @@ private slots:
             DatabaseHandle db(path);
             found = DatabaseStart::run(db, folder.archives);
         }
-        QStringList kinds;
-        for (const DatabaseStart::Step& step : qAsConst(found))
-            kinds << (step.earlier ? QStringLiteral("earlier ") : QString()) + kindName(step.kind);
-        QCOMPARE(kinds, steps);
-        QStringList names = folder.archived();
-        names.sort();
-        QCOMPARE(names.size(), archived.size());
-        for (int i = 0; i < names.size(); ++i)
-            QVERIFY2(names.at(i).startsWith(archived.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
 
         // Told once, the file as it was found at its place in Archives.
         const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
