@@ -217,8 +217,10 @@ public:
     ErrorCodeString archiveDatabase(const QString& folder, QString* archivedPath = nullptr, bool* plainCopy = nullptr);
     // Moves the file (closing the connection first), with a journal or
     // write-ahead log beside it, to <folder>/unknownDb-<milliseconds since
-    // 1970>.db by a rename: nothing of it is deleted.
-    ErrorCodeString setAsideDatabase(const QString& folder, QString* setAsidePath = nullptr);
+    // 1970>.db by a rename: nothing of it is deleted. `before` is told the
+    // path it goes to before anything moves.
+    ErrorCodeString setAsideDatabase(const QString& folder, QString* setAsidePath = nullptr,
+                                     const std::function<void(const QString&)>& before = {});
 
     // --- Sequences, test setups and waveforms ----------------------------
     QStringList getAllSequenceNames(Sequence::SEQUENCE_DEVICE_TYPE deviceType);

@@ -397,7 +397,8 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
     return ErrorCodeString();
 }
 
-ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString* setAsidePath)
+ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString* setAsidePath,
+                                                 const std::function<void(const QString&)>& before)
 {
     close();
     const QString own = OwnFolder::make(folder);
@@ -408,6 +409,8 @@ ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString*
     QMutexLocker lock(&dbMutex());
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2").arg(dbPath_, target));
+    if (before)
+        before(target);
     // What SQLite would take for this file's journal goes with it, never to
     // the file that takes its place: all of them move, or none. Each goes
     // into the folder as it was found, never through a link put there.

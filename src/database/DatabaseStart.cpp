@@ -138,7 +138,8 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
 }
 
 // The steps an earlier start took and had not told, from their marks in
-// Archives. A mark whose file is gone goes too.
+// Archives. A mark is written before its move: one whose file is not there
+// tells of a move that was never made (or of a file since gone), and goes.
 QVector<DatabaseStart::Step> readMarks(const QString& archives)
 {
     QVector<DatabaseStart::Step> steps;
@@ -197,6 +198,19 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         steps.append(s);
     }
     return steps;
+}
+
+DatabaseStart::Step journalStep(const ForeignJournals::SetAside& moved)
+{
+    DatabaseStart::Step s = step(moved.why == ForeignJournals::Why::KeptBeforePlay
+                                     ? DatabaseStart::Kind::JournalKept
+                                     : DatabaseStart::Kind::JournalSetAside,
+                                 moved.from);
+    s.to = moved.to;
+    s.with = moved.with;
+    s.why = moved.why;
+    s.tell = true;
+    return s;
 }
 
 } // namespace
@@ -287,21 +301,38 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     // A journal is played only into the file it was written for: one beside
     // a missing or empty kelm.db, or of another file, goes before any read;
     // one that nothing ties to it is played once kelm.db and it were kept.
-    const ForeignJournals::Result journals = ForeignJournals::setAside(dbPath, archives);
+    // Each mark is written before its move or copy, so that a start killed
+    // between them still tells it; the mark of one not made goes.
+    QVector<Step> marked;
+    const ForeignJournals::Result journals =
+        ForeignJournals::setAside(dbPath, archives, [&archives, &marked](const ForeignJournals::SetAside& move) {
+            Step s = journalStep(move);
+            writeMark(archives, s);
+            marked.append(s);
+        });
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
-        const bool kept = moved.why == ForeignJournals::Why::KeptBeforePlay;
         qWarning().noquote() << kSignature
-                             << (kept ? "A journal not tied to the database is played; the database was kept first:"
-                                      : "A journal that is not the database's was set aside:")
+                             << (moved.why == ForeignJournals::Why::KeptBeforePlay
+                                     ? "A journal not tied to the database is played; the database was kept first:"
+                                     : "A journal that is not the database's was set aside:")
                              << QFileInfo(moved.from).fileName() << "as" << moved.to;
-        Step s = step(kept ? Kind::JournalKept : Kind::JournalSetAside, moved.from);
-        s.to = moved.to;
-        s.with = moved.with;
-        s.why = moved.why;
-        s.tell = true;
-        writeMark(archives, s);
+        Step s = journalStep(moved);
+        for (int i = 0; i < marked.size(); ++i) {
+            if (marked.at(i).to != s.to)
+                continue;
+            // A -shm that stayed behind is not told as moved.
+            if (marked.at(i).with == s.with) {
+                s.mark = marked.at(i).mark;
+            } else {
+                told({marked.at(i)});
+                writeMark(archives, s);
+            }
+            marked.remove(i);
+            break;
+        }
         steps.append(s);
     }
+    told(marked);
     if (!journals.error.isEmpty()) {
         Step s = step(Kind::JournalsFailed, dbPath);
         s.detail = journals.error;
@@ -391,17 +422,21 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         // A file of a schema this program does not know is the user's data
         // all the same: set aside beside the archive, never deleted.
         Step aside = failed(Kind::SetAside, dbPath, init);
-        const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to);
-        if (!moved.isOk()) {
-            qWarning().noquote() << kSignature << moved.toString();
-            return stop(Kind::SetAsideFailed, moved);
-        }
-        qWarning().noquote() << kSignature << "The database of an unknown schema was set aside as" << aside.to;
         aside.version = found.version;
         aside.empty = found.empty;
         aside.sqliteHeader = found.sqliteHeader;
         aside.tell = true;
-        writeMark(archives, aside);
+        // Marked before the move, as the journals are.
+        const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to, [&archives, &aside](const QString& to) {
+            aside.to = to;
+            writeMark(archives, aside);
+        });
+        if (!moved.isOk()) {
+            told({aside});
+            qWarning().noquote() << kSignature << moved.toString();
+            return stop(Kind::SetAsideFailed, moved);
+        }
+        qWarning().noquote() << kSignature << "The database of an unknown schema was set aside as" << aside.to;
         steps.append(aside);
         init = db.initDatabase();
         if (!init.isOk())

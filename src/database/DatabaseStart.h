@@ -19,7 +19,8 @@ class DatabaseHandle;
 // and the lookup indexes. Its search file is used only once the file was
 // read. What it moved or archived is told (Step::tell) until the caller
 // says it was shown (told()): a mark ".<name>.untold" beside the file in
-// Archives keeps it for the next start when this one ends before.
+// Archives, written before the move or copy it names, keeps it for the
+// next start when this one ends before.
 class DatabaseStart
 {
 public:

@@ -897,16 +897,7 @@ private slots:
                     QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LATER-%1").arg(i), 30 + i)).errorCode, 0);
             }
             const QString twin = appData(QStringLiteral("twin.db"));
-            if (journal == QLatin1String("untied newer")) {
-                // The newer file: the same pages, other rows in them.
-                QVERIFY(QFile::remove(older));
-                QVERIFY(QFile::copy(path, older));
-                DatabaseHandle db(path);
-                QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Marker SET x = x * 2 WHERE x > 2000;"), nullptr)
-                             .errorCode,
-                         0);
-                QCOMPARE(readFile(path).mid(28, 4), readFile(older).mid(28, 4));
-            } else if (journal == QLatin1String("twin") || journal == QLatin1String("copy wal")) {
+            if (journal == QLatin1String("copy wal")) {
                 QVERIFY(QFile::copy(path, twin));
                 writer = twin;
             } else if (journal == QLatin1String("other wal")) {
@@ -918,15 +909,6 @@ private slots:
                                       nullptr, nullptr, nullptr),
                          SQLITE_OK);
                 sqlite3_close(other);
-            }
-            if (journal == QLatin1String("twin")) {
-                DatabaseHandle db(path);
-                QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Extra (y);"), nullptr).errorCode, 0);
-                DatabaseHandle copy(twin);
-                QCOMPARE(copy.querySqlite3(QStringLiteral("CREATE TABLE Other AS SELECT x AS z FROM Marker;"), nullptr)
-                             .errorCode,
-                         0);
-                QCOMPARE(readFile(path).mid(24, 4), readFile(twin).mid(24, 4));
             }
             const QString growing = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X';"
                                                    "INSERT INTO Marker SELECT x + 100000 FROM Marker");
@@ -942,14 +924,23 @@ private slots:
                 sqlite3_close(copy);
                 committedPageOne = readFile(twin).left(4096);
             }
-            QVERIFY(KilledWriter::run(writer,
-                                      journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
-                                              || journal == QLatin1String("own, put back")
-                                          ? QStringLiteral("UPDATE Marker SET x = -x")
-                                      : journal == QLatin1String("other wal")
-                                          ? QStringLiteral("UPDATE Other SET y = -y")
-                                          : growing,
-                                      walKind));
+            if (journal == QLatin1String("twin")) {
+                QVERIFY(KilledWriter::twinJournal(path, twin, growing));
+            } else if (journal == QLatin1String("untied newer")) {
+                // The newer file: the same pages, other rows in them.
+                QVERIFY(QFile::remove(older));
+                QVERIFY(KilledWriter::untiedNewer(path, older, "UPDATE Marker SET x = x * 2 WHERE x > 2000;",
+                                                  QStringLiteral("UPDATE Marker SET x = -x")));
+            } else {
+                QVERIFY(KilledWriter::run(writer,
+                                          journal == QLatin1String("own, in place")
+                                                  || journal == QLatin1String("own, put back")
+                                              ? QStringLiteral("UPDATE Marker SET x = -x")
+                                          : journal == QLatin1String("other wal")
+                                              ? QStringLiteral("UPDATE Other SET y = -y")
+                                              : growing,
+                                          walKind));
+            }
             if (!committedPageOne.isEmpty()) {
                 const QByteArray file = readFile(path);
                 QCOMPARE((uchar(file.at(16)) << 8) | uchar(file.at(17)), 4096);
@@ -985,10 +976,10 @@ private slots:
             } else if (journal == QLatin1String("empty")) {
                 QVERIFY(QFile::resize(path, 0));
                 meters = 0;
-            } else if (journal == QLatin1String("older copy") || journal == QLatin1String("untied newer")) {
+            } else if (journal == QLatin1String("older copy")) {
                 QVERIFY(QFile::remove(path));
                 QVERIFY(QFile::rename(older, path));
-                meters = journal == QLatin1String("older copy") ? 20 : 30;
+                meters = 20;
             }
         }
         const QByteArray before = readFile(path);

@@ -2,14 +2,17 @@
 #include "database/DatabaseStart.h"
 #include "core/OwnFolder.h"
 #include "database/search/LocalSearch.h"
+#include "support/DamagedFiles.h"
 #include "support/IntegrityCheck.h"
 #include "support/KilledWriter.h"
 #include "support/TestMain.h"
+#include "support/WrittenFiles.h"
 #include "support/sync/SyncFixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +54,16 @@ QString kindName(Kind kind)
     return QString();
 }
 
+// The kinds of the steps, "earlier " before those told from an earlier
+// start's mark.
+QStringList kindsOf(const QVector<DatabaseStart::Step>& steps)
+{
+    QStringList kinds;
+    for (const DatabaseStart::Step& step : steps)
+        kinds << (step.earlier ? QStringLiteral("earlier ") : QString()) + kindName(step.kind);
+    return kinds;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -88,6 +101,19 @@ struct DataFolder
         OwnFolder::make(archives);
     }
     QStringList archived() const { return QDir(archives).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+    // Archives holds one file for each of `beginnings`, in the order of
+    // their names.
+    bool holds(const QStringList& beginnings) const
+    {
+        QStringList names = archived();
+        names.sort();
+        if (names.size() != beginnings.size())
+            return false;
+        for (int i = 0; i < names.size(); ++i)
+            if (!names.at(i).startsWith(beginnings.at(i)))
+                return false;
+        return true;
+    }
     QStringList temp() const
     {
         return QDir(QDir(home).filePath(QStringLiteral("Temp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
@@ -197,6 +223,16 @@ private slots:
         QTest::newRow("a journal beside an older copy of kelm.db")
             << "older copy" << QStringList{"journal set aside", "schema", "search file", "initialised"}
             << QStringList{".foreignJournal-", "foreignJournal-"} << 20;
+        // Both copies made one commit since they parted: one change
+        // counter, another page 1. The copy's journal is set aside.
+        QTest::newRow("a journal with page 1 of a copy with the same change counter")
+            << "twin" << QStringList{"journal set aside", "schema", "search file", "initialised"}
+            << QStringList{".foreignJournal-", "foreignJournal-"} << 30;
+        // Nothing ties the newer file's journal to the older copy: played
+        // once the copy and the journal are kept.
+        QTest::newRow("the untied journal of a newer file beside an older copy")
+            << "untied newer" << QStringList{"journal kept", "checked", "schema", "search file", "initialised"}
+            << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-"} << 30;
         // kelm.db's header says rollback: a -wal beside it is another
         // file's, and goes with its -shm.
         QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
@@ -214,6 +250,18 @@ private slots:
         QTest::newRow("a damaged page")
             << "damaged page" << QStringList{"schema", "search file", "initialised", "read failed"} << QStringList()
             << -1;
+        // Damage a disk leaves, in a file of the current schema with 300
+        // meters and their results: the start writes nothing of it. Reads
+        // of a Meter leaf holding its neighbour raise nothing; the check
+        // finds it, and the start stops before the clean-up deletes rows.
+        // A zeroed index leaf and a free list counting too many leaves are
+        // not read by the start; the making and a save meet them.
+        QTest::newRow("a Meter leaf holding its neighbour")
+            << "neighbour leaf" << QStringList{"schema", "search file", "read failed"} << QStringList() << -1;
+        QTest::newRow("a zeroed leaf of the serials' index")
+            << "zeroed index leaf" << QStringList{"schema", "search file", "initialised"} << QStringList() << 300;
+        QTest::newRow("a free-list trunk counting too many leaves")
+            << "free-list count" << QStringList{"schema", "search file", "initialised"} << QStringList() << 300;
         // An older schema is archived whole and upgraded, in a data folder
         // of any length that holds kelm.db; an archive the disk cannot hold
         // leaves nothing, in Archives or Temp, and stops.
@@ -250,7 +298,14 @@ private slots:
         const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
         const bool wal = fixture == QLatin1String("wal") || fixture == QLatin1String("copy wal");
         const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
-        if (fixture == QLatin1String("junk")) {
+        const QMap<QString, DamagedFiles::Kind> damages{{QStringLiteral("neighbour leaf"), DamagedFiles::Kind::NeighbourLeaf},
+                                                       {QStringLiteral("zeroed index leaf"), DamagedFiles::Kind::ZeroedIndexLeaf},
+                                                       {QStringLiteral("free-list count"), DamagedFiles::Kind::FreeListCount}};
+        const bool damaged = damages.contains(fixture);
+        if (damaged) {
+            QVERIFY(DamagedFiles::makeSound(path, 300, fixture == QLatin1String("free-list count")));
+            QVERIFY(DamagedFiles::damage(path, damages.value(fixture)));
+        } else if (fixture == QLatin1String("junk")) {
             QVERIFY(writeFile(path, QByteArray(4096, 'j')));
         } else if (fixture.startsWith(QLatin1String("4.1.1r"))) {
             QVERIFY(makeOlder(path, QStringLiteral("4.1.1r")));
@@ -269,6 +324,14 @@ private slots:
         }
         if (fixture == QLatin1String("copy wal"))
             QVERIFY(walOfCopy(path));
+        if (fixture == QLatin1String("twin"))
+            QVERIFY(KilledWriter::twinJournal(path, QDir(folder.home).filePath(QStringLiteral("twin.db")), kGrowing));
+        if (fixture == QLatin1String("untied newer")) {
+            QVERIFY(QFile::remove(older));
+            QVERIFY(KilledWriter::untiedNewer(path, older, "UPDATE Marker SET x = x * 2 WHERE x > 2000;",
+                                              QStringLiteral("UPDATE Marker SET x = -x")));
+            QVERIFY(KilledWriter::hotLooking(journal));
+        }
         // Where the data folder was; nothing stands there now.
         const QString oldFolder = folder.home + QStringLiteral("-before");
         const QString superJournal = QDir(folder.home).filePath(QStringLiteral("kelm.db-mj1A2B3C9D4"));
@@ -332,16 +395,8 @@ private slots:
         }
         // No copy is left in the making.
         QCOMPARE(folder.temp(), QStringList());
-        QStringList kinds;
-        for (const DatabaseStart::Step& step : qAsConst(found))
-            kinds << kindName(step.kind);
-        QCOMPARE(kinds, steps);
-
-        QStringList names = folder.archived();
-        names.sort();
-        QCOMPARE(names.size(), archived.size());
-        for (int i = 0; i < names.size(); ++i)
-            QVERIFY2(names.at(i).startsWith(archived.at(i)), qPrintable(names.join(QLatin1Char(' '))));
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
         for (const DatabaseStart::Step& step : qAsConst(found)) {
             QCOMPARE(step.mark.isEmpty(), !step.tell || step.kind == Kind::NoIndexes);
             if (!step.to.isEmpty())
@@ -351,7 +406,8 @@ private slots:
             if (step.kind == Kind::JournalSetAside) {
                 QCOMPARE(step.path, journal);
                 QCOMPARE(readFile(step.to), journalBefore);
-                QCOMPARE(step.why, fixture == QLatin1String("older copy") ? ForeignJournals::Why::OtherFile
+                QCOMPARE(step.why, fixture == QLatin1String("older copy") || fixture == QLatin1String("twin")
+                                       ? ForeignJournals::Why::OtherFile
                                    : fixture == QLatin1String("copy wal") ? ForeignJournals::Why::OtherWal
                                                                           : ForeignJournals::Why::NoDatabase);
                 // The -shm goes with the -wal, under its name.
@@ -391,6 +447,42 @@ private slots:
                     QCOMPARE(readFile(step.to), before);
 
         const QString search = LocalSearch::searchFileOf(path);
+        if (damaged) {
+            // Not a byte of the damaged file written, the found damage said.
+            QCOMPARE(readFile(path), before);
+            QVERIFY(!QFileInfo::exists(journal));
+            if (meters < 0)
+                QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of its pages found")),
+                         qPrintable(found.last().error.toString()));
+        }
+        if (damaged && meters >= 0) {
+            QCOMPARE(count(path, "SELECT count(*) FROM Meter"), meters);
+            QCOMPARE(count(path, "SELECT count(*) FROM MeterSequenceResult"), meters);
+            // Met later: by the making of the search tables, which keeps
+            // every row of the user's, or by a save of the watched file,
+            // which writes nothing and says the damage the check found.
+            ErrorCodeString met;
+            if (fixture == QLatin1String("zeroed index leaf")) {
+                const QStringList rows = DamagedFiles::userRows(path);
+                int times = 0;
+                met = DamagedFiles::metByMaking(path, &times);
+                QCOMPARE(times, 1);
+                QCOMPARE(DamagedFiles::userRows(path), rows);
+            } else {
+                int told = 0;
+                FileDamage::watch(this, path, [&told](const ErrorCodeString&) { ++told; });
+                const auto unwatch = qScopeGuard([this] { FileDamage::unwatch(this); });
+                DatabaseHandle db(path);
+                met = db.saveMeters(DamagedFiles::largeMeters(QStringLiteral("NEW"), 20));
+                db.close();
+                QVERIFY2(met.errorString.contains(QLatin1String("the check of its pages found")),
+                         qPrintable(met.toString()));
+                QCOMPARE(told, 1);
+                QCOMPARE(readFile(path), before);
+            }
+            QCOMPARE(DatabaseHandle::failedRead(met), DatabaseHandle::FailedRead::Damaged);
+            return;
+        }
         if (meters < 0) {
             // Nothing is made beside a file the start refused.
             QVERIFY(!QFileInfo::exists(search) && !QFileInfo::exists(search + QStringLiteral("-journal")));
@@ -408,6 +500,13 @@ private slots:
         QCOMPARE(count(path, "SELECT count(*) FROM Meter WHERE meterSerial LIKE '%X'"), 0);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker WHERE x > 0"), meters > 0 ? 3000 : -1);
         QCOMPARE(count(path, "SELECT count(*) FROM Marker"), meters > 0 ? 3000 : -1);
+        // The newer file's rows its journal had synced, played into the
+        // older copy; none where the journal was kelm.db's own.
+        const int newer = count(path, "SELECT count(*) FROM Marker WHERE x > 4000");
+        if (fixture == QLatin1String("untied newer"))
+            QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
+        else
+            QCOMPARE(newer, meters > 0 ? 0 : -1);
     }
 
     // What a start moved or archived is told until told() says it was
@@ -452,20 +551,28 @@ private slots:
             DatabaseHandle db(path);
             return DatabaseStart::run(db, folder.archives);
         };
-        const auto names = [](const QVector<DatabaseStart::Step>& steps) {
-            QStringList kinds;
-            for (const DatabaseStart::Step& step : steps)
-                kinds << kindName(step.kind);
-            return kinds;
-        };
 
+        WrittenFiles made(folder.archives, IN_CREATE | IN_MODIFY | IN_MOVED_TO);
+        QVERIFY(made.isValid());
         const QVector<DatabaseStart::Step> first = DatabaseStart::toTell(start());
-        QCOMPARE(names(first), told);
+        const QStringList order = made.take();
+        QCOMPARE(kindsOf(first), told);
         for (const DatabaseStart::Step& step : first) {
             QVERIFY(!step.earlier);
             QCOMPARE(step.mark, QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(step.to).fileName()
                                                                + QStringLiteral(".untold")));
             QVERIFY(QFileInfo(step.mark).isFile());
+            // What is moved or copied is marked first: a start killed in
+            // between still tells it. An archive is told once the upgrade
+            // it keeps the file from was made.
+            if (step.kind == Kind::Archived)
+                continue;
+            const int marked = order.indexOf(QFileInfo(step.mark).fileName());
+            QVERIFY2(marked >= 0, qPrintable(order.join(QLatin1Char(' '))));
+            for (const QString& moved : {step.to, step.with})
+                if (!moved.isEmpty())
+                    QVERIFY2(order.indexOf(QFileInfo(moved).fileName()) > marked,
+                             qPrintable(order.join(QLatin1Char(' '))));
         }
 
         // Not shown: the next start tells them again, as they were.
@@ -494,6 +601,88 @@ private slots:
             QVERIFY(QFileInfo(step.to).isFile());
         }
         QVERIFY(DatabaseStart::toTell(start()).isEmpty());
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
+    // A start killed between writing a mark and the move it names: a mark
+    // whose file is not in Archives (its source still in place) goes
+    // without a word and the next start moves the file anew; one whose
+    // file was moved is told. Each row ends with the next start's steps
+    // ("earlier": told from the mark) and what Archives holds then.
+    void killedBetweenMarkAndMove_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("archived");
+        QTest::newRow("a journal beside a missing kelm.db, killed before its move")
+            << "missing" << false << QStringList{"journal set aside", "search file", "initialised"}
+            << QStringList{".orphanJournal-", "orphanJournal-"};
+        QTest::newRow("a journal beside a missing kelm.db, killed after its move")
+            << "missing" << true << QStringList{"earlier journal set aside", "search file", "initialised"}
+            << QStringList{".orphanJournal-1000.db-journal.untold", "orphanJournal-1000.db-journal"};
+        QTest::newRow("no SQLite database, killed before its move")
+            << "junk" << false
+            << QStringList{"schema", "search file", "archived", "initialised", "set aside", "initialised"}
+            << QStringList{".unknownDb-", "archiveDb-", "unknownDb-"};
+        QTest::newRow("no SQLite database, killed after its move")
+            << "junk" << true << QStringList{"earlier set aside", "search file", "initialised"}
+            << QStringList{".unknownDb-1000.db.untold", "unknownDb-1000.db"};
+    }
+
+    void killedBetweenMarkAndMove()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, moved);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, archived);
+        DataFolder folder;
+        const QString path = folder.db;
+        const bool journal = fixture == QLatin1String("missing");
+        if (journal) {
+            QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(path, kGrowing));
+            QVERIFY(QFile::remove(path));
+        } else {
+            QVERIFY(writeFile(path, QByteArray(4096, 'j')));
+        }
+        // The mark as the start writes it before the move.
+        const QString source = journal ? path + QStringLiteral("-journal") : path;
+        const QString to = QDir(folder.archives)
+                               .filePath(journal ? QStringLiteral("orphanJournal-1000.db-journal")
+                                                 : QStringLiteral("unknownDb-1000.db"));
+        const QString mark =
+            QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(to).fileName() + QStringLiteral(".untold"));
+        const QByteArray bytes = readFile(source);
+        QVERIFY(writeFile(mark, "kind=" + QByteArray(journal ? "journal" : "set aside").toPercentEncoding()
+                                    + "\nfrom=" + source.toUtf8().toPercentEncoding()
+                                    + (journal ? "\nwhy=no%20database\n" : "\ncode=1113\n")));
+        if (moved)
+            QVERIFY(QFile::rename(source, to));
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
+
+        // Told once, the file as it was found at its place in Archives.
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        const DatabaseStart::Step& step = told.first();
+        QCOMPARE(step.path, source);
+        QCOMPARE(readFile(step.to), bytes);
+        QCOMPARE(step.to == to, moved);
+        QCOMPARE(step.mark == mark, moved);
+        QCOMPARE(QFileInfo::exists(mark), moved);
+        QVERIFY(!QFileInfo::exists(source) || !journal);
+        if (!journal && moved)
+            QCOMPARE(step.error.errorCode, 1113);
+        DatabaseStart::told(told);
+        QVERIFY(!QFileInfo::exists(step.mark));
+        QCOMPARE(readFile(step.to), bytes);
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
     }
 

@@ -29,19 +29,6 @@ QByteArray bytesOf(const QString& path)
     return f.readAll();
 }
 
-// Meters too large for the pages a file has free room in: their save takes
-// new pages.
-QVector<Meter> largeMeters(const QString& prefix, int count)
-{
-    QVector<Meter> meters;
-    for (int i = 0; i < count; ++i) {
-        Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i), 9000 + i);
-        m.meterNotes = QString(3000, QLatin1Char('n'));
-        meters << m;
-    }
-    return meters;
-}
-
 // What the watch of a file was told.
 struct Told
 {
@@ -183,7 +170,7 @@ private slots:
         for (int save = 0; save < 3; ++save) {
             ErrorCodeString result;
             if (damaged) {
-                result = db.saveMeters(largeMeters(QStringLiteral("NEW%1").arg(save), 20));
+                result = db.saveMeters(DamagedFiles::largeMeters(QStringLiteral("NEW%1").arg(save), 20));
                 QCOMPARE(DatabaseHandle::failedRead(result), DatabaseHandle::FailedRead::Damaged);
                 QVERIFY2(result.errorString.contains(QLatin1String("the check of its pages found")),
                          qPrintable(result.toString()));
@@ -214,16 +201,10 @@ private slots:
         const QStringList rows = DamagedFiles::userRows(path);
         QVERIFY(rows.size() > 600);
         LocalSearch::useSearchFile(path);
-        Told told;
-        {
-            BackgroundBuilder builder(path, LocalSearch::build());
-            builder.setDamageCheck(&FileDamage::of);
-            builder.setOnDamage(told.callback());
-            builder.start();
-            QTRY_COMPARE_WITH_TIMEOUT(told.times.loadAcquire(), 1, 20000);
-        }
-        QMutexLocker lock(&told.mutex);
-        QCOMPARE(DatabaseHandle::failedRead(told.last), DatabaseHandle::FailedRead::Damaged);
+        int times = 0;
+        const ErrorCodeString damage = DamagedFiles::metByMaking(path, &times);
+        QCOMPARE(times, 1);
+        QCOMPARE(DatabaseHandle::failedRead(damage), DatabaseHandle::FailedRead::Damaged);
         // The making's own tables aside, every row stays.
         QCOMPARE(DamagedFiles::userRows(path), rows);
     }

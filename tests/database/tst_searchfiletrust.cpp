@@ -6,6 +6,7 @@
 #include "support/SearchFilePair.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/WrittenFiles.h"
 #include "support/sync/SyncFixtures.h"
 #include "ui/database/DatabaseTableQuery.h"
 
@@ -229,47 +230,6 @@ QStringList entriesOf(const QString& folder)
     names.sort();
     return names;
 }
-
-// The files created or written in a folder while it exists.
-class WrittenFiles
-{
-public:
-    explicit WrittenFiles(const QString& folder)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MODIFY);
-    }
-    ~WrittenFiles()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool isValid() const { return fd_ >= 0; }
-    // The names created or written since the last call, once each (the
-    // kernel queued them as the files were made or written).
-    QStringList take()
-    {
-        QStringList names;
-        alignas(inotify_event) char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && !names.contains(QString::fromUtf8(event->name)))
-                    names << QString::fromUtf8(event->name);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-};
-
 
 // A hot rollback journal of the search file at `searchFile`, as a crash in
 // the middle of a commit (or another program) would leave it: played, it

@@ -1,12 +1,20 @@
 #pragma once
 
 #include "database/DatabaseHandle.h"
+#include "database/FileDamage.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "support/DatabaseContent.h"
 #include "support/sync/SyncFixtures.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -114,6 +122,47 @@ public:
         }
         }
         return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+
+    // Meters too large for the pages a file has free room in: their save
+    // takes new pages.
+    static QVector<Meter> largeMeters(const QString& prefix, int count)
+    {
+        QVector<Meter> meters;
+        for (int i = 0; i < count; ++i) {
+            Meter m = SyncFixtures::meter(QStringLiteral("%1-%2").arg(prefix).arg(i), 9000 + i);
+            m.meterNotes = QString(3000, QLatin1Char('n'));
+            meters << m;
+        }
+        return meters;
+    }
+
+    // What the making of the search tables of `path` (its search file in
+    // use) was told of damage, with the damage check the program gives it;
+    // `times` says how often (0: the making met none within 20 s).
+    static ErrorCodeString metByMaking(const QString& path, int* times)
+    {
+        QMutex mutex;
+        QAtomicInt told;
+        ErrorCodeString last;
+        {
+            BackgroundBuilder builder(path, LocalSearch::build());
+            builder.setDamageCheck(&FileDamage::of);
+            builder.setOnDamage([&](const ErrorCodeString& damage) {
+                QMutexLocker lock(&mutex);
+                last = damage;
+                told.ref();
+            });
+            builder.start();
+            const QDeadlineTimer deadline(20000);
+            while (told.loadAcquire() == 0 && !deadline.hasExpired()) {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
+        }
+        *times = told.loadAcquire();
+        QMutexLocker lock(&mutex);
+        return last;
     }
 
     // The leaf pages of a table or index, in key order.

@@ -118,6 +118,27 @@ os.kill(os.getpid(), signal.SIGKILL)
                && QFile::rename(from + QStringLiteral("-shm"), to + QStringLiteral("-shm"));
     }
 
+    // A copy of `path` at `twin`, each of them one commit further since
+    // they parted (one change counter, another page 1), and the hot journal
+    // of a writer of the copy killed in `sql` put beside `path`. Both hold
+    // a Marker table (x).
+    static bool twinJournal(const QString& path, const QString& twin, const QString& sql)
+    {
+        return QFile::copy(path, twin) && commit(path, "CREATE TABLE Extra (y);")
+               && commit(twin, "CREATE TABLE Other AS SELECT x AS z FROM Marker;")
+               && headerBytes(path, 24) == headerBytes(twin, 24) && run(twin, sql) && moveJournal(twin, path, false);
+    }
+
+    // The hot journal of a writer of `path` killed in `sql`, after `path`
+    // made the commit `later` since `older` was copied from it, then
+    // `older` in `path`'s place: as many pages, nothing that ties the
+    // journal to it.
+    static bool untiedNewer(const QString& path, const QString& older, const char* later, const QString& sql)
+    {
+        return QFile::copy(path, older) && commit(path, later) && headerBytes(path, 28) == headerBytes(older, 28)
+               && run(path, sql) && QFile::remove(path) && QFile::rename(older, path);
+    }
+
     // A journal SQLite takes for hot: a file whose header is not zeroed.
     static bool hotLooking(const QString& journal)
     {
@@ -126,5 +147,23 @@ os.kill(os.getpid(), signal.SIGKILL)
             return false;
         const QByteArray first = file.read(1);
         return !first.isEmpty() && first.at(0) != 0;
+    }
+
+private:
+    static bool commit(const QString& path, const char* sql)
+    {
+        sqlite3* db = nullptr;
+        const bool made = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                          && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return made;
+    }
+
+    // The four header bytes at `offset` (24: the change counter, 28: the
+    // pages).
+    static QByteArray headerBytes(const QString& path, int offset)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(100).mid(offset, 4) : QByteArray();
     }
 };

@@ -223,13 +223,18 @@ char firstByte(const QString& path)
     return byte;
 }
 
+using Before = std::function<void(const ForeignJournals::SetAside&)>;
+
 bool moveAside(ForeignJournals::Result& result, const QString& from, const QString& folder, const QString& stem,
-               const QString& suffix, ForeignJournals::Why why)
+               const QString& suffix, ForeignJournals::Why why, const Before& before, const QString& withSuffix = QString())
 {
     // Archives is a folder of the program's own: nothing goes through a link
     // at its name.
     const QString made = OwnFolder::make(folder);
     const QString to = freeName(folder, stem, suffix);
+    if (made.isEmpty() && before)
+        before(ForeignJournals::SetAside{from, to, why,
+                                         withSuffix.isEmpty() ? QString() : to.chopped(suffix.size()) + withSuffix});
     const QString moved = made.isEmpty() ? OwnFolder::moveInto(from, folder, QFileInfo(to).fileName()) : made;
     if (!moved.isEmpty()) {
         result.error = QStringLiteral("Could not move %1 to %2: %3")
@@ -322,7 +327,7 @@ bool rollbackHeader(const unsigned char* header)
 // that has the log open holds the file's shared lock); false where a move
 // failed.
 bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
-                      const QString& wal, const QString& folder)
+                      const QString& wal, const QString& folder, const Before& before)
 {
     unsigned char header[100];
     qint64 size = 0;
@@ -336,13 +341,14 @@ bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QSt
     qint64 bytes = 0;
     if (!regularFile(wal, &bytes) || bytes == 0)
         return true;
+    const QString shm = databasePath + QStringLiteral("-shm");
+    const bool withShm = regularFile(shm, &bytes);
     if (!moveAside(result, wal, folder, QStringLiteral("foreignWal"), QStringLiteral("-wal"),
-                   ForeignJournals::Why::OtherWal))
+                   ForeignJournals::Why::OtherWal, before, withShm ? QStringLiteral("-shm") : QString()))
         return false;
     ForeignJournals::SetAside& moved = result.setAside.last();
-    const QString shm = databasePath + QStringLiteral("-shm");
     const QString shmTo = moved.to.chopped(4) + QStringLiteral("-shm");
-    if (!regularFile(shm, &bytes))
+    if (!withShm)
         return true;
     const QString problem = OwnFolder::moveInto(shm, folder, QFileInfo(shmTo).fileName());
     if (!problem.isEmpty()) {
@@ -357,7 +363,8 @@ bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QSt
 // Copies of the file (through the lock's descriptor) and of its journal
 // in `folder`, so that a play of the journal can be undone.
 bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
-                    const QString& journal, int journalFd, qint64 journalSize, const QString& folder)
+                    const QString& journal, int journalFd, qint64 journalSize, const QString& folder,
+                    const Before& before)
 {
     QString problem = OwnFolder::make(folder);
     const QString to = problem.isEmpty() ? freeName(folder, QStringLiteral("beforeJournal"), QString()) : QString();
@@ -365,6 +372,8 @@ bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QStri
     sqlite3_int64 size = 0;
     if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &size) != SQLITE_OK)
         problem = QStringLiteral("its size cannot be read");
+    if (problem.isEmpty() && before)
+        before(ForeignJournals::SetAside{databasePath, to, ForeignJournals::Why::KeptBeforePlay, journalTo});
     if (problem.isEmpty())
         problem = copyOut(
             [&lock](char* p, qint64 n, qint64 at) { return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK; },
@@ -388,7 +397,8 @@ bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QStri
 
 } // namespace
 
-ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, const QString& folder)
+ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, const QString& folder,
+                                                  const std::function<void(const SetAside&)>& before)
 {
     Result result;
     const QString journal = databasePath + QStringLiteral("-journal");
@@ -420,14 +430,15 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         if (missing || lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
             if (hotLooking && regularFile(journal, &journalSize) && journalSize > 0
                 && !moveAside(result, journal, folder, QStringLiteral("orphanJournal"), QStringLiteral("-journal"),
-                              Why::NoDatabase))
+                              Why::NoDatabase, before))
                 return result;
             if (walHolds && regularFile(wal, &walSize) && walSize > 0)
-                moveAside(result, wal, folder, QStringLiteral("orphanWal"), QStringLiteral("-wal"), Why::NoDatabase);
+                moveAside(result, wal, folder, QStringLiteral("orphanWal"), QStringLiteral("-wal"), Why::NoDatabase,
+                          before);
         }
         return result;
     }
-    if (walHolds && !setAsideOtherWal(result, lock, databasePath, wal, folder))
+    if (walHolds && !setAsideOtherWal(result, lock, databasePath, wal, folder, before))
         return result;
     if (!hotLooking)
         return result;
@@ -481,8 +492,8 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         return result;
     if (verdict == Verdict::Foreign)
         moveAside(result, journal, folder, QStringLiteral("foreignJournal"), QStringLiteral("-journal"),
-                  Why::OtherFile);
-    else if (keepBeforePlay(result, lock, databasePath, journal, fd, qint64(opened.st_size), folder))
+                  Why::OtherFile, before);
+    else if (keepBeforePlay(result, lock, databasePath, journal, fd, qint64(opened.st_size), folder, before))
         result.ownHotJournal = true;
     return result;
 }

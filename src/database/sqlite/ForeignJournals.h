@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // The journals beside kelm.db that are not its own, set aside before any
 // connection reads it (a read plays a hot journal into whatever file
 // stands at the name). A rollback journal or write-ahead log beside a
@@ -65,8 +67,10 @@ public:
     // foreignWal-<ms>.db-shm), and copies what an untied journal overwrites
     // (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal): nothing
     // is deleted or played. Run before the first connection to the file
-    // opens.
-    static Result setAside(const QString& databasePath, const QString& folder);
+    // opens. `before` is told of each move or copy (`with`: the -shm to
+    // go with a -wal) before it is made.
+    static Result setAside(const QString& databasePath, const QString& folder,
+                           const std::function<void(const SetAside&)>& before = {});
 
     // The file's header says rollback journal (write and read versions
     // 1/1): a write-ahead log beside it is not its own.
