@@ -5,6 +5,7 @@
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/browser/u_DbSequence.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,7 +24,6 @@
 #include <QSpinBox>
 #include <QScopeGuard>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -351,29 +350,19 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        int ticks = 0;
-        qint64 longest = 0;
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(10);
-        connect(&ticker, &QTimer::timeout, [&] {
-            longest = qMax(longest, sinceTick.restart());
-            ++ticks;
-        });
-        sinceTick.start();
-        ticker.start();
+        const WindowTicks ticks;
 
         if (action == QLatin1String("Delete"))
             prompts->scriptYes();
         chooseFromMenu(action);
         QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
-        const int ticksAsked = ticks;
+        const int ticksAsked = ticks.count();
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QVERIFY(!said->isHidden());
-        QTRY_VERIFY(ticks > ticksAsked + 20);
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QCOMPARE(shownNames(), before);
-        qInfo().noquote() << action << "longest stall of the window while held:" << longest << "ms";
+        qInfo().noquote() << action << "longest stall of the window while held:" << ticks.longest() << "ms";
 
         OtherWriter::finish(other);
         if (action == QLatin1String("Duplicate")) {
