@@ -6,6 +6,7 @@
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
 #include "database/search/LocalSearch.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -579,17 +579,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        int ticks = 0;
-        qint64 longest = 0;
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(10);
-        connect(&ticker, &QTimer::timeout, [&] {
-            longest = qMax(longest, sinceTick.restart());
-            ++ticks;
-        });
-        sinceTick.start();
-        ticker.start();
+        const WindowTicks ticks;
 
         auto* plus = cell->findChild<QPushButton*>(QStringLiteral("btnAddTag"));
         QPointer<QGroupBox> red = chipNamed(cell, QStringLiteral("red"));
@@ -604,14 +594,14 @@ private slots:
             chooseFromMenu(QStringLiteral("Delete"));
             QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
         }
-        const int ticksAsked = ticks;
+        const int ticksAsked = ticks.count();
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QVERIFY(!said->isHidden());
-        QTRY_VERIFY(ticks > ticksAsked + 20);
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QCOMPARE(ids().size(), 6);
         QCOMPARE(chipsOf(cell), QStringList{"red"});
-        qInfo().noquote() << action << "longest stall of the window while held:" << longest << "ms";
+        qInfo().noquote() << action << "longest stall of the window while held:" << ticks.longest() << "ms";
 
         OtherWriter::finish(other);
         if (action == QLatin1String("add")) {

@@ -1,9 +1,11 @@
 #include "SequencePageFixture.h"
+#include "support/OtherWriter.h"
 
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/browser/u_DbSequence.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -17,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -264,9 +268,10 @@ private slots:
 
         selectRows({QStringLiteral("Daily")});
         chooseFromMenu(QStringLiteral("Duplicate"));
+        QTRY_COMPARE(shownNames().size(), 2);
         selectRows({QStringLiteral("Daily")});
         chooseFromMenu(QStringLiteral("Duplicate"));
-        QCOMPARE(shownNames(), (QStringList{QStringLiteral("Daily - Copy 2"), QStringLiteral("Daily - Copy"),
+        QTRY_COMPARE(shownNames(), (QStringList{QStringLiteral("Daily - Copy 2"), QStringLiteral("Daily - Copy"),
                                             QStringLiteral("Daily")}));
 
         const Sequence copy = db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281);
@@ -285,7 +290,7 @@ private slots:
         QCOMPARE(db->markAsDirty(copy).errorCode, 0);
         QVERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey == 0);
         page->duplicateItem(KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("Daily")}});
-        QVERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey != 0);
+        QTRY_VERIFY(db->getSequence(QStringLiteral("Daily - Copy"), Sequence::Cat7281).recordKey != 0);
         QVERIFY(db->getSequence(QStringLiteral("Daily - Copy 3"), Sequence::Cat7281).recordKey == 0);
         QCOMPARE(prompts->questions().size(), 0);
     }
@@ -307,16 +312,71 @@ private slots:
         selectRows({QStringLiteral("A"), QStringLiteral("C")});
         prompts->scriptYes();
         chooseFromMenu(QStringLiteral("Delete"));
-        QCOMPARE(shownNames(), QStringList{QStringLiteral("B")});
+        QTRY_COMPARE(shownNames(), QStringList{QStringLiteral("B")});
         QCOMPARE(db->getSequence(QStringLiteral("A"), Sequence::Cat7281).recordKey, qint64(0));
 
         // A name that no longer exists stops the deletion with its error.
         prompts->scriptYes();
         page->deleteItems({KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("A")}},
                            KeyValues{{QStringLiteral("Sequence Name"), QStringLiteral("B")}}});
-        QCOMPARE(prompts->questions().last().title, QStringLiteral("Internal Error"));
+        QTRY_COMPARE(prompts->questions().last().title, QStringLiteral("Internal Error"));
         QVERIFY(prompts->questions().last().text.startsWith(QLatin1String("Failed to delete Sequence: ")));
         QVERIFY(db->getSequence(QStringLiteral("B"), Sequence::Cat7281).recordKey != 0);
+    }
+
+    void writesWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("duplicated") << QStringLiteral("Duplicate");
+        QTest::newRow("deleted") << QStringLiteral("Delete");
+    }
+
+    // Beside another program that holds the whole file the window keeps
+    // answering, the page says that it waits, and the write lands once the
+    // other program lets go.
+    void writesWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, action);
+        save(SequencePageFixture::trennicSequence(QStringLiteral("A"), 2));
+        save(SequencePageFixture::trennicSequence(QStringLiteral("B")));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+        const QStringList before = shownNames();
+        QCOMPARE(before.size(), 2);
+        selectRows({QStringLiteral("A")});
+
+        QProcess other;
+        OtherWriter::start(other, SequencePageFixture::kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+
+        if (action == QLatin1String("Delete"))
+            prompts->scriptYes();
+        chooseFromMenu(action);
+        QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!said->isHidden());
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QCOMPARE(shownNames(), before);
+        qInfo().noquote() << action << "longest stall of the window while held:" << ticks.longest() << "ms";
+
+        OtherWriter::finish(other);
+        if (action == QLatin1String("Duplicate")) {
+            QTRY_COMPARE_WITH_TIMEOUT(shownNames().size(), 3, 15000);
+            QVERIFY(shownNames().contains(QStringLiteral("A - Copy")));
+            const Sequence copy = db->getSequence(QStringLiteral("A - Copy"), Sequence::Cat7281);
+            QCOMPARE(copy.setups.size(), 2);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(shownNames(), QStringList{QStringLiteral("B")}, 15000);
+            QCOMPARE(db->getSequence(QStringLiteral("A"), Sequence::Cat7281).recordKey, qint64(0));
+            QCOMPARE(prompts->questions().size(), 1);
+        }
+        QCOMPARE(table()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 
     // A double-click opens the kind's editor on that sequence; ADD NEW

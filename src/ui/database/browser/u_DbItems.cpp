@@ -14,7 +14,7 @@
 #include "ui/database/browser/ItemDeletion.h"
 #include "ui/database/browser/ItemMenu.h"
 #include "ui/database/browser/ItemTagNames.h"
-#include "ui/database/browser/PageReadWorker.h"
+#include "ui/database/browser/PageFileAccess.h"
 #include "ui/database/browser/TagFile.h"
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -47,12 +47,6 @@ namespace {
 const char* kChipStyle = "grpTag";
 const char* kRemoveStyle = "lblTagRemove";
 
-struct ListAnswer
-{
-    QStringList list;
-    ErrorCodeString error;
-};
-
 } // namespace
 
 u_DbItems::u_DbItems(u_MainWindow* parent)
@@ -68,19 +62,8 @@ u_DbItems::u_DbItems(u_MainWindow* parent)
     QLabel* placeholder = ui->lblTblPlaceholder;
     dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(), notOpen);
     dbTable->setObjectName(QStringLiteral("tblItems"));
-    lockWatch = new QTimer(this);
-    lockWatch->setInterval(50);
-    if (notOpen.isEmpty()) {
-        reads = new PageReadWorker(db.getDbPath());
-        reads->startWorker(false);
-        connect(lockWatch, &QTimer::timeout, this, [this] {
-            const bool waits = reads->waitsForLock();
-            if (waits == workerWaits)
-                return;
-            workerWaits = waits;
-            dbTable->setOwnerWaits(heldAsks > 0 || workerWaits);
-        });
-    } else {
+    files = new PageFileAccess(db.getDbPath(), notOpen, dbTable, this);
+    if (!files->isOpen()) {
         // Nothing here may write to a database that is not open.
         ui->btnAddNew->setEnabled(false);
         ui->btnTagFromFile->setEnabled(false);
@@ -125,7 +108,8 @@ u_DbItems::~u_DbItems()
         disconnect(it.key(), nullptr, this, nullptr);
     for (auto it = menuBuildTimes.constBegin(); it != menuBuildTimes.constEnd(); ++it)
         disconnect(it.key(), nullptr, this, nullptr);
-    PageReadWorker::release(reads);
+    // Its answers name this page: it goes first.
+    delete files;
     delete ui;
 }
 
@@ -158,7 +142,7 @@ void u_DbItems::on_cmbItem_currentIndexChanged(const QString& kindText)
         clearForNoItems();
         return;
     }
-    if (filterTags.isEmpty() || !reads) {
+    if (filterTags.isEmpty() || !files->isOpen()) {
         showKind(kindText, nullptr);
         return;
     }
@@ -292,7 +276,7 @@ void u_DbItems::dbUpdated()
 
 void u_DbItems::pruneFiltersAndSearch()
 {
-    if (!reads || filterTags.isEmpty()) {
+    if (!files->isOpen() || filterTags.isEmpty()) {
         on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
         return;
     }
@@ -308,91 +292,21 @@ void u_DbItems::pruneFiltersAndSearch()
              });
 }
 
+int u_DbItems::readsUnanswered() const
+{
+    return files->readsUnanswered();
+}
+
 void u_DbItems::readList(const SqlBatch& statements, const QString& column,
-                         const std::function<void(const QStringList&)>& done, bool held)
+                         const std::function<void(const QStringList&)>& done)
 {
-    if (!reads)
-        return;
-    ++unanswered;
-    dbTable->setOwnerReads(unanswered);
-    watchLocks();
-    reads->read<ListAnswer>(
-        this,
-        [statements, column](SearchConnection& connection) {
-            ListAnswer answer;
-            KeyValueArray rows;
-            for (const SqlStatement& statement : statements) {
-                answer.error = connection.run(statement, &rows);
-                if (answer.error.errorCode != 0) {
-                    DatabaseHandle::logQueryError(answer.error);
-                    return answer;
-                }
-            }
-            for (const KeyValues& row : qAsConst(rows))
-                answer.list << row.value(column);
-            return answer;
-        },
-        [this, statements, column, done, held](const ListAnswer& answer) {
-            const bool nowHeld = DatabaseHandle::failedRead(answer.error) == DatabaseHandle::FailedRead::Held;
-            noteHeld(held, nowHeld);
-            if (nowHeld) {
-                // Counted as unanswered until it is asked again.
-                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, statements, column, done] {
-                    --unanswered;
-                    readList(statements, column, done, true);
-                });
-                return;
-            }
-            --unanswered;
-            dbTable->setOwnerReads(unanswered);
-            watchLocks();
-            done(answer.list);
-        });
-}
-
-void u_DbItems::noteHeld(bool was, bool now)
-{
-    if (now == was)
-        return;
-    heldAsks += now ? 1 : -1;
-    dbTable->setOwnerWaits(heldAsks > 0 || workerWaits);
-}
-
-void u_DbItems::watchLocks()
-{
-    if (unanswered > 0 || writesUnanswered > 0) {
-        if (!lockWatch->isActive())
-            lockWatch->start();
-        return;
-    }
-    lockWatch->stop();
-    if (workerWaits) {
-        workerWaits = false;
-        dbTable->setOwnerWaits(heldAsks > 0);
-    }
+    files->readList(statements, column, done);
 }
 
 void u_DbItems::writeFile(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
-                          const std::function<void(const ErrorCodeString&)>& done, bool held)
+                          const std::function<void(const ErrorCodeString&)>& done)
 {
-    if (!reads) {
-        done(ErrorCodeString(3, notOpen));
-        return;
-    }
-    ++writesUnanswered;
-    watchLocks();
-    reads->write(this, write, [this, write, done, held](const ErrorCodeString& answer) {
-        --writesUnanswered;
-        watchLocks();
-        const bool nowHeld = DatabaseHandle::failedRead(answer) == DatabaseHandle::FailedRead::Held;
-        noteHeld(held, nowHeld);
-        if (nowHeld) {
-            QTimer::singleShot(u_DatabaseTable::heldRetryMs, this,
-                               [this, write, done] { writeFile(write, done, true); });
-            return;
-        }
-        done(answer);
-    });
+    files->write(write, done);
 }
 
 void u_DbItems::readTagNames(const std::function<void()>& done)
@@ -513,7 +427,7 @@ void u_DbItems::deleteItems(const KeyValueArray& records)
         return;
     }
     // One deletion at a time; none of a database that is not open.
-    if (deleting || !reads)
+    if (deleting || !files->isOpen())
         return;
     if (!PromptService::instance().askYesNo(
             this, tr("Confirm delete"),

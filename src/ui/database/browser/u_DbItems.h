@@ -18,9 +18,9 @@
 #include <functional>
 
 class ItemDeletion;
-class PageReadWorker;
+class DatabaseHandle;
+class PageFileAccess;
 class QGroupBox;
-class QTimer;
 class u_DatabaseTable;
 
 namespace Ui {
@@ -52,7 +52,7 @@ public:
 
     u_DatabaseTable* table() const { return dbTable; }
     // Reads of the page's own asked and not answered yet.
-    int readsUnanswered() const { return unanswered; }
+    int readsUnanswered() const;
     QMenu* filterMenu() const { return tagFilterMenu; }
     // The menu of a row's tag cell; null when it has none.
     QMenu* cellMenu(QWidget* cellWidget) const { return cellTagMenus.value(cellWidget); }
@@ -96,18 +96,11 @@ private:
     // and hands them to `done`; while another program holds the file they
     // are asked again, and the table says that the page waits.
     void readList(const SqlBatch& statements, const QString& column,
-                  const std::function<void(const QStringList&)>& done, bool held = false);
-    // Runs `write` off the window's thread and hands its answer to `done`;
-    // while another program holds the file it is run again, and the table
-    // says that the page waits.
+                  const std::function<void(const QStringList&)>& done);
+    // Runs `write` off the window's thread and hands its answer to `done`,
+    // as readList() does.
     void writeFile(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
-                   const std::function<void(const ErrorCodeString&)>& done, bool held = false);
-    // A read or write of the page's found the file held (`now`) or not,
-    // after it did before (`was`) or not.
-    void noteHeld(bool was, bool now);
-    // Asks the worker whether it waits for a lock while a read or write of
-    // the page's is on its way.
-    void watchLocks();
+                   const std::function<void(const ErrorCodeString&)>& done);
     // Tags the item of a cell; `typed`: a name the user typed, not one of
     // the menu's. The cell's "+" waits meanwhile.
     void addTag(QMenu* menu, QWidget* cellWidget, int row, const QString& itemId, const QString& name, bool typed);
@@ -137,14 +130,7 @@ private:
     KelmPreferences listPrefs;
     // Set while the start's error stands: nothing is read.
     const QString notOpen;
-    PageReadWorker* reads = nullptr;
-    int unanswered = 0;
-    // Reads and writes that found the file held and are asked again.
-    int heldAsks = 0;
-    int writesUnanswered = 0;
-    QTimer* lockWatch = nullptr;
-    // A read or write of the worker's waits for a lock now.
-    bool workerWaits = false;
+    PageFileAccess* files = nullptr;
     // A deletion is on its way: no other begins.
     bool deleting = false;
     // A choice of kind or filters answered by a read: older ones are dropped.

@@ -1,5 +1,6 @@
 #include "ui/database/browser/u_DbSequence.h"
 
+#include "ui/database/browser/PageFileAccess.h"
 #include "ui/database/browser/SequenceKind.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/PageCountText.h"
@@ -23,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +53,7 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
     dbTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(),
                                   databaseNotOpenText());
     dbTable->setObjectName(QStringLiteral("tblSequences"));
+    files = new PageFileAccess(db.getDbPath(), databaseNotOpenText(), dbTable, this);
     ui->gridLayout->replaceWidget(placeholder, dbTable, Qt::FindChildrenRecursively);
     placeholder->hide();
     dbTable->setStyleSheet(QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
@@ -85,6 +89,8 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
 
 u_DbSequence::~u_DbSequence()
 {
+    // Its answers name this page: it goes first.
+    delete files;
     delete ui;
 }
 
@@ -298,33 +304,50 @@ void u_DbSequence::duplicateItem(const KeyValues& record)
         neverHappens("void u_DbSequence::duplicateItem(const KeyValues&)");
         return;
     }
-    Sequence copy = db.getSequence(sequenceNameOf(record), kind.deviceType);
-    if (copy.recordKey == 0)
+    if (!beginWrite())
         return;
+    const QString name = sequenceNameOf(record);
+    const Sequence::SEQUENCE_DEVICE_TYPE type = kind.deviceType;
+    const QString user = getKelmPreferences().userName;
     const int page = dbTable->getCurrentPage();
-    copy.sequenceName = SequencePageRules::copyName(copy.sequenceName, [this, &copy](const QString& candidate) {
-        return db.getSequence(candidate, copy.deviceType).recordKey != 0;
+    // Set on the worker's thread once the copy is stored.
+    auto copied = std::make_shared<bool>(false);
+    const auto run = [name, type, user, copied](DatabaseHandle& handle) {
+        Sequence copy = handle.getSequence(name, type);
+        if (copy.recordKey == 0)
+            return ErrorCodeString();
+        copy.sequenceName = SequencePageRules::copyName(copy.sequenceName, [&handle, type](const QString& candidate) {
+            return handle.getSequence(candidate, type).recordKey != 0;
+        });
+        copy.recordKey = DatabaseHandle::generateRecordKey();
+        copy.insertedBy = user;
+        copy.insertedDateTime = handle.stampAfterStored(copy);
+        for (TestSetup& setup : copy.setups) {
+            setup.recordKey = DatabaseHandle::generateRecordKey();
+            setup.sequenceKey = copy.recordKey;
+            setup.insertedBy = copy.insertedBy;
+            setup.insertedDateTime = copy.insertedDateTime;
+        }
+        const ErrorCodeString saved = handle.saveSequence(copy);
+        *copied = saved.errorCode == 0;
+        return saved;
+    };
+    files->write(run, [this, page, copied](const ErrorCodeString& saved) {
+        endWrite();
+        if (saved.errorCode != 0) {
+            PromptService::instance().showWarning(this, trObject("Internal Error"),
+                                                  trObject("Failed to duplicate sequence: ") + saved.errorString);
+            return;
+        }
+        if (*copied)
+            reloadAt(page);
     });
-    copy.recordKey = DatabaseHandle::generateRecordKey();
-    copy.insertedBy = getKelmPreferences().userName;
-    copy.insertedDateTime = db.stampAfterStored(copy);
-    for (TestSetup& setup : copy.setups) {
-        setup.recordKey = DatabaseHandle::generateRecordKey();
-        setup.sequenceKey = copy.recordKey;
-        setup.insertedBy = copy.insertedBy;
-        setup.insertedDateTime = copy.insertedDateTime;
-    }
-    const ErrorCodeString saved = db.saveSequence(copy);
-    if (saved.errorCode != 0) {
-        PromptService::instance().showWarning(this, trObject("Internal Error"),
-                                              trObject("Failed to duplicate sequence: ") + saved.errorString);
-        return;
-    }
-    reloadAt(page);
 }
 
 void u_DbSequence::deleteItems(const KeyValueArray& records)
 {
+    if (writing)
+        return;
     if (!PromptService::instance().askYesNo(this, trObject("Confirm delete"),
                                             trObject("Are you sure you want to delete the following Sequence(s)?"),
                                             trObject("Yes"), trObject("No")))
@@ -334,16 +357,48 @@ void u_DbSequence::deleteItems(const KeyValueArray& records)
         neverHappens("void u_DbSequence::deleteItems(const KeyValueArray&)");
         return;
     }
-    for (const KeyValues& record : records) {
-        const Sequence sequence = db.getSequence(sequenceNameOf(record), kind.deviceType);
-        const ErrorCodeString marked = db.markAsDirty(sequence);
+    if (!beginWrite())
+        return;
+    // The names not marked yet, between runs that found the file held: only
+    // the worker's thread changes them while a run is on its way.
+    auto left = std::make_shared<QStringList>();
+    for (const KeyValues& record : records)
+        *left << sequenceNameOf(record);
+    const Sequence::SEQUENCE_DEVICE_TYPE type = kind.deviceType;
+    const auto run = [type, left](DatabaseHandle& handle) {
+        while (!left->isEmpty()) {
+            const Sequence sequence = handle.getSequence(left->first(), type);
+            const ErrorCodeString marked = handle.markAsDirty(sequence);
+            if (marked.errorCode != 0)
+                return marked;
+            left->removeFirst();
+        }
+        return ErrorCodeString();
+    };
+    files->write(run, [this](const ErrorCodeString& marked) {
+        endWrite();
         if (marked.errorCode != 0) {
             PromptService::instance().showWarning(this, trObject("Internal Error"),
                                                   trObject("Failed to delete Sequence: ") + marked.errorString);
-            break;
         }
-    }
-    const int page = dbTable->getCurrentPage();
-    dbTable->refresh();
-    dbTable->setPage(page);
+        const int page = dbTable->getCurrentPage();
+        dbTable->refresh();
+        dbTable->setPage(page);
+    });
+}
+
+bool u_DbSequence::beginWrite()
+{
+    // One write at a time; none of a database that is not open.
+    if (writing || !files->isOpen())
+        return false;
+    writing = true;
+    dbTable->setContextMenuPolicy(Qt::NoContextMenu);
+    return true;
+}
+
+void u_DbSequence::endWrite()
+{
+    writing = false;
+    dbTable->setContextMenuPolicy(Qt::CustomContextMenu);
 }

@@ -13,11 +13,14 @@
 namespace Ui {
 class u_DbSequence;
 }
+class PageFileAccess;
 class u_DatabaseTable;
 class u_MainWindow;
 
 // The page that lists the stored test sequences of one device kind, page
-// by page, and adds, edits, duplicates and deletes them.
+// by page, and adds, edits, duplicates and deletes them. Duplications and
+// deletions run off the window's thread and are run again while another
+// program holds the file.
 class u_DbSequence : public Iu_Widget
 {
     Q_OBJECT
@@ -53,7 +56,14 @@ private:
     // The name of a listed row: its first display column.
     QString sequenceNameOf(const KeyValues& record) const;
     void reloadAt(int page);
+    // A duplication or deletion begins (false: one is on its way, or the
+    // database is not open) or has ended.
+    bool beginWrite();
+    void endWrite();
 
     Ui::u_DbSequence* ui;
     u_DatabaseTable* dbTable = nullptr;
+    // Duplications and deletions run off the window's thread.
+    PageFileAccess* files = nullptr;
+    bool writing = false;
 };

@@ -1,0 +1,151 @@
+#include "ui/database/browser/PageFileAccess.h"
+
+#include "database/DatabaseHandle.h"
+#include "ui/database/browser/PageReadWorker.h"
+#include "ui/database/u_DatabaseTable.h"
+
+#include <QTimer>
+
+namespace {
+
+struct ListAnswer
+{
+    QStringList list;
+    ErrorCodeString error;
+};
+
+bool isHeld(const ErrorCodeString& answer)
+{
+    return DatabaseHandle::failedRead(answer) == DatabaseHandle::FailedRead::Held;
+}
+
+} // namespace
+
+PageFileAccess::PageFileAccess(const QString& dbPath, const QString& notOpen, u_DatabaseTable* table,
+                               QObject* parent)
+    : QObject(parent)
+    , notOpen(notOpen)
+    , table(table)
+{
+    lockWatch = new QTimer(this);
+    lockWatch->setInterval(50);
+    if (!notOpen.isEmpty())
+        return;
+    worker = new PageReadWorker(dbPath);
+    worker->startWorker(false);
+    connect(lockWatch, &QTimer::timeout, this, [this] {
+        const bool waits = worker->waitsForLock();
+        if (waits == workerWaits)
+            return;
+        workerWaits = waits;
+        showWaits();
+    });
+}
+
+PageFileAccess::~PageFileAccess()
+{
+    PageReadWorker::release(worker);
+}
+
+void PageFileAccess::showWaits()
+{
+    table->setOwnerWaits(heldAsks > 0 || workerWaits);
+}
+
+void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
+                              const std::function<void(const QStringList&)>& done)
+{
+    readList(statements, column, done, false);
+}
+
+void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
+                              const std::function<void(const QStringList&)>& done, bool held)
+{
+    if (!worker)
+        return;
+    ++unanswered;
+    table->setOwnerReads(unanswered);
+    watchLocks();
+    worker->read<ListAnswer>(
+        this,
+        [statements, column](SearchConnection& connection) {
+            ListAnswer answer;
+            KeyValueArray rows;
+            for (const SqlStatement& statement : statements) {
+                answer.error = connection.run(statement, &rows);
+                if (answer.error.errorCode != 0) {
+                    DatabaseHandle::logQueryError(answer.error);
+                    return answer;
+                }
+            }
+            for (const KeyValues& row : qAsConst(rows))
+                answer.list << row.value(column);
+            return answer;
+        },
+        [this, statements, column, done, held](const ListAnswer& answer) {
+            const bool nowHeld = isHeld(answer.error);
+            noteHeld(held, nowHeld);
+            if (nowHeld) {
+                // Counted as unanswered until it is asked again.
+                QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, statements, column, done] {
+                    --unanswered;
+                    readList(statements, column, done, true);
+                });
+                return;
+            }
+            --unanswered;
+            table->setOwnerReads(unanswered);
+            watchLocks();
+            done(answer.list);
+        });
+}
+
+void PageFileAccess::write(const std::function<ErrorCodeString(DatabaseHandle&)>& job,
+                           const std::function<void(const ErrorCodeString&)>& done)
+{
+    write(job, done, false);
+}
+
+void PageFileAccess::write(const std::function<ErrorCodeString(DatabaseHandle&)>& job,
+                           const std::function<void(const ErrorCodeString&)>& done, bool held)
+{
+    if (!worker) {
+        done(ErrorCodeString(3, notOpen));
+        return;
+    }
+    ++writesAsked;
+    watchLocks();
+    worker->write(this, job, [this, job, done, held](const ErrorCodeString& answer) {
+        --writesAsked;
+        watchLocks();
+        const bool nowHeld = isHeld(answer);
+        noteHeld(held, nowHeld);
+        if (nowHeld) {
+            QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, job, done] { write(job, done, true); });
+            return;
+        }
+        done(answer);
+    });
+}
+
+void PageFileAccess::noteHeld(bool was, bool now)
+{
+    if (now == was)
+        return;
+    heldAsks += now ? 1 : -1;
+    showWaits();
+}
+
+void PageFileAccess::watchLocks()
+{
+    if (unanswered > 0 || writesAsked > 0) {
+        if (!lockWatch->isActive())
+            lockWatch->start();
+        return;
+    }
+    lockWatch->stop();
+    if (workerWaits) {
+        workerWaits = false;
+        showWaits();
+    }
+}

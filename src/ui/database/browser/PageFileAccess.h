@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+#include "database/sqlite/SqlStatement.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DatabaseHandle;
+class PageReadWorker;
+class QTimer;
+class u_DatabaseTable;
+
+// A page's reads and writes of the file, off the window's thread (on a
+// PageReadWorker of its own). While another program holds the file they are
+// asked again every u_DatabaseTable::heldRetryMs, and the page's table says
+// that the page waits (as it does while the worker waits for a lock).
+class PageFileAccess : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `notOpen`: the start's error; while it stands nothing is read and
+    // every write fails with it.
+    PageFileAccess(const QString& dbPath, const QString& notOpen, u_DatabaseTable* table, QObject* parent);
+    ~PageFileAccess() override;
+
+    bool isOpen() const { return worker != nullptr; }
+    // Reads asked and not answered yet.
+    int readsUnanswered() const { return unanswered; }
+    // Writes asked and not answered yet.
+    int writesUnanswered() const { return writesAsked; }
+
+    // Reads `column` of the rows of `statements` and hands them to `done`.
+    void readList(const SqlBatch& statements, const QString& column,
+                  const std::function<void(const QStringList&)>& done);
+    // Runs `write` on the worker's handle and hands its answer to `done`.
+    void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
+               const std::function<void(const ErrorCodeString&)>& done);
+
+private:
+    void readList(const SqlBatch& statements, const QString& column,
+                  const std::function<void(const QStringList&)>& done, bool held);
+    void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
+               const std::function<void(const ErrorCodeString&)>& done, bool held);
+    // A read or write found the file held (`now`) or not, after it did
+    // before (`was`) or not.
+    void noteHeld(bool was, bool now);
+    // Asks the worker whether it waits for a lock while a read or write is
+    // on its way.
+    void watchLocks();
+    void showWaits();
+
+    const QString notOpen;
+    u_DatabaseTable* const table;
+    PageReadWorker* worker = nullptr;
+    QTimer* lockWatch = nullptr;
+    int unanswered = 0;
+    int writesAsked = 0;
+    // Reads and writes that found the file held and are asked again.
+    int heldAsks = 0;
+    // A read or write of the worker's waits for a lock now.
+    bool workerWaits = false;
+};
