@@ -2276,11 +2276,11 @@ private slots:
     // file back (cut to nothing) and saves its rows whole without that
     // part; an import does so at its first batch, and its later ones leave
     // the part to the builder. So does a write whose pages pass its page
-    // cache and find the disk full at a statement, before its commit. A
-    // search file beside a hot journal (a crash in its commit) goes with
-    // the journal, never kept. The builder stops for room, and once the
-    // disk has room again it makes the tables on its own, with no search
-    // to wake it.
+    // cache and find the disk full at a statement, before its commit (one
+    // inside its caller's transaction too). A search file beside a hot
+    // journal (a crash in its commit) goes with the journal, never kept.
+    // The builder stops for room, and once the disk has room again it
+    // makes the tables on its own, with no search to wake it.
     void fullDiskWriteGivesTheSearchFileBack_data()
     {
         QTest::addColumn<int>("batches");
@@ -2290,14 +2290,18 @@ private slots:
         // on the disk in KiB.
         QTest::addColumn<int>("cacheKiB");
         QTest::addColumn<int>("roomKiB");
+        // Each save inside a transaction of the caller's (a savepoint of it).
+        QTest::addColumn<bool>("inTransaction");
         const QString given = QStringLiteral("Search file given back for a save that found the disk full");
-        QTest::newRow("a save") << 1 << false << given << 0 << 1024;
-        QTest::newRow("an import in batches of 1000") << 12 << false << given << 0 << 1024;
-        QTest::newRow("a save whose pages spill") << 1 << false << given << 256 << 1024;
+        QTest::newRow("a save") << 1 << false << given << 0 << 1024 << false;
+        QTest::newRow("an import in batches of 1000") << 12 << false << given << 0 << 1024 << false;
+        QTest::newRow("a save whose pages spill") << 1 << false << given << 256 << 1024 << false;
         // Less room than the first batch's rows.
-        QTest::newRow("an import whose first batch spills") << 12 << false << given << 64 << 32;
+        QTest::newRow("an import whose first batch spills") << 12 << false << given << 64 << 32 << false;
+        QTest::newRow("a save in a transaction whose pages spill") << 1 << false << given << 256 << 1024 << true;
         QTest::newRow("a save beside the search file's hot journal")
-            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot") << 0 << 1024;
+            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot") << 0 << 1024
+            << false;
     }
 
     void fullDiskWriteGivesTheSearchFileBack()
@@ -2307,6 +2311,7 @@ private slots:
         QFETCH(QString, told);
         QFETCH(int, cacheKiB);
         QFETCH(int, roomKiB);
+        QFETCH(bool, inTransaction);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2342,8 +2347,11 @@ private slots:
             const auto cacheAsEver = qScopeGuard([] { SqliteTunables::setPageCacheKiB(0); });
             DatabaseHandle db(path);
             QCOMPARE(db.hasLocalSearch(), !hotJournal);
+            const auto save = [&](const QVector<Meter>& part) {
+                return inTransaction ? db.runInTransaction([&] { return db.saveMeters(part); }) : db.saveMeters(part);
+            };
             for (int b = 0; b < batches; ++b) {
-                const ErrorCodeString saved = db.saveMeters(added.mid(b * added.size() / batches, added.size() / batches));
+                const ErrorCodeString saved = save(added.mid(b * added.size() / batches, added.size() / batches));
                 QCOMPARE(saved.toString(), ErrorCodeString().toString());
             }
             QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), qint64(added.size()));

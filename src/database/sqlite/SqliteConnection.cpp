@@ -534,7 +534,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             return result;
     }
     QString failing;
-    result = runSources(next, out, !nested, &failing);
+    result = runSources(next, out, nested ? replayedBefore : -1, &failing);
     if (result.errorCode != 0 && locks_.interruptsSoFar() != interrupts)
         result = interrupted();
     // Any other failure of a read of the search tables (one gone since the
@@ -564,7 +564,7 @@ ErrorCodeString SqliteConnection::confirmSearchTables(const SqlBatch* known, boo
     return notConfirmed();
 }
 
-ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const RowOutput& out, bool own,
+ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const RowOutput& out, int savepointAt,
                                             QString* failing)
 {
     ErrorCodeString result;
@@ -577,7 +577,7 @@ ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const R
             result = runStatement(statement, out);
             // Run again from the first statement, without the companion's
             // part: this one and the rest follow.
-            if (own && result.errorCode != 0 && ranAgainForRoom(&result) && result.errorCode == 0)
+            if (result.errorCode != 0 && ranAgainForRoom(&result, savepointAt) && result.errorCode == 0)
                 result = runStatement(statement, out);
             if (result.errorCode != 0) {
                 *failing = statement.sql;

@@ -56,14 +56,14 @@ ErrorCodeString SqliteConnection::commit()
     return saveWithoutCompanion(result);
 }
 
-bool SqliteConnection::ranAgainForRoom(ErrorCodeString* result)
+bool SqliteConnection::ranAgainForRoom(ErrorCodeString* result, int savepointAt)
 {
     if (!isFull(*result) || !replay_.whole() || !companion_ || !companion_->attached()
         || companion_->bytesHeld(db_) == 0)
         return false;
     companion_->ended(false);
     bool begun = false;
-    *result = beginWithoutCompanion(*result, &begun);
+    *result = beginWithoutCompanion(*result, &begun, savepointAt);
     return true;
 }
 
@@ -93,7 +93,7 @@ void SqliteConnection::startReplay(bool write)
     replay_.start(write && companion_ && companion_->attached());
 }
 
-ErrorCodeString SqliteConnection::beginWithoutCompanion(const ErrorCodeString& failure, bool* begun)
+ErrorCodeString SqliteConnection::beginWithoutCompanion(const ErrorCodeString& failure, bool* begun, int savepointAt)
 {
     *begun = false;
     ReplayLog statements = replay_.take();
@@ -105,12 +105,17 @@ ErrorCodeString SqliteConnection::beginWithoutCompanion(const ErrorCodeString& f
         giveCompanionRoom(failure);
     qWarning().noquote() << "Search tables left out of a save, to be made again: it failed with them:"
                          << failure.toString();
-    const ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", false, true);
+    ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", false, true);
     if (result.errorCode != 0)
         return result;
     *begun = true;
     companion_->standAside();
-    return statements.forEach([this](const SqlStatement& statement) { return runStatement(statement, RowOutput()); });
+    int kept = 0;
+    result = statements.forEach([&](const SqlStatement& statement) {
+        ErrorCodeString ran = kept++ == savepointAt ? exec("SAVEPOINT kelm_batch;") : ErrorCodeString();
+        return ran.errorCode != 0 ? ran : runStatement(statement, RowOutput());
+    });
+    return result.errorCode != 0 || kept > savepointAt ? result : exec("SAVEPOINT kelm_batch;");
 }
 
 ErrorCodeString SqliteConnection::saveWithoutCompanion(const ErrorCodeString& failure)
