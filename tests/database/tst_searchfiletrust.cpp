@@ -2275,20 +2275,33 @@ private slots:
     // fit, but not with the search tables' part of them, gives the search
     // file back (cut to nothing) and saves its rows whole without that
     // part; an import does so at its first batch, and its later ones leave
-    // the part to the builder. A search file beside a hot journal (a crash
-    // in its commit) goes with the journal, never kept. The builder stops
-    // for room, and once the disk has room again it makes the tables on
-    // its own, with no search to wake it.
+    // the part to the builder. So does a write whose pages pass its page
+    // cache and find the disk full at a statement, before its commit (one
+    // inside its caller's transaction too). A search file beside a hot
+    // journal (a crash in its commit) goes with the journal, never kept.
+    // The builder stops for room, and once the disk has room again it
+    // makes the tables on its own, with no search to wake it.
     void fullDiskWriteGivesTheSearchFileBack_data()
     {
         QTest::addColumn<int>("batches");
         QTest::addColumn<bool>("hotJournal");
         QTest::addColumn<QString>("told");
+        // The writer's page cache in KiB, 0 for the program's; the room left
+        // on the disk in KiB.
+        QTest::addColumn<int>("cacheKiB");
+        QTest::addColumn<int>("roomKiB");
+        // Each save inside a transaction of the caller's (a savepoint of it).
+        QTest::addColumn<bool>("inTransaction");
         const QString given = QStringLiteral("Search file given back for a save that found the disk full");
-        QTest::newRow("a save") << 1 << false << given;
-        QTest::newRow("an import in batches of 1000") << 12 << false << given;
+        QTest::newRow("a save") << 1 << false << given << 0 << 1024 << false;
+        QTest::newRow("an import in batches of 1000") << 12 << false << given << 0 << 1024 << false;
+        QTest::newRow("a save whose pages spill") << 1 << false << given << 256 << 1024 << false;
+        // Less room than the first batch's rows.
+        QTest::newRow("an import whose first batch spills") << 12 << false << given << 64 << 32 << false;
+        QTest::newRow("a save in a transaction whose pages spill") << 1 << false << given << 256 << 1024 << true;
         QTest::newRow("a save beside the search file's hot journal")
-            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot");
+            << 1 << true << QStringLiteral("Search file removed, to be made again: its journal is hot") << 0 << 1024
+            << false;
     }
 
     void fullDiskWriteGivesTheSearchFileBack()
@@ -2296,6 +2309,9 @@ private slots:
         QFETCH(int, batches);
         QFETCH(bool, hotJournal);
         QFETCH(QString, told);
+        QFETCH(int, cacheKiB);
+        QFETCH(int, roomKiB);
+        QFETCH(bool, inTransaction);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2323,14 +2339,19 @@ private slots:
         }
         // Room for a part of the new rows: the rest take the search file's.
         const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
-        QVERIFY(fillDiskUpTo(disk, filler, qint64(1) << 20));
+        QVERIFY(fillDiskUpTo(disk, filler, qint64(roomKiB) << 10));
         LogCapture log;
         const QVector<Meter> added = numberedMeters(QStringLiteral("NEW"), 12000);
+        SqliteTunables::setPageCacheKiB(cacheKiB);
         {
+            const auto cacheAsEver = qScopeGuard([] { SqliteTunables::setPageCacheKiB(0); });
             DatabaseHandle db(path);
             QCOMPARE(db.hasLocalSearch(), !hotJournal);
+            const auto save = [&](const QVector<Meter>& part) {
+                return inTransaction ? db.runInTransaction([&] { return db.saveMeters(part); }) : db.saveMeters(part);
+            };
             for (int b = 0; b < batches; ++b) {
-                const ErrorCodeString saved = db.saveMeters(added.mid(b * added.size() / batches, added.size() / batches));
+                const ErrorCodeString saved = save(added.mid(b * added.size() / batches, added.size() / batches));
                 QCOMPARE(saved.toString(), ErrorCodeString().toString());
             }
             QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), qint64(added.size()));

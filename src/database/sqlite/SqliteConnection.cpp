@@ -25,6 +25,9 @@ namespace {
 // millisecond).
 constexpr int kRollBackAttempts = 100;
 
+// The connection's page cache (SqliteTunables::pageCacheKiB()).
+constexpr int kPageCacheKiB = 65536;
+
 } // namespace
 
 SqliteConnection::~SqliteConnection()
@@ -52,7 +55,9 @@ ErrorCodeString SqliteConnection::open(const QString& path, bool readOnly, bool 
     // The connection's page cache (default 2 MiB) kept across transactions;
     // result tables of a few hundred thousand rows then stay in memory.
     // It reads the schema: the journal is met here.
-    if (exec("PRAGMA cache_size = -65536;").errorCode != 0 && !watch.refusal().isNull()) {
+    const int cacheKiB = SqliteTunables::pageCacheKiB() > 0 ? SqliteTunables::pageCacheKiB() : kPageCacheKiB;
+    const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(cacheKiB) + ';';
+    if (exec(cache.constData()).errorCode != 0 && !watch.refusal().isNull()) {
         close();
         return ErrorCodeString(1000 + SQLITE_CANTOPEN, QStringLiteral("Cannot open database: ") + watch.refusal().text());
     }
@@ -529,7 +534,7 @@ ErrorCodeString SqliteConnection::runBatchesTo(const SqlBatchSource& next, const
             return result;
     }
     QString failing;
-    result = runSources(next, out, &failing);
+    result = runSources(next, out, nested ? replayedBefore : -1, &failing);
     if (result.errorCode != 0 && locks_.interruptsSoFar() != interrupts)
         result = interrupted();
     // Any other failure of a read of the search tables (one gone since the
@@ -559,7 +564,8 @@ ErrorCodeString SqliteConnection::confirmSearchTables(const SqlBatch* known, boo
     return notConfirmed();
 }
 
-ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const RowOutput& out, QString* failing)
+ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const RowOutput& out, int savepointAt,
+                                            QString* failing)
 {
     ErrorCodeString result;
     SqlBatch batch;
@@ -569,6 +575,10 @@ ErrorCodeString SqliteConnection::runSources(const SqlBatchSource& next, const R
             break;
         for (const SqlStatement& statement : qAsConst(batch)) {
             result = runStatement(statement, out);
+            // Run again from the first statement, without the companion's
+            // part: this one and the rest follow.
+            if (result.errorCode != 0 && ranAgainForRoom(&result, savepointAt) && result.errorCode == 0)
+                result = runStatement(statement, out);
             if (result.errorCode != 0) {
                 *failing = statement.sql;
                 break;

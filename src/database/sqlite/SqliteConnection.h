@@ -217,7 +217,8 @@ private:
     // `next` run (`failing`: the statement that failed); the batch ended
     // as a savepoint of an open transaction or as one of its own.
     ErrorCodeString confirmSearchTables(const SqlBatch* known, bool nested, int interrupts);
-    ErrorCodeString runSources(const SqlBatchSource& next, const RowOutput& out, QString* failing);
+    // `savepointAt`: see ranAgainForRoom().
+    ErrorCodeString runSources(const SqlBatchSource& next, const RowOutput& out, int savepointAt, QString* failing);
     ErrorCodeString endSavepoint(const ErrorCodeString& result, int replayedBefore);
     ErrorCodeString endOwnTransaction(ErrorCodeString result);
     // Undoes the begun batch: to its savepoint (`nested`), or all of it.
@@ -268,7 +269,20 @@ private:
     // A write transaction begins (`write`): its statements are kept while
     // the companion is attached (replay_).
     void startReplay(bool write);
-    ErrorCodeString saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure);
+    ErrorCodeString saveWithoutCompanion(const ErrorCodeString& failure);
+    // A statement of the connection's own write transaction failed with
+    // `result`: when the disk is full while the companion holds room, the
+    // transaction goes as a commit's does (beginWithoutCompanion()), and
+    // `result` is the run of its kept statements; whether it did. A batch
+    // that is a savepoint of an open transaction has its savepoint again
+    // before the kept statement numbered `savepointAt` (-1 for none).
+    bool ranAgainForRoom(ErrorCodeString* result, int savepointAt);
+    // The write transaction that failed with `failure` rolled back (the
+    // companion's room given back when the disk was full), begun again
+    // without the companion's part (`begun`: it is open) and its kept
+    // statements run again (the savepoint before the one numbered
+    // `savepointAt`).
+    ErrorCodeString beginWithoutCompanion(const ErrorCodeString& failure, bool* begun, int savepointAt = -1);
     // Outside a transaction, after a write found the disk full: the
     // companion gives back the room it holds (logged with `failure`).
     void giveCompanionRoom(const ErrorCodeString& failure);

@@ -1,5 +1,5 @@
 // The commit, and a save run again without the companion's part when that
-// part failed it.
+// part failed it, or when the disk filled while the companion held room.
 #include "database/sqlite/SqliteConnection.h"
 
 #include "database/sqlite/WriterWaits.h"
@@ -47,14 +47,24 @@ ErrorCodeString SqliteConnection::commit()
     if (companion_)
         companion_->ended(result.errorCode == 0);
     const bool replay = replay_.whole() && result.errorCode != 0 && (sqlite3_get_autocommit(db_) || held || full);
-    ReplayLog statements = replay_.take();
     if (held)
         locks_.noteCompanionLockHeld();
-    if (replay && (held || full))
-        rollBack();
-    if (replay && full)
-        giveCompanionRoom(result);
-    return replay ? saveWithoutCompanion(statements, result) : result;
+    if (!replay) {
+        replay_.drop();
+        return result;
+    }
+    return saveWithoutCompanion(result);
+}
+
+bool SqliteConnection::ranAgainForRoom(ErrorCodeString* result, int savepointAt)
+{
+    if (!isFull(*result) || !replay_.whole() || !companion_ || !companion_->attached()
+        || companion_->bytesHeld(db_) == 0)
+        return false;
+    companion_->ended(false);
+    bool begun = false;
+    *result = beginWithoutCompanion(*result, &begun, savepointAt);
+    return true;
 }
 
 void SqliteConnection::giveCompanionRoom(const ErrorCodeString& failure)
@@ -83,17 +93,37 @@ void SqliteConnection::startReplay(bool write)
     replay_.start(write && companion_ && companion_->attached());
 }
 
-ErrorCodeString SqliteConnection::saveWithoutCompanion(ReplayLog& statements, const ErrorCodeString& failure)
+ErrorCodeString SqliteConnection::beginWithoutCompanion(const ErrorCodeString& failure, bool* begun, int savepointAt)
 {
-    // SQLite rolled the whole transaction back: it runs again, leaving the
-    // companion as it was (unpaired by this commit, it is made again).
-    qWarning().noquote() << "Search tables left out of a save, to be made again: their part of it failed:"
+    *begun = false;
+    ReplayLog statements = replay_.take();
+    // What SQLite left of the transaction goes; it runs again whole,
+    // leaving the companion as it was (unpaired by this save, it is made
+    // again).
+    rollBack();
+    if (isFull(failure))
+        giveCompanionRoom(failure);
+    qWarning().noquote() << "Search tables left out of a save, to be made again: it failed with them:"
                          << failure.toString();
     ErrorCodeString result = beginWrite("BEGIN IMMEDIATE TRANSACTION;", false, true);
     if (result.errorCode != 0)
         return result;
+    *begun = true;
     companion_->standAside();
-    result = statements.forEach([this](const SqlStatement& statement) { return runStatement(statement, RowOutput()); });
+    int kept = 0;
+    result = statements.forEach([&](const SqlStatement& statement) {
+        ErrorCodeString ran = kept++ == savepointAt ? exec("SAVEPOINT kelm_batch;") : ErrorCodeString();
+        return ran.errorCode != 0 ? ran : runStatement(statement, RowOutput());
+    });
+    return result.errorCode != 0 || kept > savepointAt ? result : exec("SAVEPOINT kelm_batch;");
+}
+
+ErrorCodeString SqliteConnection::saveWithoutCompanion(const ErrorCodeString& failure)
+{
+    bool begun = false;
+    ErrorCodeString result = beginWithoutCompanion(failure, &begun);
+    if (!begun)
+        return result;
     if (result.errorCode == 0) {
         result = companion_->beforeCommit(db_);
         if (result.errorCode == 0)

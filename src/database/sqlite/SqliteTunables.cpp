@@ -17,6 +17,7 @@ std::atomic<int> searchGrace{0};
 std::atomic<int> roomLook{0};
 std::atomic<qint64> holdFrom{-1};
 std::atomic<qint64> replayValues{0};
+std::atomic<int> pageCache{0};
 std::atomic<int> valueBytes{0};
 std::atomic<qint64> checkStepCount{-1};
 std::atomic<qint64> copyStepCount{-1};
@@ -143,6 +144,16 @@ qint64 SqliteTunables::replayMemoryValues()
 void SqliteTunables::setReplayMemoryValues(qint64 values)
 {
     replayValues = qMax<qint64>(0, values);
+}
+
+int SqliteTunables::pageCacheKiB()
+{
+    return pageCache.load();
+}
+
+void SqliteTunables::setPageCacheKiB(int kib)
+{
+    pageCache = qMax(0, kib);
 }
 
 int SqliteTunables::defensiveValueBytes()

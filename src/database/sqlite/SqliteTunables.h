@@ -53,6 +53,11 @@ public:
     static qint64 replayMemoryValues();
     static void setReplayMemoryValues(qint64 values);
 
+    // The page cache (KiB) of each connection to the user's file opened
+    // while it is set; 0 for the default of 64 MiB.
+    static int pageCacheKiB();
+    static void setPageCacheKiB(int kib);
+
     // The bounds on a file from outside (DefensiveLimits): the longest
     // value, 0 for the default; the steps of the integrity check and of the
     // copy of missing rows, -1 for the default budgets by the file's size.
