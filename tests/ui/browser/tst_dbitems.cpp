@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -618,6 +619,64 @@ private slots:
             QCOMPARE(table()->contextMenuPolicy(), Qt::CustomContextMenu);
             QCOMPARE(prompts->questions().size(), 1);
         }
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
+    void editorOpensOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("serialField");
+        QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial";
+        QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial";
+    }
+
+    void editorOpensOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(QString, serialField);
+        selectKind(kind);
+        QTRY_VERIFY(rowOf(id) >= 0);
+        selectRows({id});
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        // Notes the editor that opens (whether the file was still held then
+        // and the serial it shows) and closes it.
+        bool held = true;
+        bool openedWhileHeld = false;
+        QString shown;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            openedWhileHeld = openedWhileHeld || held;
+            auto* serial = dialog->findChild<QLineEdit*>(serialField);
+            shown = serial ? serial->text() : QStringLiteral("(no serial field)");
+            dialog->reject();
+        });
+        closer.start();
+        const WindowTicks ticks;
+
+        chooseFromMenu(QStringLiteral("Edit"));
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(!openedWhileHeld);
+        QVERIFY(shown.isEmpty());
+        qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
+
+        held = false;
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
+        QVERIFY(!openedWhileHeld);
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 

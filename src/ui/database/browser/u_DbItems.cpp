@@ -381,6 +381,37 @@ void u_DbItems::openEditor(const KeyValues& record)
 {
     const ItemKind kind = currentKind();
     const QString id = record.value(kind.idColumn());
+    const bool readFirst = !id.isEmpty()
+        && (kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts());
+    if (!readFirst) {
+        runEditor(kind, id, nullptr, nullptr, nullptr);
+        return;
+    }
+    // The record is read off the window's thread (asked again while another
+    // program holds the file); the editor opens once it is read.
+    if (openingEditor)
+        return;
+    openingEditor = true;
+    auto meter = std::make_shared<Meter>();
+    auto ct = std::make_shared<Ct>();
+    auto vt = std::make_shared<Vt>();
+    const auto read = [kind, id, meter, ct, vt](DatabaseHandle& handle) {
+        if (kind.text == ItemKind::meters())
+            *meter = handle.getMeter(id);
+        else if (kind.text == ItemKind::cts())
+            *ct = handle.getCt(id);
+        else
+            *vt = handle.getVt(id);
+        return ErrorCodeString();
+    };
+    writeFile(read, [this, kind, id, meter, ct, vt](const ErrorCodeString&) {
+        openingEditor = false;
+        runEditor(kind, id, meter.get(), ct.get(), vt.get());
+    });
+}
+
+void u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt)
+{
     int result = QDialog::Rejected;
     if (kind.text == ItemKind::evseChargers()) {
         u_EditEvseChargerPopup editor(listPrefs, id, this);
@@ -389,13 +420,13 @@ void u_DbItems::openEditor(const KeyValues& record)
         u_EditMeterSitePopup editor(listPrefs, id, this);
         result = editor.exec();
     } else if (kind.text == ItemKind::meters()) {
-        u_EditMeter editor(listPrefs, id.isEmpty() ? Meter() : db.getMeter(id), false, this);
+        u_EditMeter editor(listPrefs, meter ? *meter : Meter(), false, this);
         result = editor.exec();
     } else if (kind.text == ItemKind::cts()) {
-        u_EditCt editor(listPrefs, id.isEmpty() ? Ct() : db.getCt(id), this);
+        u_EditCt editor(listPrefs, ct ? *ct : Ct(), this);
         result = editor.exec();
     } else if (kind.text == ItemKind::vts()) {
-        u_EditVt editor(listPrefs, id.isEmpty() ? Vt() : db.getVt(id), this);
+        u_EditVt editor(listPrefs, vt ? *vt : Vt(), this);
         result = editor.exec();
     } else {
         PromptService::instance().showWarning(this, QStringLiteral("KELM"), tr("Implement me!"));

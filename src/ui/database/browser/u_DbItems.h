@@ -17,7 +17,10 @@
 #include <cstdint>
 #include <functional>
 
+class Ct;
 class ItemDeletion;
+class Meter;
+class Vt;
 class DatabaseHandle;
 class PageFileAccess;
 class QGroupBox;
@@ -60,6 +63,8 @@ public:
 
     // Item actions, on the kind selected.
     void openEditor(const KeyValues& record);
+    // Opens the kind's editor on the record read (null: a new one).
+    void runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt);
     void deleteItems(const KeyValueArray& records);
     void viewResults(const KeyValues& record);
     void createInspectionReport(const KeyValues& record);
@@ -133,6 +138,8 @@ private:
     PageFileAccess* files = nullptr;
     // A deletion is on its way: no other begins.
     bool deleting = false;
+    // An editor's record is being read: no other editor opens meanwhile.
+    bool openingEditor = false;
     // A choice of kind or filters answered by a read: older ones are dropped.
     quint64 kindGeneration = 0;
     // The kind's tags in use and all tag names, as last read.
