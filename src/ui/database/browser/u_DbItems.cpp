@@ -14,7 +14,7 @@
 #include "ui/database/browser/ItemDeletion.h"
 #include "ui/database/browser/ItemMenu.h"
 #include "ui/database/browser/ItemTagNames.h"
-#include "ui/database/browser/PageFileAccess.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/browser/TagFile.h"
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/shell/CommonStyleSheet.h"

@@ -1,6 +1,6 @@
 #include "ui/database/browser/u_DbSequence.h"
 
-#include "ui/database/browser/PageFileAccess.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/browser/SequenceKind.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/PageCountText.h"

@@ -1,7 +1,7 @@
-#include "ui/database/browser/PageFileAccess.h"
+#include "ui/database/PageFileAccess.h"
 
 #include "database/DatabaseHandle.h"
-#include "ui/database/browser/PageReadWorker.h"
+#include "ui/database/PageReadWorker.h"
 #include "ui/database/u_DatabaseTable.h"
 
 #include <QTimer>

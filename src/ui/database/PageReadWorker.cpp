@@ -1,4 +1,4 @@
-#include "ui/database/browser/PageReadWorker.h"
+#include "ui/database/PageReadWorker.h"
 
 #include <QThread>
 
