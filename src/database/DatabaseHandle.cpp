@@ -75,6 +75,7 @@ DatabaseHandle::DatabaseHandle(const DatabaseHandle& other)
     , dbPath_(other.dbPath_)
     , readOnly_(other.readOnly_)
     , defensive_(other.defensive_)
+    , windowWaits_(other.windowWaits_)
 {
 }
 
@@ -86,6 +87,7 @@ DatabaseHandle& DatabaseHandle::operator=(const DatabaseHandle& other)
         dbPath_ = other.dbPath_;
         readOnly_ = other.readOnly_;
         defensive_ = other.defensive_;
+        windowWaits_ = other.windowWaits_;
     }
     return *this;
 }
@@ -101,6 +103,21 @@ void DatabaseHandle::setDefensive(bool defensive)
         close();
         defensive_ = defensive;
     }
+}
+
+void DatabaseHandle::setWindowWaits(bool windowWaits)
+{
+    if (windowWaits != windowWaits_) {
+        close();
+        windowWaits_ = windowWaits;
+    }
+}
+
+ErrorCodeString DatabaseHandle::noteHeld(const ErrorCodeString& answer)
+{
+    if (failedRead(answer) == FailedRead::Held)
+        ++heldAnswers_;
+    return answer;
 }
 
 void DatabaseHandle::close()
@@ -131,10 +148,12 @@ ErrorCodeString DatabaseHandle::openDatabase()
         return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + dbPath_);
     QMutexLocker lock(&dbMutex());
     auto connection = std::make_unique<SqliteConnection>();
+    if (windowWaits_)
+        connection->setWaitCapMs(kWindowWaitMs);
     const ErrorCodeString result = connection->open(dbPath_, readOnly_, defensive_);
     if (result.errorCode == 0)
         connection_ = std::move(connection);
-    return result;
+    return noteHeld(result);
 }
 
 // --- SQL execution -------------------------------------------------------
@@ -177,7 +196,7 @@ ErrorCodeString DatabaseHandle::runUnchecked(const std::function<ErrorCodeString
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString error = run(*connection_);
+    const ErrorCodeString error = noteHeld(run(*connection_));
     if (error.errorCode != 0)
         logQueryError(error);
     return error;
@@ -221,7 +240,7 @@ ErrorCodeString DatabaseHandle::runBatches(const SqlBatchSource& next, KeyValueA
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    return damageMet(connection_->runBatches(next, result));
+    return damageMet(noteHeld(connection_->runBatches(next, result)));
 }
 
 namespace {

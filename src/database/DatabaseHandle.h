@@ -72,6 +72,15 @@ public:
     bool isDefensive() const { return defensive_; }
 
     void close();
+    // A handle of the window's thread: its statements never wait long for
+    // a lock that another holds (another program most likely): they answer
+    // held (FailedRead::Held) after about kWindowWaitMs, and for a while
+    // after that at once, unless the lock is free. The next open takes it.
+    void setWindowWaits(bool windowWaits);
+    static constexpr int kWindowWaitMs = 30;
+    // Statements of the handle answered held so far: a caller that read
+    // before a write asks it, since a read that was held answers empty.
+    int heldAnswers() const { return heldAnswers_; }
     void setDbPath(const QString& dbPath);
     QString getDbPath() const { return dbPath_; }
     bool isReadOnly() const { return readOnly_; }
@@ -603,6 +612,10 @@ private:
     QString dbPath_;
     bool readOnly_ = false;
     bool defensive_ = false;
+    bool windowWaits_ = false;
+    int heldAnswers_ = 0;
+    // Counts `answer` when it is held; returns it.
+    ErrorCodeString noteHeld(const ErrorCodeString& answer);
     std::unique_ptr<SqliteConnection> connection_;
 };
 

@@ -22,7 +22,7 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
             return opened;
     }
     QMutexLocker lock(&dbMutex());
-    const ErrorCodeString begun = connection_->beginTransaction();
+    const ErrorCodeString begun = noteHeld(connection_->beginTransaction());
     if (begun.errorCode != 0) {
         logQueryError(begun);
         return begun;
@@ -30,7 +30,7 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
     const ErrorCodeString worked = work();
     if (!connection_)
         return ErrorCodeString(3, QStringLiteral("The connection was closed inside a transaction"));
-    const ErrorCodeString ended = connection_->endTransaction(worked.errorCode == 0);
+    const ErrorCodeString ended = noteHeld(connection_->endTransaction(worked.errorCode == 0));
     if (ended.errorCode != 0)
         logQueryError(ended);
     return damageMet(worked.errorCode != 0 ? worked : ended);

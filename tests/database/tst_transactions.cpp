@@ -1,11 +1,16 @@
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
+#include "database/search/SearchConnection.h"
+#include "database/sqlite/SqliteTunables.h"
+#include "support/OtherWriter.h"
 #include "support/IntegrityCheck.h"
 #include "support/SpillingBuild.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -249,6 +254,55 @@ private slots:
         KeyValueArray rows;
         QCOMPARE(copy.querySqlite3(SpillingBuild::countTags(1200), &rows).errorCode, 0);
         QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 400);
+    }
+
+    // Another program holds the file while a reader of this process that
+    // gives way is open (a writer then waits out its whole wait): a handle
+    // of the window's thread answers held soon, and works once it lets go.
+    void windowHandleAnswersHeldSoon_data()
+    {
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read beside an exclusive lock") << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("write beside an exclusive lock") << QByteArray("EXCLUSIVE") << true;
+        QTest::newRow("write beside the write lock") << QByteArray("IMMEDIATE") << true;
+    }
+
+    void windowHandleAnswersHeldSoon()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, write);
+        db.reset();
+        SqliteTunables::setWriterWaitMs(300000);
+        const auto defaults = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
+        SearchConnection reader(path);
+        KeyValueArray rows;
+        QCOMPARE(reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode, 0);
+
+        QProcess other;
+        OtherWriter::start(other, path, begin.constData(), QStringLiteral("tool"));
+        QVERIFY(OtherWriter::held(other));
+        auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        DatabaseHandle window(path);
+        window.setWindowWaits(true);
+        const auto run = [&] {
+            return write ? window.saveTag(tag(300, QStringLiteral("mine")))
+                         : window.querySqlite3(QStringLiteral("SELECT COUNT(*) AS n FROM Tag"), &rows);
+        };
+        for (int i = 0; i < 2; ++i) {
+            const int held = window.heldAnswers();
+            QCOMPARE(DatabaseHandle::failedRead(run()), DatabaseHandle::FailedRead::Held);
+            QCOMPARE(window.heldAnswers(), held + 1);
+        }
+
+        finish.dismiss();
+        OtherWriter::finish(other);
+        const int held = window.heldAnswers();
+        QCOMPARE(run().toString(), ErrorCodeString().toString());
+        QCOMPARE(window.heldAnswers(), held);
+        DatabaseHandle after(path, true);
+        QCOMPARE(after.getTag(555).tagName, QStringLiteral("tool"));
+        QCOMPARE(after.getTag(300).recordKey, write ? qint64(300) : qint64(0));
     }
 };
 

@@ -35,6 +35,8 @@ constexpr qint64 kCompanionHeldMs = 5000;
 // A counted wait this long says that the connection waits for a lock
 // (waitsForLock()).
 constexpr int kSaysWaitingMs = 100;
+// After a capped wait ran out, a lock is tried once for this long.
+constexpr qint64 kCappedTriesOnceMs = 500;
 
 } // namespace
 
@@ -140,7 +142,17 @@ int ConnectionLocks::waitStep(int attempts)
     // it gives way.
     if (c.builds_ && c.waited_ >= kPieceGivesWayMs && FileTraffic::instance().pieceAwaited(c.fileName_))
         return 0;
-    if (c.waited_ >= (reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : SqliteTunables::writerWaitMs())) {
+    int limit = reader ? kReaderWaitMs : c.builds_ ? kBuilderWaitMs : SqliteTunables::writerWaitMs();
+    if (c.waitCapMs_ >= 0) {
+        const bool ranOutLately =
+            c.cappedRanOutAt_ != 0 && FileTraffic::steadyMs() - c.cappedRanOutAt_ < kCappedTriesOnceMs;
+        limit = qMin(limit, ranOutLately ? 0 : c.waitCapMs_);
+        if (c.waited_ >= limit) {
+            c.cappedRanOutAt_ = qMax<qint64>(1, FileTraffic::steadyMs());
+            return 0;
+        }
+    }
+    if (c.waited_ >= limit) {
         if (c.builds_ && FileTraffic::instance().pieceAwaited(c.fileName_))
             ++awaitedPiecesRunOut;
         else if (!reader && !c.builds_)

@@ -35,6 +35,10 @@ public:
     // piece) at a time. Set before opened().
     void setBuilds(bool builds) { builds_ = builds; }
     bool builds() const { return builds_; }
+    // A connection of the window's thread: it waits at most `ms` for a lock
+    // that another holds (negative: as its kind waits), and for a while
+    // after such a wait ran out it tries a lock once and waits no more.
+    void setWaitCapMs(int ms) { waitCapMs_ = ms; }
 
     // The connection opened `db` on `file` (as SQLite names it): its busy
     // handler (and the cancel check's progress handler) are this one's, and
@@ -183,6 +187,9 @@ private:
 
     bool yields_ = false;
     bool builds_ = false;
+    int waitCapMs_ = -1;
+    // When a capped wait last ran out (the steady clock, ms; 0: never).
+    qint64 cappedRanOutAt_ = 0;
     bool readOnly_ = false;
     // The connection while it is open, under interruptMutex_ (interrupt()
     // comes from any thread).

@@ -53,6 +53,8 @@ public:
     // writers of the file begin with the write lock and wait for its
     // transactions instead of failing at once. Set before open().
     void setBuilds(bool builds) { locks_.setBuilds(builds); }
+    // See ConnectionLocks::setWaitCapMs().
+    void setWaitCapMs(int ms) { locks_.setWaitCapMs(ms); }
     // The database file as SQLite names it.
     QByteArray fileName() const { return locks_.fileName(); }
     // The lock waits and the file's traffic, as ConnectionLocks tells them.

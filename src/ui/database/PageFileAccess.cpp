@@ -49,7 +49,9 @@ PageFileAccess::~PageFileAccess()
 
 void PageFileAccess::showWaits()
 {
-    table->setOwnerWaits(heldAsks > 0 || workerWaits);
+    if (table)
+        table->setOwnerWaits(waits());
+    emit waitsChanged(waits());
 }
 
 void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
@@ -64,7 +66,8 @@ void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
     if (!worker)
         return;
     ++unanswered;
-    table->setOwnerReads(unanswered);
+    if (table)
+        table->setOwnerReads(unanswered);
     watchLocks();
     worker->read<ListAnswer>(
         this,
@@ -94,7 +97,8 @@ void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
                 return;
             }
             --unanswered;
-            table->setOwnerReads(unanswered);
+            if (table)
+                table->setOwnerReads(unanswered);
             watchLocks();
             done(answer.list);
         });
@@ -126,6 +130,11 @@ void PageFileAccess::write(const std::function<ErrorCodeString(DatabaseHandle&)>
         }
         done(answer);
     });
+}
+
+void PageFileAccess::whenWritable(const std::function<void(const ErrorCodeString&)>& done)
+{
+    write([](DatabaseHandle& handle) { return handle.runInTransaction([] { return ErrorCodeString(); }); }, done);
 }
 
 void PageFileAccess::noteHeld(bool was, bool now)

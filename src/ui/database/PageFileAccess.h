@@ -17,7 +17,8 @@ class u_DatabaseTable;
 // A page's reads and writes of the file, off the window's thread (on a
 // PageReadWorker of its own). While another program holds the file they are
 // asked again every u_DatabaseTable::heldRetryMs, and the page's table says
-// that the page waits (as it does while the worker waits for a lock).
+// that the page waits (as it does while the worker waits for a lock);
+// waitsChanged() tells it too (an editor has no table: null).
 class PageFileAccess : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,14 @@ public:
     // Runs `write` on the worker's handle and hands its answer to `done`.
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done);
+    // Hands `done` code 0 once the worker's handle could begin a write
+    // transaction of the file (nothing written), or why it could not.
+    void whenWritable(const std::function<void(const ErrorCodeString&)>& done);
+    // A read or write waits for another program's lock now.
+    bool waits() const { return heldAsks > 0 || workerWaits; }
+
+signals:
+    void waitsChanged(bool waits);
 
 private:
     void readList(const SqlBatch& statements, const QString& column,

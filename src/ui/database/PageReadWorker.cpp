@@ -43,7 +43,11 @@ void PageReadWorker::write(QObject* receiver, std::function<ErrorCodeString(Data
 
 DatabaseHandle& PageReadWorker::handle()
 {
-    if (!writer)
+    if (!writer) {
         writer = std::make_unique<DatabaseHandle>(dbPath);
+        // Its statements hold the process's handle lock, which the window's
+        // handles wait for: held, they give up soon and are asked again.
+        writer->setWindowWaits(true);
+    }
     return *writer;
 }
