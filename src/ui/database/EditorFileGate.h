@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/ErrorCodeString.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class DatabaseHandle;
+class PageFileAccess;
+class QLabel;
+class QWidget;
+
+// An editor's saves beside another program that holds the file. A step (a
+// save) runs on the window's thread, on the editor's handle (which answers
+// held soon, DatabaseHandle::setWindowWaits()), once the file could begin a
+// write a moment ago, as a worker of the gate's own found (asked again while
+// it is held, off the window's thread). Until then `ok` is disabled and
+// `notice` says that the editor waits. A step that met the lock after all
+// (heldSinceStep()) hands its rest to whenWritable() again.
+class EditorFileGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `ok` and `notice` may be null.
+    EditorFileGate(DatabaseHandle& db, QWidget* ok, QLabel* notice, QObject* parent);
+    ~EditorFileGate() override;
+
+    // Runs `step` once the file is writable; a second call while one waits
+    // does nothing. Where the file cannot be written at all (not held), the
+    // user is told why and the step is dropped.
+    void whenWritable(const std::function<void()>& step);
+    // A step waits for the file.
+    bool pending() const { return pending_; }
+    // A statement of the editor's handle answered held since the running
+    // step began: what it read may be empty for that alone.
+    bool heldSinceStep() const;
+
+private:
+    void showWaits(bool waits);
+
+    DatabaseHandle& db;
+    const QPointer<QWidget> ok;
+    const QPointer<QLabel> notice;
+    PageFileAccess* access = nullptr;
+    bool pending_ = false;
+    int heldAtStep = 0;
+};
