@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace dbhandle_detail;
@@ -142,11 +143,25 @@ QRecursiveMutex& DatabaseHandle::dbMutex()
     return mutex;
 }
 
+ErrorCodeString DatabaseHandle::takeHandles()
+{
+    if (!windowWaits_) {
+        dbMutex().lock();
+        return ErrorCodeString();
+    }
+    if (dbMutex().tryLock(kWindowWaitMs))
+        return ErrorCodeString();
+    return noteHeld(ErrorCodeString(1005, QStringLiteral("database is locked: other work of the program holds it")));
+}
+
 ErrorCodeString DatabaseHandle::openDatabase()
 {
     if (!QFileInfo::exists(dbPath_))
         return ErrorCodeString(101, QStringLiteral("Database does not exist: ") + dbPath_);
-    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString taken = takeHandles();
+    if (taken.errorCode != 0)
+        return taken;
+    const auto release = qScopeGuard([] { dbMutex().unlock(); });
     auto connection = std::make_unique<SqliteConnection>();
     if (windowWaits_)
         connection->setWaitCapMs(kWindowWaitMs);
@@ -184,7 +199,10 @@ ErrorCodeString DatabaseHandle::querySqlite3(const SqlBatch& batch, KeyValueArra
 
 ErrorCodeString DatabaseHandle::runLogged(const std::function<ErrorCodeString(SqliteConnection&)>& run)
 {
-    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString taken = takeHandles();
+    if (taken.errorCode != 0)
+        return taken;
+    const auto release = qScopeGuard([] { dbMutex().unlock(); });
     return damageMet(runUnchecked(run));
 }
 
@@ -195,7 +213,10 @@ ErrorCodeString DatabaseHandle::runUnchecked(const std::function<ErrorCodeString
         if (opened.errorCode != 0)
             return opened;
     }
-    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString taken = takeHandles();
+    if (taken.errorCode != 0)
+        return taken;
+    const auto release = qScopeGuard([] { dbMutex().unlock(); });
     const ErrorCodeString error = noteHeld(run(*connection_));
     if (error.errorCode != 0)
         logQueryError(error);
@@ -239,7 +260,10 @@ ErrorCodeString DatabaseHandle::runBatches(const SqlBatchSource& next, KeyValueA
         if (opened.errorCode != 0)
             return opened;
     }
-    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString taken = takeHandles();
+    if (taken.errorCode != 0)
+        return taken;
+    const auto release = qScopeGuard([] { dbMutex().unlock(); });
     return damageMet(noteHeld(connection_->runBatches(next, result)));
 }
 

@@ -616,6 +616,11 @@ private:
     int heldAnswers_ = 0;
     // Counts `answer` when it is held; returns it.
     ErrorCodeString noteHeld(const ErrorCodeString& answer);
+    // Takes the process's handle lock for a statement: a window's handle
+    // waits for it as briefly as for a lock of the file, and answers held
+    // when it gave up (the lock is not taken then). Release with
+    // dbMutex().unlock().
+    ErrorCodeString takeHandles();
     std::unique_ptr<SqliteConnection> connection_;
 };
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 using namespace dbhandle_detail;
@@ -21,7 +22,10 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
         if (opened.errorCode != 0)
             return opened;
     }
-    QMutexLocker lock(&dbMutex());
+    const ErrorCodeString taken = takeHandles();
+    if (taken.errorCode != 0)
+        return taken;
+    const auto release = qScopeGuard([] { dbMutex().unlock(); });
     const ErrorCodeString begun = noteHeld(connection_->beginTransaction());
     if (begun.errorCode != 0) {
         logQueryError(begun);

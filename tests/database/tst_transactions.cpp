@@ -13,7 +13,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -303,6 +305,47 @@ private slots:
         DatabaseHandle after(path, true);
         QCOMPARE(after.getTag(555).tagName, QStringLiteral("tool"));
         QCOMPARE(after.getTag(300).recordKey, write ? qint64(300) : qint64(0));
+    }
+
+    // A writer of this process on another thread waits for another
+    // program's lock: a handle of the window's thread does not wait behind
+    // it for the process's handle lock.
+    void windowHandleAnswersHeldBesideAWaitingWriter()
+    {
+        db.reset();
+        SqliteTunables::setWriterWaitMs(300000);
+        const auto defaults = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
+        SearchConnection reader(path);
+        KeyValueArray rows;
+        QCOMPARE(reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode, 0);
+        QProcess other;
+        // The write lock alone: the file answers reads.
+        OtherWriter::start(other, path, "IMMEDIATE", QStringLiteral("tool"));
+        QVERIFY(OtherWriter::held(other));
+        auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+
+        std::atomic<bool> writing{false};
+        ErrorCodeString written;
+        std::thread writer([&] {
+            DatabaseHandle handle(path);
+            writing = true;
+            written = handle.saveTag(tag(301, QStringLiteral("theirs")));
+        });
+        auto join = qScopeGuard([&writer] { writer.join(); });
+        QTRY_VERIFY(writing.load());
+        QTest::qWait(100);
+        DatabaseHandle window(path);
+        window.setWindowWaits(true);
+        QCOMPARE(DatabaseHandle::failedRead(window.querySqlite3(QStringLiteral("SELECT 1 AS n"), &rows)),
+                 DatabaseHandle::FailedRead::Held);
+
+        finish.dismiss();
+        OtherWriter::finish(other);
+        join.dismiss();
+        writer.join();
+        QCOMPARE(written.toString(), ErrorCodeString().toString());
+        QTRY_COMPARE(window.querySqlite3(QStringLiteral("SELECT 1 AS n"), &rows).toString(),
+                     ErrorCodeString().toString());
     }
 };
 
