@@ -1,5 +1,6 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
+#include "database/DatabaseHandle.h"
 #include "exports/dialogs/u_CustomExportWizard.h"
 #include "reports/dat/MeterDatExporter.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -7,6 +8,7 @@
 #include "ui/results/widgets/ResultDeletion.h"
 #include "ui/results/widgets/ResultKind.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
+#include "ui/results/widgets/ResultOpening.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_DbTestResults.h"
 
@@ -158,29 +160,19 @@ void u_DbTestResults::createDATFile()
         PromptService::instance().showWarning(this, tr("KELM"), tr("Select a row to export to DAT."));
         return;
     }
-    const auto userOf = [this, sites](qint64 key, bool* found) {
-        if (sites) {
-            const MeterStationSequenceResult r = db.getMeterStationSequenceResult(key);
-            *found = r.recordKey != 0;
-            return r.userName;
-        }
-        const MeterSequenceResult r = db.getMeterSequenceResult(key);
-        *found = r.recordKey != 0;
-        return r.userName;
-    };
-    bool found = false;
-    const QString user = userOf(keys.first(), &found);
-    if (!found) {
+    readResult([sites, keys](DatabaseHandle& handle) { return ResultOpening::usersOf(handle, sites, keys); },
+               [this, sites, keys](const ResultOpening& o) { writeDatFile(sites, keys, o.users); });
+}
+
+void u_DbTestResults::writeDatFile(bool sites, const QVector<qint64>& keys, const QStringList& users)
+{
+    if (users.size() != keys.size()) {
         qWarning().noquote() << "void u_DbTestResults::createDATFile()" << "Failed to fetch record";
         return;
     }
+    const QString user = users.first();
     PromptService& prompts = PromptService::instance();
-    for (int i = 1; i < keys.size(); ++i) {
-        const QString other = userOf(keys.at(i), &found);
-        if (!found) {
-            qWarning().noquote() << "void u_DbTestResults::createDATFile()" << "Failed to fetch record";
-            return;
-        }
+    for (const QString& other : users) {
         if (other != user) {
             prompts.showWarning(this, tr("KELM"),
                                 tr("Multiple user name/id detected in this selection.\nKELM will use the first user "
