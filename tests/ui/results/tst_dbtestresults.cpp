@@ -133,7 +133,7 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
         ModalShowCatcher catcher(std::move(inspect));
         qApp->installEventFilter(&catcher);
         action();
-        const bool read = QTest::qWaitFor([this] { return !page->readsResult(); }, 15000);
+        const bool read = QTest::qWaitFor([this] { return !page->waitsForFile(); }, 15000);
         qApp->removeEventFilter(&catcher);
         if (!read)
             return QStringLiteral("(the page still reads)");
@@ -660,9 +660,11 @@ private slots:
     }
 
     // Another program holds kelm.db when a result is opened, its report
-    // made or its DAT file written: the window keeps answering while the
-    // page says what it waits for, nothing opens and a second ask does
-    // nothing; once the other program has committed, the result opens once.
+    // made, its DAT file written or the result deleted: the window keeps
+    // answering while the page says what it waits for, nothing opens or
+    // changes and a second ask does nothing; once the other program has
+    // committed, the result opens once (the file is written, the result
+    // deleted).
     void readsWaitBesideAnotherProgramsLock_data()
     {
         QTest::addColumn<QString>("action");
@@ -673,6 +675,7 @@ private slots:
         QTest::newRow("site popup") << "view" << "Meter Sites" << "ST-1" << "u_ViewSequenceResultPopup";
         QTest::newRow("evse report") << "pdf" << "EVSE Chargers" << "EV-1" << "u_ReportViewer";
         QTest::newRow("dat file") << "dat" << "Meters" << "M-1" << "";
+        QTest::newRow("deletion") << "delete" << "Meters" << "M-1" << "";
     }
     void readsWaitBesideAnotherProgramsLock()
     {
@@ -680,7 +683,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, row);
         QFETCH(QString, opens);
-        const QString folder = dir.filePath(QStringLiteral("held-dat"));
+        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
         KelmPreferences prefs = prefsFor(allFamilies);
         prefs.datFileExportPath = folder;
         window->preferencesUpdated(prefs);
@@ -717,6 +720,9 @@ private slots:
                 QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
             } else if (action == QLatin1String("pdf")) {
                 chooseFromMenu(ResultMenuGroups::pdf());
+            } else if (action == QLatin1String("delete")) {
+                prompts->scriptYes();
+                chooseFromMenu(ResultMenuGroups::remove());
             } else {
                 QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
             }
@@ -726,20 +732,28 @@ private slots:
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QVERIFY(!said->isHidden());
-        QVERIFY(page->readsResult());
+        QVERIFY(page->waitsForFile());
         if (action == QLatin1String("view"))
             ask();
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QVERIFY(shown.isEmpty());
-        QVERIFY(prompts->questions().isEmpty());
+        // Only the deletion's question is asked.
+        const bool deletes = action == QLatin1String("delete");
+        QCOMPARE(prompts->questions().size(), deletes ? 1 : 0);
         QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+        if (deletes)
+            QVERIFY(column(QStringLiteral("Meter Serial")).contains(row));
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
                           << "ms";
 
         held = false;
         OtherWriter::finish(other);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->readsResult(), 15000);
-        if (opens.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!page->waitsForFile(), 15000);
+        if (deletes) {
+            QCOMPARE(prompts->texts().last(), QStringLiteral("Results deleted successfully!"));
+            QCOMPARE(prompts->questions().size(), 2);
+            QVERIFY(!column(QStringLiteral("Meter Serial")).contains(row));
+        } else if (opens.isEmpty()) {
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
             QCOMPARE(prompts->texts(), QStringList{QStringLiteral("1 sequence result exported to ") + folder});
         } else {
@@ -788,6 +802,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->questions().size(), 3);
         QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Warning);
         QCOMPARE(prompts->questions().last().text, QStringLiteral("Failed to delete 1 sequence result(s)."));
@@ -810,6 +825,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->texts().last(), QStringLiteral("Results deleted successfully!"));
         for (int i = 0; i < tables.size(); ++i)
             QVERIFY2(rowCount(db, tables[i], true) == expected[i], qPrintable(tables[i]));
@@ -835,6 +851,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->texts().last(), QStringLiteral("Deleted 2 of 3 results. Skipped CAT. 7281 results."));
         QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Message);
         QStringList left = column(QStringLiteral("CT Serial"));
@@ -940,7 +957,7 @@ private slots:
 
         selectRows({QStringLiteral("M-1"), QStringLiteral("M-2")});
         QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
-        QTRY_VERIFY(!page->readsResult());
+        QTRY_VERIFY(!page->waitsForFile());
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(files.first().endsWith(QLatin1String("-Ann-Meter.dat")));

@@ -56,8 +56,9 @@ public:
     void createDATFile();
 
     // A result's records are being read for a popup, a report or an
-    // export (asked again while another program holds the file).
-    bool readsResult() const { return reading; }
+    // export, or results deleted (asked again while another program holds
+    // the file).
+    bool waitsForFile() const { return asking; }
 
     ReportOptions getReportOptions(bool includeAfAlTable, const QString& logoPath, const QString& outputPath) const;
     void buildTrennicReportPdf(const MeterStationSequenceResult& result, const QString& logoPath,
@@ -98,7 +99,7 @@ private:
     Ui::u_DbTestResults* ui;
     u_DatabaseTable* resultsTable = nullptr;
     PageFileAccess* files = nullptr;
-    bool reading = false;
+    bool asking = false;
     // The preferences the listing follows: those handed to userPrefUpdated,
     // which the main window only keeps after handing them over.
     KelmPreferences_1_0_3 listPrefs;

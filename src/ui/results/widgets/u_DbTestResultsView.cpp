@@ -23,9 +23,9 @@ void u_DbTestResults::rowDblClicked(KeyValues)
 void u_DbTestResults::readResult(const std::function<ResultOpening(DatabaseHandle&)>& read,
                                  const std::function<void(const ResultOpening&)>& done)
 {
-    if (reading || !files->isOpen())
+    if (asking || !files->isOpen())
         return;
-    reading = true;
+    asking = true;
     auto opening = std::make_shared<ResultOpening>();
     files->write(
         [read, opening](DatabaseHandle& handle) {
@@ -33,7 +33,7 @@ void u_DbTestResults::readResult(const std::function<ResultOpening(DatabaseHandl
             return opening->error;
         },
         [this, opening, done](const ErrorCodeString& error) {
-            reading = false;
+            asking = false;
             if (error.errorCode != 0) {
                 // Nothing opens on records the file did not give.
                 qWarning().noquote() << "void u_DbTestResults::readResult()" << error.errorString;
