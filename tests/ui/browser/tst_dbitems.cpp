@@ -141,6 +141,20 @@ class TestDbItems : public QObject, public BrowserPageFixture<u_DbItems>
         return path;
     }
 
+    // The page's answer to tags from the file at `path`, once it came.
+    ErrorCodeString tagsFromFile(const QString& path, bool clear)
+    {
+        auto answer = std::make_shared<ErrorCodeString>(-1, QStringLiteral("no answer"));
+        auto answered = std::make_shared<bool>(false);
+        page->setTagsFromImportedFile(path, clear, [answer, answered](const ErrorCodeString& e) {
+            *answer = e;
+            *answered = true;
+        });
+        if (!QTest::qWaitFor([answered] { return *answered; }, 15000))
+            qWarning("the page did not answer the tags from a file");
+        return *answer;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -680,6 +694,76 @@ private slots:
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 
+    // Another program holds kelm.db when tags are set from a file: the
+    // window keeps answering while the page says what it waits for and the
+    // button waits; once the other program has committed, the file's tags
+    // land whole (after the kind's old tags went, when asked).
+    void tagsFromFileLandOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QString>("taggedId");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("sites by meter serial, cleared")
+            << "Meter Sites" << QByteArray("tag,meterSerial\nsite,M-1\n") << true << "ST-1" << QStringList{"site"};
+        QTest::newRow("sites by meter serial, kept")
+            << "Meter Sites" << QByteArray("tag,meterSerial\nsite,M-1\n") << false << "ST-1"
+            << QStringList{"old", "site"};
+        QTest::newRow("cts, cleared") << "Cts" << QByteArray("ctSerial,tag\nCT-NEW,new\n") << true << "CT-NEW"
+                                      << QStringList{"new"};
+    }
+
+    void tagsFromFileLandOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, clear);
+        QFETCH(QString, taggedId);
+        QFETCH(QStringList, tags);
+        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode, 0);
+        QCOMPARE(db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode, 0);
+        selectKind(kind);
+        const QString path = writeFile(QStringLiteral("held-tags.csv"), file);
+        QVERIFY(!path.isEmpty());
+        auto* button = child<QPushButton>("btnTagFromFile");
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+
+        prompts->scriptValue(path);
+        if (clear)
+            prompts->scriptYes();
+        else
+            prompts->scriptNo();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page->tagsFromFileWait());
+        QVERIFY(!button->isEnabled());
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!said->isHidden());
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(page->tagsFromFileWait());
+        QCOMPARE(prompts->questions().size(), 2);
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms";
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->tagsFromFileWait(), 15000);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(prompts->questions().size(), 2);
+        const ItemTag::TagType type = kind == QLatin1String("Meter Sites") ? ItemTag::MeterStation : ItemTag::Ct;
+        QCOMPARE(db->getTags(type, taggedId), tags);
+        if (type == ItemTag::Ct)
+            QCOMPARE(db->getTags(ItemTag::Ct, "CT-1"), QStringList{});
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
     void selectIsDisabledWithoutFreeTags()
     {
         selectKind(QStringLiteral("Meters"));
@@ -730,6 +814,7 @@ private slots:
         prompts->scriptValue(path);
         prompts->scriptYes(); // clear the kind's tags
         QTest::mouseClick(child<QPushButton>("btnTagFromFile"), Qt::LeftButton);
+        QTRY_VERIFY(!page->tagsFromFileWait());
         const ItemTag::TagType type = kind == QLatin1String("Meter Sites") ? ItemTag::MeterStation : ItemTag::Ct;
         if (error.isEmpty()) {
             QCOMPARE(prompts->questions().size(), 2);
@@ -748,14 +833,14 @@ private slots:
     {
         selectKind(QStringLiteral("Cts"));
         const QString path = writeFile(QStringLiteral("again.csv"), "ctSerial,tag\nCT-1,a\n");
-        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        QCOMPARE(tagsFromFile(path, false).errorCode, 0);
         KeyValueArray before;
         QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &before).errorCode, 0);
-        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        QCOMPARE(tagsFromFile(path, false).errorCode, 0);
         KeyValueArray after;
         QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &after).errorCode, 0);
         QCOMPARE(after.first().value("n"), before.first().value("n"));
-        QCOMPARE(page->setTagsFromImportedFile(dir.filePath("missing.csv"), false).errorString,
+        QCOMPARE(tagsFromFile(dir.filePath("missing.csv"), false).errorString,
                  QStringLiteral("File not found."));
     }
 };
