@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
 #include "database/search/LocalSearch.h"
@@ -139,6 +140,17 @@ class TestDbItems : public QObject, public BrowserPageFixture<u_DbItems>
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return QString();
         return path;
+    }
+
+    // CT-1 and ST-1 tagged "old", the kind shown, and the path of a tag file
+    // of these bytes (empty when any of it failed).
+    QString oldTagsAndFile(const QString& kind, const QByteArray& file)
+    {
+        if (db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode != 0
+            || db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode != 0)
+            return QString();
+        selectKind(kind);
+        return writeFile(QStringLiteral("tags.csv"), file);
     }
 
     // The page's answer to tags from the file at `path`, once it came.
@@ -661,21 +673,11 @@ private slots:
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         // Notes the editor that opens (whether the file was still held then
         // and the serial it shows) and closes it.
-        bool held = true;
-        bool openedWhileHeld = false;
         QString shown;
-        QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            openedWhileHeld = openedWhileHeld || held;
+        ModalCloser closer([&](QDialog* dialog) {
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
-            dialog->reject();
         });
-        closer.start();
         const WindowTicks ticks;
 
         chooseFromMenu(QStringLiteral("Edit"));
@@ -683,14 +685,14 @@ private slots:
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
-        QVERIFY(!openedWhileHeld);
+        QVERIFY(!closer.openedWhileHeld());
         QVERIFY(shown.isEmpty());
         qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
 
-        held = false;
+        closer.fileLetGo();
         OtherWriter::finish(other);
         QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
-        QVERIFY(!openedWhileHeld);
+        QVERIFY(!closer.openedWhileHeld());
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 
@@ -721,10 +723,7 @@ private slots:
         QFETCH(bool, clear);
         QFETCH(QString, taggedId);
         QFETCH(QStringList, tags);
-        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode, 0);
-        QCOMPARE(db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode, 0);
-        selectKind(kind);
-        const QString path = writeFile(QStringLiteral("held-tags.csv"), file);
+        const QString path = oldTagsAndFile(kind, file);
         QVERIFY(!path.isEmpty());
         auto* button = child<QPushButton>("btnTagFromFile");
 
@@ -806,10 +805,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, taggedId);
         QFETCH(QStringList, tags);
-        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode, 0);
-        QCOMPARE(db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode, 0);
-        selectKind(kind);
-        const QString path = writeFile(QStringLiteral("tags.csv"), file);
+        const QString path = oldTagsAndFile(kind, file);
         QVERIFY(!path.isEmpty());
         prompts->scriptValue(path);
         prompts->scriptYes(); // clear the kind's tags

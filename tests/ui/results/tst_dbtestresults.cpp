@@ -3,6 +3,7 @@
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
@@ -696,22 +697,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        // Notes each dialog that opens (and whether the file was held then)
-        // and closes it.
-        bool held = true;
-        bool openedWhileHeld = false;
-        QStringList shown;
-        QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            openedWhileHeld = openedWhileHeld || held;
-            shown << QString::fromLatin1(dialog->metaObject()->className());
-            dialog->reject();
-        });
-        closer.start();
+        ModalCloser closer;
         const WindowTicks ticks;
 
         const auto ask = [&] {
@@ -736,7 +722,7 @@ private slots:
         if (action == QLatin1String("view"))
             ask();
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
-        QVERIFY(shown.isEmpty());
+        QVERIFY(closer.classes().isEmpty());
         // Only the deletion's question is asked.
         const bool deletes = action == QLatin1String("delete");
         QCOMPARE(prompts->questions().size(), deletes ? 1 : 0);
@@ -746,7 +732,7 @@ private slots:
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
                           << "ms";
 
-        held = false;
+        closer.fileLetGo();
         OtherWriter::finish(other);
         QTRY_VERIFY_WITH_TIMEOUT(!page->waitsForFile(), 15000);
         if (deletes) {
@@ -757,10 +743,10 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
             QCOMPARE(prompts->texts(), QStringList{QStringLiteral("1 sequence result exported to ") + folder});
         } else {
-            QTRY_COMPARE(shown, QStringList{opens});
+            QTRY_COMPARE(closer.classes(), QStringList{opens});
             QVERIFY(prompts->questions().isEmpty());
         }
-        QVERIFY(!openedWhileHeld);
+        QVERIFY(!closer.openedWhileHeld());
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 

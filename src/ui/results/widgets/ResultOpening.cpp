@@ -187,36 +187,44 @@ ResultOpening ResultOpening::forReport(DatabaseHandle& db, const QString& kind, 
         o.records.siteResult = site;
         o.records.station = inventory.stationOf(site);
     };
+    // A site instrument's result is reported with its visit.
+    const auto siteOr = [&](const QString& model, bool quibexToo, auto siteOf, auto item) {
+        if (model.contains(QLatin1String("7281")) || (quibexToo && model.contains(QLatin1String("Quibex"))))
+            openSite(siteOf());
+        else
+            item();
+    };
     if (kind == ResultKind::meters()) {
         const MeterSequenceResult r = db.getMeterSequenceResult(key);
         found = r.recordKey != 0;
-        if (r.deviceModel.contains(QLatin1String("7281")) || r.deviceModel.contains(QLatin1String("Quibex"))) {
-            openSite(db.getMeterStationSequenceResultWithMeterSequenceResultId(r.sequenceResultId));
-        } else {
-            o.shows = Shows::Meter;
-            o.records.meterResult = r;
-            o.records.meter = inventory.meterOf(r);
-        }
+        siteOr(
+            r.deviceModel, true,
+            [&] { return db.getMeterStationSequenceResultWithMeterSequenceResultId(r.sequenceResultId); },
+            [&] {
+                o.shows = Shows::Meter;
+                o.records.meterResult = r;
+                o.records.meter = inventory.meterOf(r);
+            });
     } else if (kind == ResultKind::cts()) {
         const CtSequenceResult r = db.getCtSequenceResult(key);
         found = r.recordKey != 0;
-        if (r.deviceModel.contains(QLatin1String("7281"))) {
-            openSite(db.getMeterStationSequenceResultWithCtSequenceResultId(r.sequenceResultId));
-        } else {
-            o.shows = Shows::Ct;
-            o.records.ctResult = r;
-            o.records.ct = inventory.ctOf(r);
-        }
+        siteOr(
+            r.deviceModel, false, [&] { return db.getMeterStationSequenceResultWithCtSequenceResultId(r.sequenceResultId); },
+            [&] {
+                o.shows = Shows::Ct;
+                o.records.ctResult = r;
+                o.records.ct = inventory.ctOf(r);
+            });
     } else if (kind == ResultKind::vts()) {
         const VtSequenceResult r = db.getVtSequenceResult(key);
         found = r.recordKey != 0;
-        if (r.deviceModel.contains(QLatin1String("7281"))) {
-            openSite(db.getMeterStationSequenceResultWithVtSequenceResultId(r.sequenceResultId));
-        } else {
-            o.shows = Shows::Vt;
-            o.records.vtResult = r;
-            o.records.vt = inventory.vtOf(r);
-        }
+        siteOr(
+            r.deviceModel, false, [&] { return db.getMeterStationSequenceResultWithVtSequenceResultId(r.sequenceResultId); },
+            [&] {
+                o.shows = Shows::Vt;
+                o.records.vtResult = r;
+                o.records.vt = inventory.vtOf(r);
+            });
     } else if (kind == ResultKind::meterSites()) {
         const MeterStationSequenceResult r = db.getMeterStationSequenceResult(key);
         found = r.recordKey != 0;
