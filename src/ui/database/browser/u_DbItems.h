@@ -80,7 +80,7 @@ public:
     void fillFilterTagMenu();
     // Reads the tag file and saves its tags on the page's worker (asked
     // again while another program holds the file); `done` gets the answer.
-    // The page's tags from a file wait meanwhile.
+    // One at a time: a call while one is on its way does nothing.
     void setTagsFromImportedFile(const QString& fileName, bool clear,
                                  const std::function<void(const ErrorCodeString&)>& done);
     bool tagsFromFileWait() const { return taggingFromFile; }
