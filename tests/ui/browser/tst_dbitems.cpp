@@ -5,6 +5,7 @@
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
 #include "database/search/LocalSearch.h"
@@ -139,6 +140,31 @@ class TestDbItems : public QObject, public BrowserPageFixture<u_DbItems>
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             return QString();
         return path;
+    }
+
+    // CT-1 and ST-1 tagged "old", the kind shown, and the path of a tag file
+    // of these bytes (empty when any of it failed).
+    QString oldTagsAndFile(const QString& kind, const QByteArray& file)
+    {
+        if (db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode != 0
+            || db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode != 0)
+            return QString();
+        selectKind(kind);
+        return writeFile(QStringLiteral("tags.csv"), file);
+    }
+
+    // The page's answer to tags from the file at `path`, once it came.
+    ErrorCodeString tagsFromFile(const QString& path, bool clear)
+    {
+        auto answer = std::make_shared<ErrorCodeString>(-1, QStringLiteral("no answer"));
+        auto answered = std::make_shared<bool>(false);
+        page->setTagsFromImportedFile(path, clear, [answer, answered](const ErrorCodeString& e) {
+            *answer = e;
+            *answered = true;
+        });
+        if (!QTest::qWaitFor([answered] { return *answered; }, 15000))
+            qWarning("the page did not answer the tags from a file");
+        return *answer;
     }
 
 private slots:
@@ -647,21 +673,11 @@ private slots:
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         // Notes the editor that opens (whether the file was still held then
         // and the serial it shows) and closes it.
-        bool held = true;
-        bool openedWhileHeld = false;
         QString shown;
-        QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            openedWhileHeld = openedWhileHeld || held;
+        ModalCloser closer([&](QDialog* dialog) {
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
-            dialog->reject();
         });
-        closer.start();
         const WindowTicks ticks;
 
         chooseFromMenu(QStringLiteral("Edit"));
@@ -669,14 +685,81 @@ private slots:
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
-        QVERIFY(!openedWhileHeld);
+        QVERIFY(!closer.openedWhileHeld());
         QVERIFY(shown.isEmpty());
         qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
 
-        held = false;
+        closer.fileLetGo();
         OtherWriter::finish(other);
         QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
-        QVERIFY(!openedWhileHeld);
+        QVERIFY(!closer.openedWhileHeld());
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
+    // Another program holds kelm.db when tags are set from a file: the
+    // window keeps answering while the page says what it waits for and the
+    // button waits; once the other program has committed, the file's tags
+    // land whole (after the kind's old tags went, when asked).
+    void tagsFromFileLandOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QString>("taggedId");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("sites by meter serial, cleared")
+            << "Meter Sites" << QByteArray("tag,meterSerial\nsite,M-1\n") << true << "ST-1" << QStringList{"site"};
+        QTest::newRow("sites by meter serial, kept")
+            << "Meter Sites" << QByteArray("tag,meterSerial\nsite,M-1\n") << false << "ST-1"
+            << QStringList{"old", "site"};
+        QTest::newRow("cts, cleared") << "Cts" << QByteArray("ctSerial,tag\nCT-NEW,new\n") << true << "CT-NEW"
+                                      << QStringList{"new"};
+    }
+
+    void tagsFromFileLandOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, clear);
+        QFETCH(QString, taggedId);
+        QFETCH(QStringList, tags);
+        const QString path = oldTagsAndFile(kind, file);
+        QVERIFY(!path.isEmpty());
+        auto* button = child<QPushButton>("btnTagFromFile");
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+
+        prompts->scriptValue(path);
+        if (clear)
+            prompts->scriptYes();
+        else
+            prompts->scriptNo();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page->tagsFromFileWait());
+        QVERIFY(!button->isEnabled());
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!said->isHidden());
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(page->tagsFromFileWait());
+        QCOMPARE(prompts->questions().size(), 2);
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms";
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->tagsFromFileWait(), 15000);
+        QVERIFY(button->isEnabled());
+        QCOMPARE(prompts->questions().size(), 2);
+        const ItemTag::TagType type = kind == QLatin1String("Meter Sites") ? ItemTag::MeterStation : ItemTag::Ct;
+        QCOMPARE(db->getTags(type, taggedId), tags);
+        if (type == ItemTag::Ct)
+            QCOMPARE(db->getTags(ItemTag::Ct, "CT-1"), QStringList{});
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 
@@ -722,14 +805,12 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, taggedId);
         QFETCH(QStringList, tags);
-        QCOMPARE(db->addTagToItem(ItemTag::Ct, "CT-1", "old").errorCode, 0);
-        QCOMPARE(db->addTagToItem(ItemTag::MeterStation, "ST-1", "old").errorCode, 0);
-        selectKind(kind);
-        const QString path = writeFile(QStringLiteral("tags.csv"), file);
+        const QString path = oldTagsAndFile(kind, file);
         QVERIFY(!path.isEmpty());
         prompts->scriptValue(path);
         prompts->scriptYes(); // clear the kind's tags
         QTest::mouseClick(child<QPushButton>("btnTagFromFile"), Qt::LeftButton);
+        QTRY_VERIFY(!page->tagsFromFileWait());
         const ItemTag::TagType type = kind == QLatin1String("Meter Sites") ? ItemTag::MeterStation : ItemTag::Ct;
         if (error.isEmpty()) {
             QCOMPARE(prompts->questions().size(), 2);
@@ -748,14 +829,14 @@ private slots:
     {
         selectKind(QStringLiteral("Cts"));
         const QString path = writeFile(QStringLiteral("again.csv"), "ctSerial,tag\nCT-1,a\n");
-        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        QCOMPARE(tagsFromFile(path, false).errorCode, 0);
         KeyValueArray before;
         QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &before).errorCode, 0);
-        QCOMPARE(page->setTagsFromImportedFile(path, false).errorCode, 0);
+        QCOMPARE(tagsFromFile(path, false).errorCode, 0);
         KeyValueArray after;
         QCOMPARE(db->querySqlite3(QStringLiteral("SELECT COUNT(1) AS n FROM ItemTag"), &after).errorCode, 0);
         QCOMPARE(after.first().value("n"), before.first().value("n"));
-        QCOMPARE(page->setTagsFromImportedFile(dir.filePath("missing.csv"), false).errorString,
+        QCOMPARE(tagsFromFile(dir.filePath("missing.csv"), false).errorString,
                  QStringLiteral("File not found."));
     }
 };

@@ -1,9 +1,12 @@
 #include "reports/viewer/u_ReportViewer.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -26,6 +29,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -120,16 +124,20 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
         return out;
     }
 
-    // Runs `action`, closes the first modal dialog it opens and returns it
-    // through `inspect` before it closes. The dialog is caught as it is shown,
-    // so one that closes itself at once is seen too.
+    // Runs `action`, closes the first modal dialog it opens (once the page
+    // has read what it shows) and returns it through `inspect` before it
+    // closes. The dialog is caught as it is shown, so one that closes itself
+    // at once is seen too.
     template <typename F>
     QString closeModalOf(F action, std::function<void(QWidget*)> inspect = nullptr)
     {
         ModalShowCatcher catcher(std::move(inspect));
         qApp->installEventFilter(&catcher);
         action();
+        const bool read = QTest::qWaitFor([this] { return !page->waitsForFile(); }, 15000);
         qApp->removeEventFilter(&catcher);
+        if (!read)
+            return QStringLiteral("(the page still reads)");
         return catcher.name;
     }
 
@@ -652,6 +660,96 @@ private slots:
                              "this Meter Sequence Result."});
     }
 
+    // Another program holds kelm.db when a result is opened, its report
+    // made, its DAT file written or the result deleted: the window keeps
+    // answering while the page says what it waits for, nothing opens or
+    // changes and a second ask does nothing; once the other program has
+    // committed, the result opens once (the file is written, the result
+    // deleted).
+    void readsWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("meter popup") << "view" << "Meters" << "M-1" << "u_ViewSequenceResultPopup";
+        QTest::newRow("site popup") << "view" << "Meter Sites" << "ST-1" << "u_ViewSequenceResultPopup";
+        QTest::newRow("evse report") << "pdf" << "EVSE Chargers" << "EV-1" << "u_ReportViewer";
+        QTest::newRow("dat file") << "dat" << "Meters" << "M-1" << "";
+        QTest::newRow("deletion") << "delete" << "Meters" << "M-1" << "";
+    }
+    void readsWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, kind);
+        QFETCH(QString, row);
+        QFETCH(QString, opens);
+        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
+        KelmPreferences prefs = prefsFor(allFamilies);
+        prefs.datFileExportPath = folder;
+        window->preferencesUpdated(prefs);
+        selectKind(kind);
+        selectRows({row});
+        const QRect rect = table()->visualItemRect(table()->item(rowOf(row), 1));
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        ModalCloser closer;
+        const WindowTicks ticks;
+
+        const auto ask = [&] {
+            if (action == QLatin1String("view")) {
+                QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, rect.center());
+            } else if (action == QLatin1String("pdf")) {
+                chooseFromMenu(ResultMenuGroups::pdf());
+            } else if (action == QLatin1String("delete")) {
+                prompts->scriptYes();
+                chooseFromMenu(ResultMenuGroups::remove());
+            } else {
+                QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
+            }
+        };
+        ask();
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!said->isHidden());
+        QVERIFY(page->waitsForFile());
+        if (action == QLatin1String("view"))
+            ask();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(closer.classes().isEmpty());
+        // Only the deletion's question is asked.
+        const bool deletes = action == QLatin1String("delete");
+        QCOMPARE(prompts->questions().size(), deletes ? 1 : 0);
+        QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+        if (deletes)
+            QVERIFY(column(QStringLiteral("Meter Serial")).contains(row));
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms";
+
+        closer.fileLetGo();
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->waitsForFile(), 15000);
+        if (deletes) {
+            QCOMPARE(prompts->texts().last(), QStringLiteral("Results deleted successfully!"));
+            QCOMPARE(prompts->questions().size(), 2);
+            QVERIFY(!column(QStringLiteral("Meter Serial")).contains(row));
+        } else if (opens.isEmpty()) {
+            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+            QCOMPARE(prompts->texts(), QStringList{QStringLiteral("1 sequence result exported to ") + folder});
+        } else {
+            QTRY_COMPARE(closer.classes(), QStringList{opens});
+            QVERIFY(prompts->questions().isEmpty());
+        }
+        QVERIFY(!closer.openedWhileHeld());
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
     void customExportOpensTheWizard()
     {
         selectKind(QStringLiteral("Meters"));
@@ -690,6 +788,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->questions().size(), 3);
         QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Warning);
         QCOMPARE(prompts->questions().last().text, QStringLiteral("Failed to delete 1 sequence result(s)."));
@@ -712,6 +811,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->texts().last(), QStringLiteral("Results deleted successfully!"));
         for (int i = 0; i < tables.size(); ++i)
             QVERIFY2(rowCount(db, tables[i], true) == expected[i], qPrintable(tables[i]));
@@ -737,6 +837,7 @@ private slots:
         prompts->scriptYes();
         prompts->scriptYes();
         chooseFromMenu(ResultMenuGroups::remove());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->texts().last(), QStringLiteral("Deleted 2 of 3 results. Skipped CAT. 7281 results."));
         QCOMPARE(prompts->questions().last().kind, PromptQuestion::Kind::Message);
         QStringList left = column(QStringLiteral("CT Serial"));
@@ -842,6 +943,7 @@ private slots:
 
         selectRows({QStringLiteral("M-1"), QStringLiteral("M-2")});
         QTest::mouseClick(child<QPushButton>("btnDat"), Qt::LeftButton);
+        QTRY_VERIFY(!page->waitsForFile());
         const QStringList files = QDir(folder).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY(files.first().endsWith(QLatin1String("-Ann-Meter.dat")));

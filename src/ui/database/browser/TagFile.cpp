@@ -87,15 +87,16 @@ QVector<ItemTag> TagFile::links(DatabaseHandle& db, const ItemKind& kind, QStrin
     return out;
 }
 
-ErrorCodeString TagFile::apply(DatabaseHandle& db, ItemTag::TagType type, const QVector<ItemTag>& links, bool clear)
+ErrorCodeString TagFile::save(DatabaseHandle& db, const ItemKind& kind, bool clear, QStringList* unmatched) const
 {
     return db.runInTransaction([&]() {
+        const QVector<ItemTag> found = links(db, kind, unmatched);
         if (clear) {
-            const ErrorCodeString cleared = db.clearTags(type);
+            const ErrorCodeString cleared = db.clearTags(kind.tagType);
             if (cleared.errorCode != 0)
                 return cleared;
         }
-        const ErrorCodeString saved = db.setTagsOfItems(links);
+        const ErrorCodeString saved = db.setTagsOfItems(found);
         return saved.errorCode == 1111 ? ErrorCodeString() : saved;
     });
 }

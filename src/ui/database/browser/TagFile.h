@@ -13,8 +13,8 @@ class ItemKind;
 
 // A tag assignment file: a header naming "tag" and the kind's id column,
 // then one id and tag per line. The whole file is read and checked before
-// anything is written; then the links are saved (after clearing the kind's
-// tags, when asked) in one transaction.
+// anything is written; then the links are found and saved (after clearing
+// the kind's tags, when asked) in one transaction.
 class TagFile
 {
 public:
@@ -31,8 +31,10 @@ public:
     // and listed in `unmatched`).
     QVector<ItemTag> links(DatabaseHandle& db, const ItemKind& kind, QStringList* unmatched) const;
 
-    // Clears the kind's tags when asked and saves the links, all in one
-    // transaction; nothing new to save counts as success.
-    static ErrorCodeString apply(DatabaseHandle& db, ItemTag::TagType type, const QVector<ItemTag>& links,
-                                 bool clear);
+    // Finds the links, clears the kind's tags when asked and saves the
+    // links, all in one write transaction: its lock, taken before the first
+    // read, keeps another program from holding the file while the links are
+    // read, and a file held when it begins fails it whole (nothing written).
+    // Nothing new to save counts as success.
+    ErrorCodeString save(DatabaseHandle& db, const ItemKind& kind, bool clear, QStringList* unmatched) const;
 };

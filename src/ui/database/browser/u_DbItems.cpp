@@ -828,30 +828,46 @@ void u_DbItems::on_btnTagFromFile_clicked()
         return;
     const bool clear = prompts.askYesNo(this, tr("Reset tag"), tr("Do you want to clear the tagged items?"),
                                         tr("Yes"), tr("No"));
-    const ErrorCodeString result = setTagsFromImportedFile(file, clear);
-    if (result.errorCode != 0) {
-        prompts.showWarning(this, tr("Failed to set tags from file"), result.toString());
-        return;
-    }
-    refreshPage();
+    setTagsFromImportedFile(file, clear, [this](const ErrorCodeString& result) {
+        if (result.errorCode != 0) {
+            PromptService::instance().showWarning(this, tr("Failed to set tags from file"), result.toString());
+            return;
+        }
+        refreshPage();
+    });
 }
 
-ErrorCodeString u_DbItems::setTagsFromImportedFile(const QString& fileName, bool clear)
+void u_DbItems::setTagsFromImportedFile(const QString& fileName, bool clear,
+                                        const std::function<void(const ErrorCodeString&)>& done)
 {
+    static const char* const where = Q_FUNC_INFO;
     const ItemKind kind = currentKind();
     const TagFile file = TagFile::read(fileName, kind);
-    if (file.error.errorCode != 0)
-        return file.error;
-    QStringList unmatched;
-    const QVector<ItemTag> links = file.links(db, kind, &unmatched);
-    if (!unmatched.isEmpty())
-        qWarning().noquote() << Q_FUNC_INFO << "No meter site holds these meters:" << unmatched;
-    const ErrorCodeString saved = TagFile::apply(db, kind.tagType, links, clear);
-    if (saved.errorCode != 0)
-        return saved;
-    if (clear)
-        qWarning().noquote() << Q_FUNC_INFO << "All tags for " + kind.tableName + " were cleared :'D";
-    lastDataChange = QDateTime::currentDateTime();
-    on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
-    return ErrorCodeString();
+    if (file.error.errorCode != 0) {
+        done(file.error);
+        return;
+    }
+    if (taggingFromFile)
+        return;
+    taggingFromFile = true;
+    ui->btnTagFromFile->setEnabled(false);
+    // Written by the worker's thread only while a run is on its way.
+    auto unmatched = std::make_shared<QStringList>();
+    const auto run = [file, kind, clear, unmatched](DatabaseHandle& handle) {
+        unmatched->clear();
+        return file.save(handle, kind, clear, unmatched.get());
+    };
+    writeFile(run, [this, kind, clear, unmatched, done](const ErrorCodeString& saved) {
+        taggingFromFile = false;
+        ui->btnTagFromFile->setEnabled(files->isOpen());
+        if (saved.errorCode == 0) {
+            if (!unmatched->isEmpty())
+                qWarning().noquote() << where << "No meter site holds these meters:" << *unmatched;
+            if (clear)
+                qWarning().noquote() << where << "All tags for " + kind.tableName + " were cleared :'D";
+            lastDataChange = QDateTime::currentDateTime();
+            on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
+        }
+        done(saved);
+    });
 }

@@ -78,7 +78,12 @@ public:
     void rebuildFilterChips();
     void updateSelectTagButton();
     void fillFilterTagMenu();
-    ErrorCodeString setTagsFromImportedFile(const QString& fileName, bool clear);
+    // Reads the tag file and saves its tags on the page's worker (asked
+    // again while another program holds the file); `done` gets the answer.
+    // One at a time: a call while one is on its way does nothing.
+    void setTagsFromImportedFile(const QString& fileName, bool clear,
+                                 const std::function<void(const ErrorCodeString&)>& done);
+    bool tagsFromFileWait() const { return taggingFromFile; }
 
 public slots:
     void dbUpdated();
@@ -140,6 +145,8 @@ private:
     bool deleting = false;
     // An editor's record is being read: no other editor opens meanwhile.
     bool openingEditor = false;
+    // Tags from a file are on their way: no others begin.
+    bool taggingFromFile = false;
     // A choice of kind or filters answered by a read: older ones are dropped.
     quint64 kindGeneration = 0;
     // The kind's tags in use and all tag names, as last read.

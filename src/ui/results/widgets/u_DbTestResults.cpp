@@ -2,6 +2,7 @@
 
 #include "database/sqlite/SqlStatement.h"
 #include "ui/database/PageCountText.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultKind.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -39,6 +40,7 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
     resultsTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(),
                                        databaseNotOpenText());
     resultsTable->setObjectName(QStringLiteral("tblResults"));
+    files = new PageFileAccess(db.getDbPath(), databaseNotOpenText(), resultsTable, this);
     ui->gridLayout_2->replaceWidget(placeholder, resultsTable, Qt::FindChildrenRecursively);
     placeholder->hide();
     resultsTable->setStyleSheet(QStringLiteral("QTableView:hover, QTableView:focus{border : 2px solid #3B82F6}"));
@@ -68,6 +70,8 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
 
 u_DbTestResults::~u_DbTestResults()
 {
+    // Its answers name this page: it goes first.
+    delete files;
     delete ui;
 }
 

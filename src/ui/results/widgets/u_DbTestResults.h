@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <functional>
 
+class DatabaseHandle;
+class PageFileAccess;
+class ResultOpening;
 class u_DatabaseTable;
 
 namespace Ui {
@@ -52,6 +55,11 @@ public:
     void createCSVFiles(int mode);
     void createDATFile();
 
+    // A result's records are being read for a popup, a report or an
+    // export, or results deleted (asked again while another program holds
+    // the file).
+    bool waitsForFile() const { return asking; }
+
     ReportOptions getReportOptions(bool includeAfAlTable, const QString& logoPath, const QString& outputPath) const;
     void buildTrennicReportPdf(const MeterStationSequenceResult& result, const QString& logoPath,
                                const QString& outputPath);
@@ -80,9 +88,18 @@ private:
     void onContextMenuSelected(const QString& menuItem);
     void showCustomExport();
     void reloadKeepingPage();
+    // The DAT file of the results `keys`, with the user names read for them.
+    void writeDatFile(bool sites, const QVector<qint64>& keys, const QStringList& users);
+    // Runs `read` on the page's worker (asked again while the file is
+    // held), then `done` with what it read on the window's thread; one at a
+    // time, none while the database is not open.
+    void readResult(const std::function<ResultOpening(DatabaseHandle&)>& read,
+                    const std::function<void(const ResultOpening&)>& done);
 
     Ui::u_DbTestResults* ui;
     u_DatabaseTable* resultsTable = nullptr;
+    PageFileAccess* files = nullptr;
+    bool asking = false;
     // The preferences the listing follows: those handed to userPrefUpdated,
     // which the main window only keeps after handing them over.
     KelmPreferences_1_0_3 listPrefs;

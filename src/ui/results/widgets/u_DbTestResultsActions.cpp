@@ -1,17 +1,22 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
+#include "database/DatabaseHandle.h"
 #include "exports/dialogs/u_CustomExportWizard.h"
 #include "reports/dat/MeterDatExporter.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/ResultsCsvExport.h"
 #include "ui/results/widgets/ResultDeletion.h"
 #include "ui/results/widgets/ResultKind.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
+#include "ui/results/widgets/ResultOpening.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_DbTestResults.h"
 
 #include <QDebug>
 #include <QTableWidgetSelectionRange>
+
+#include <memory>
 
 QVector<qint64> u_DbTestResults::selectedKeys(const char* signature) const
 {
@@ -105,7 +110,8 @@ void u_DbTestResults::reloadKeepingPage()
 void u_DbTestResults::deleteSequenceResult()
 {
     const QVector<qint64> keys = selectedKeys("void u_DbTestResults::deleteSequenceResult()");
-    if (keys.isEmpty())
+    // One at a time; none of a database that is not open.
+    if (keys.isEmpty() || asking || !files->isOpen())
         return;
     const QString kind = ui->cmbItem->currentText();
     PromptService& prompts = PromptService::instance();
@@ -123,19 +129,34 @@ void u_DbTestResults::deleteSequenceResult()
                           tr("Yes"), tr("No")))
         return;
 
-    const ResultDeletion::Outcome outcome = ResultDeletion(db).remove(kind, keys);
-    if (outcome.failed != 0) {
-        prompts.showWarning(this, tr("KELM"), tr("Failed to delete %1 sequence result(s).").arg(outcome.failed));
-    } else if (outcome.skipped != 0) {
-        prompts.showMessage(this, tr("KELM"),
-                            tr("Deleted %1 of %2 results. Skipped %3 results.")
-                                .arg(outcome.total - outcome.skipped)
-                                .arg(outcome.total)
-                                .arg(ResultDeletion::siteInstrumentModel()));
-    } else {
-        prompts.showMessage(this, tr("KELM"), tr("Results deleted successfully!"));
-    }
-    reloadKeepingPage();
+    // Runs once the file answers a read of the page's worker.
+    asking = true;
+    auto outcome = std::make_shared<ResultDeletion::Outcome>();
+    files->write(
+        [kind, keys, outcome](DatabaseHandle& handle) {
+            *outcome = ResultDeletion(handle).remove(kind, keys);
+            return ErrorCodeString();
+        },
+        [this, keys, outcome](const ErrorCodeString& error) {
+            asking = false;
+            PromptService& prompts = PromptService::instance();
+            if (error.errorCode != 0) {
+                qWarning().noquote() << "void u_DbTestResults::deleteSequenceResult()" << error.errorString;
+                outcome->failed = keys.size();
+            }
+            if (outcome->failed != 0) {
+                prompts.showWarning(this, tr("KELM"), tr("Failed to delete %1 sequence result(s).").arg(outcome->failed));
+            } else if (outcome->skipped != 0) {
+                prompts.showMessage(this, tr("KELM"),
+                                    tr("Deleted %1 of %2 results. Skipped %3 results.")
+                                        .arg(outcome->total - outcome->skipped)
+                                        .arg(outcome->total)
+                                        .arg(ResultDeletion::siteInstrumentModel()));
+            } else {
+                prompts.showMessage(this, tr("KELM"), tr("Results deleted successfully!"));
+            }
+            reloadKeepingPage();
+        });
 }
 
 void u_DbTestResults::createCSVFiles(int mode)
@@ -158,29 +179,19 @@ void u_DbTestResults::createDATFile()
         PromptService::instance().showWarning(this, tr("KELM"), tr("Select a row to export to DAT."));
         return;
     }
-    const auto userOf = [this, sites](qint64 key, bool* found) {
-        if (sites) {
-            const MeterStationSequenceResult r = db.getMeterStationSequenceResult(key);
-            *found = r.recordKey != 0;
-            return r.userName;
-        }
-        const MeterSequenceResult r = db.getMeterSequenceResult(key);
-        *found = r.recordKey != 0;
-        return r.userName;
-    };
-    bool found = false;
-    const QString user = userOf(keys.first(), &found);
-    if (!found) {
+    readResult([sites, keys](DatabaseHandle& handle) { return ResultOpening::usersOf(handle, sites, keys); },
+               [this, sites, keys](const ResultOpening& o) { writeDatFile(sites, keys, o.users); });
+}
+
+void u_DbTestResults::writeDatFile(bool sites, const QVector<qint64>& keys, const QStringList& users)
+{
+    if (users.size() != keys.size()) {
         qWarning().noquote() << "void u_DbTestResults::createDATFile()" << "Failed to fetch record";
         return;
     }
+    const QString user = users.first();
     PromptService& prompts = PromptService::instance();
-    for (int i = 1; i < keys.size(); ++i) {
-        const QString other = userOf(keys.at(i), &found);
-        if (!found) {
-            qWarning().noquote() << "void u_DbTestResults::createDATFile()" << "Failed to fetch record";
-            return;
-        }
+    for (const QString& other : users) {
         if (other != user) {
             prompts.showWarning(this, tr("KELM"),
                                 tr("Multiple user name/id detected in this selection.\nKELM will use the first user "

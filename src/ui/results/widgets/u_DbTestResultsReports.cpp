@@ -1,8 +1,8 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
 #include "reports/viewer/u_ReportViewer.h"
-#include "ui/results/widgets/ResultInventory.h"
-#include "ui/results/widgets/ResultKind.h"
+#include "database/DatabaseHandle.h"
+#include "ui/results/widgets/ResultOpening.h"
 #include "ui/results/widgets/ResultPdfReports.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_DbTestResults.h"
@@ -51,35 +51,32 @@ void u_DbTestResults::createPdfReport()
         return;
     }
 
-    ResultInventory inventory(db, current.useLatestRevisionsForReports);
     const qint64 key = keys.first();
-    const auto openSite = [&](const MeterStationSequenceResult& site) {
-        runViewer(site, inventory.stationOf(site), current, this);
-    };
-    if (kind == ResultKind::meters()) {
-        const MeterSequenceResult r = db.getMeterSequenceResult(key);
-        if (r.deviceModel.contains(QLatin1String("7281")) || r.deviceModel.contains(QLatin1String("Quibex")))
-            openSite(db.getMeterStationSequenceResultWithMeterSequenceResultId(r.sequenceResultId));
-        else
-            runViewer(r, inventory.meterOf(r), current, this);
-    } else if (kind == ResultKind::cts()) {
-        const CtSequenceResult r = db.getCtSequenceResult(key);
-        if (r.deviceModel.contains(QLatin1String("7281")))
-            openSite(db.getMeterStationSequenceResultWithCtSequenceResultId(r.sequenceResultId));
-        else
-            runViewer(r, inventory.ctOf(r), current, this);
-    } else if (kind == ResultKind::vts()) {
-        const VtSequenceResult r = db.getVtSequenceResult(key);
-        if (r.deviceModel.contains(QLatin1String("7281")))
-            openSite(db.getMeterStationSequenceResultWithVtSequenceResultId(r.sequenceResultId));
-        else
-            runViewer(r, inventory.vtOf(r), current, this);
-    } else if (kind == ResultKind::meterSites()) {
-        openSite(db.getMeterStationSequenceResult(key));
-    } else if (kind == ResultKind::evseChargers()) {
-        const EvseSequenceResult r = db.getEvseSequenceResult(key);
-        runViewer(r, inventory.chargerOf(r), current, this);
-    } else {
-        qWarning() << "Unsupported sequence result";
-    }
+    const bool latest = current.useLatestRevisionsForReports;
+    readResult([kind, key, latest](DatabaseHandle& handle) { return ResultOpening::forReport(handle, kind, key, latest); },
+               [this](const ResultOpening& o) {
+                   if (!o.logText.isEmpty())
+                       qWarning().noquote() << o.logText;
+                   const KelmPreferences_1_0_3 prefs = getKelmPreferences();
+                   const ShownSequenceResult& r = o.records;
+                   switch (o.shows) {
+                   case ResultOpening::Shows::Meter:
+                       runViewer(r.meterResult, r.meter, prefs, this);
+                       break;
+                   case ResultOpening::Shows::Site:
+                       runViewer(r.siteResult, r.station, prefs, this);
+                       break;
+                   case ResultOpening::Shows::Ct:
+                       runViewer(r.ctResult, r.ct, prefs, this);
+                       break;
+                   case ResultOpening::Shows::Vt:
+                       runViewer(r.vtResult, r.vt, prefs, this);
+                       break;
+                   case ResultOpening::Shows::Evse:
+                       runViewer(r.evseResult, r.charger, prefs, this);
+                       break;
+                   case ResultOpening::Shows::Nothing:
+                       break;
+                   }
+               });
 }

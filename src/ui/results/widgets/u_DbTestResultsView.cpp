@@ -1,22 +1,16 @@
 #include "ui/results/widgets/u_DbTestResults.h"
 
+#include "database/DatabaseHandle.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_DatabaseTable.h"
-#include "ui/results/widgets/ResultInventory.h"
-#include "ui/results/widgets/ResultKind.h"
+#include "ui/results/widgets/ResultOpening.h"
 #include "ui/results/widgets/u_ViewSequenceResultPopup.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_DbTestResults.h"
 
 #include <QDebug>
 
-namespace {
-
-bool has(const QString& model, const char* word)
-{
-    return model.contains(QLatin1String(word), Qt::CaseInsensitive);
-}
-
-} // namespace
+#include <memory>
 
 void u_DbTestResults::rowDblClicked(KeyValues)
 {
@@ -26,6 +20,30 @@ void u_DbTestResults::rowDblClicked(KeyValues)
     viewSequenceResult();
 }
 
+void u_DbTestResults::readResult(const std::function<ResultOpening(DatabaseHandle&)>& read,
+                                 const std::function<void(const ResultOpening&)>& done)
+{
+    if (asking || !files->isOpen())
+        return;
+    asking = true;
+    auto opening = std::make_shared<ResultOpening>();
+    files->write(
+        [read, opening](DatabaseHandle& handle) {
+            *opening = read(handle);
+            return opening->error;
+        },
+        [this, opening, done](const ErrorCodeString& error) {
+            asking = false;
+            if (error.errorCode != 0) {
+                // Nothing opens on records the file did not give.
+                qWarning().noquote() << "void u_DbTestResults::readResult()" << error.errorString;
+                opening->shows = ResultOpening::Shows::Nothing;
+                opening->users.clear();
+            }
+            done(*opening);
+        });
+}
+
 void u_DbTestResults::viewSequenceResult()
 {
     const QVector<qint64> keys = selectedKeys("void u_DbTestResults::viewSequenceResult()");
@@ -33,130 +51,41 @@ void u_DbTestResults::viewSequenceResult()
         return;
     const qint64 key = keys.first();
     const QString kind = ui->cmbItem->currentText();
-    const KelmPreferences_1_0_3 current = getKelmPreferences();
-    ResultInventory inventory(db, current.useLatestRevisionsForReports);
-    const auto fail = [this](const QString& text) { PromptService::instance().showWarning(this, tr("KELM"), text); };
-    bool shown = false;
-    const auto run = [&](u_ViewSequenceResultPopup& popup) {
-        popup.exec();
-        shown = true;
-    };
-    const auto openSite = [&](const MeterStationSequenceResult& found, const QString& failText) {
-        MeterStationSequenceResult site = db.getMeterStationSequenceResult(found.recordKey);
-        if (site.recordKey == 0)
-            site = found;
-        const MeterStation station = db.getMeterStation(site.meterStationId, false);
-        if (station.meterStationId.isEmpty()) {
-            fail(failText);
-            return;
-        }
-        u_ViewSequenceResultPopup popup(site, station, current, this);
-        run(popup);
-    };
-    const auto siteFound = [](const MeterStationSequenceResult& s) {
-        return s.recordKey != 0 && !s.meterStationId.isEmpty();
-    };
-
-    if (kind == ResultKind::meters()) {
-        const MeterSequenceResult r = db.getMeterSequenceResult(key);
-        if (r.recordKey == 0) {
-            fail(tr("Failed to open sequence result.\nCould not load Meter Sequence Result."));
-            return;
-        }
-        if (has(r.deviceModel, "7281") || has(r.deviceModel, "Quibex")) {
-            const MeterStationSequenceResult site =
-                db.getMeterStationSequenceResultWithMeterSequenceResultId(r.sequenceResultId);
-            if (siteFound(site)) {
-                openSite(site, tr("Failed to open sequence result.\nCould not resolve Meter Station for the resolved "
-                                  "Meter Station Sequence Result."));
-                return;
-            }
-            if (has(r.deviceModel, "7281")) {
-                fail(tr("Failed to open sequence result.\nCould not resolve Meter Station Sequence Result for this "
-                        "Meter Sequence Result."));
-                return;
-            }
-        }
-        const Meter meter = inventory.meterOf(r);
-        if (meter.meterSerial.isEmpty()) {
-            fail(tr("Failed to open sequence result.\nCould not resolve Meter for this Meter Sequence Result."));
-            return;
-        }
-        u_ViewSequenceResultPopup popup(r, meter, current, this);
-        run(popup);
-    } else if (kind == ResultKind::cts() || kind == ResultKind::vts()) {
-        const bool ct = kind == ResultKind::cts();
-        const QString item = ct ? QStringLiteral("CT") : QStringLiteral("VT");
-        const CtSequenceResult ctResult = ct ? db.getCtSequenceResult(key) : CtSequenceResult();
-        const VtSequenceResult vtResult = ct ? VtSequenceResult() : db.getVtSequenceResult(key);
-        const qint64 loaded = ct ? ctResult.recordKey : vtResult.recordKey;
-        const QString model = ct ? ctResult.deviceModel : vtResult.deviceModel;
-        if (loaded == 0) {
-            fail(tr("Failed to open %1 sequence result.\nCould not load %1 Sequence Result.").arg(item));
-            return;
-        }
-        if (has(model, "Quibex")) {
-            fail(tr("This Quibex result does not include %1 data.").arg(item));
-            return;
-        }
-        const Ct ctItem = ct ? inventory.ctOf(ctResult) : Ct();
-        const Vt vtItem = ct ? Vt() : inventory.vtOf(vtResult);
-        if ((ct ? ctItem.recordKey : vtItem.recordKey) == 0) {
-            fail(tr("Failed to open %1 sequence result.\nCould not resolve %1 for this %1 Sequence Result.").arg(item));
-            return;
-        }
-        const auto openItem = [&](int mode) {
-            if (ct) {
-                u_ViewSequenceResultPopup popup(ctResult, ctItem, mode, current, this);
-                run(popup);
-            } else {
-                u_ViewSequenceResultPopup popup(vtResult, vtItem, mode, current, this);
-                run(popup);
-            }
-        };
-        if (has(model, "ombrel3")) {
-            openItem(5);
-        } else if (!has(model, "7281")) {
-            openItem(1);
-        } else {
-            const MeterStationSequenceResult site =
-                ct ? db.getMeterStationSequenceResultWithCtSequenceResultId(ctResult.sequenceResultId)
-                   : db.getMeterStationSequenceResultWithVtSequenceResultId(vtResult.sequenceResultId);
-            if (siteFound(site)) {
-                openSite(site, tr("Failed to open %1 sequence result.\nCould not resolve Meter Station for the "
-                                  "resolved Meter Station Sequence Result.")
-                                   .arg(item));
-                return;
-            }
-            qWarning().noquote() << "void u_DbTestResults::viewSequenceResult()"
-                                 << QStringLiteral("Missing MeterStationSequenceResult linkage for CAT7281 %1 result. "
-                                                   "Falling back to direct %1 popup.")
-                                        .arg(item);
-            openItem(1);
-        }
-    } else if (kind == ResultKind::meterSites()) {
-        const MeterStationSequenceResult r = db.getMeterStationSequenceResult(key);
-        if (r.recordKey == 0) {
-            fail(tr("Failed to open sequence result.\nCould not load Meter Station Sequence Result."));
-            return;
-        }
-        openSite(r, tr("Failed to open sequence result.\nCould not resolve Meter Station for this Meter Station "
-                       "Sequence Result."));
-    } else if (kind == ResultKind::evseChargers()) {
-        const EvseSequenceResult r = db.getEvseSequenceResult(key);
-        if (r.recordKey == 0) {
-            fail(tr("Failed to open sequence result.\nCould not load EVSE Sequence Result."));
-            return;
-        }
-        const EvseCharger charger = inventory.chargerOf(r);
-        if (charger.recordKey == 0) {
-            fail(tr("Failed to open sequence result.\nCould not resolve Charger for this EVSE Sequence Result."));
-            return;
-        }
-        u_ViewSequenceResultPopup popup(r, charger, current, this);
-        run(popup);
-    }
-    // A removal or edit in the popup saves a new revision under new keys.
-    if (shown)
-        refreshPage();
+    const bool latest = getKelmPreferences().useLatestRevisionsForReports;
+    readResult([kind, key, latest](DatabaseHandle& handle) { return ResultOpening::forPopup(handle, kind, key, latest); },
+               [this](const ResultOpening& o) {
+                   if (!o.logText.isEmpty())
+                       qWarning().noquote() << "void u_DbTestResults::viewSequenceResult()" << o.logText;
+                   if (o.shows == ResultOpening::Shows::Nothing) {
+                       if (!o.failText.isEmpty())
+                           PromptService::instance().showWarning(this, tr("KELM"), o.failText);
+                       return;
+                   }
+                   const KelmPreferences_1_0_3 current = getKelmPreferences();
+                   const ShownSequenceResult& r = o.records;
+                   std::unique_ptr<u_ViewSequenceResultPopup> popup;
+                   switch (o.shows) {
+                   case ResultOpening::Shows::Meter:
+                       popup = std::make_unique<u_ViewSequenceResultPopup>(r.meterResult, r.meter, current, this);
+                       break;
+                   case ResultOpening::Shows::Site:
+                       popup = std::make_unique<u_ViewSequenceResultPopup>(r.siteResult, r.station, current, this);
+                       break;
+                   case ResultOpening::Shows::Ct:
+                       popup = std::make_unique<u_ViewSequenceResultPopup>(r.ctResult, r.ct, o.mode, current, this);
+                       break;
+                   case ResultOpening::Shows::Vt:
+                       popup = std::make_unique<u_ViewSequenceResultPopup>(r.vtResult, r.vt, o.mode, current, this);
+                       break;
+                   case ResultOpening::Shows::Evse:
+                       popup = std::make_unique<u_ViewSequenceResultPopup>(r.evseResult, r.charger, current, this);
+                       break;
+                   case ResultOpening::Shows::Nothing:
+                       return;
+                   }
+                   popup->exec();
+                   popup.reset();
+                   // A removal or edit in the popup saves a new revision under new keys.
+                   refreshPage();
+               });
 }
