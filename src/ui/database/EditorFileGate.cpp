@@ -52,6 +52,13 @@ bool EditorFileGate::heldSinceStep() const
     return db.heldAnswers() != heldAtStep;
 }
 
+void EditorFileGate::tellNotOpened(QWidget* parent)
+{
+    PromptService::instance().showWarning(
+        parent, tr("Database"),
+        tr("Another program holds the database; nothing was opened. Please try again in a moment."));
+}
+
 void EditorFileGate::showWaits(bool waits)
 {
     if (!notice)

@@ -37,6 +37,9 @@ public:
     // A statement of the editor's handle answered held since the running
     // step began: what it read may be empty for that alone.
     bool heldSinceStep() const;
+    // Tells the user that an editor was not opened since another program
+    // held the file while it read.
+    static void tellNotOpened(QWidget* parent);
 
 private:
     void showWaits(bool waits);

@@ -4,8 +4,12 @@
 #include "records/MeterLibrary.h"
 #include "records/MeterStation.h"
 #include "records/PrepareRevision.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/shell/u_MeterInfoDiff.h"
@@ -25,7 +29,11 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -117,6 +125,14 @@ void typeInto(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// Presses Continue and waits until the save's step has run.
+void pressContinue(u_EditMeter& editor)
+{
+    auto* ok = child<QPushButton>(&editor, "btnContinue");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(ok->isEnabled());
 }
 
 QAction* mark(QLineEdit* field, const QIcon& icon)
@@ -484,7 +500,7 @@ private slots:
         if (diff >= 0)
             answerMeterDiff(diff == 1, &diffsShown);
         QSignalSpy finished(&editor, &QDialog::finished);
-        QTest::mouseClick(child<QPushButton>(&editor, "btnContinue"), Qt::LeftButton);
+        pressContinue(editor);
 
         QCOMPARE(diffsShown, diff >= 0 ? 1 : 0);
         QCOMPARE(finished.count(), accepted ? 1 : 0);
@@ -530,6 +546,89 @@ private slots:
         } else {
             QCOMPARE(saved.previousKey, qint64(0));
         }
+    }
+
+    void savesOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("atFinalWrite"); // the other program takes the file while a question is open
+        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << false;
+        QTest::newRow("held at the final write") << QByteArray("IMMEDIATE") << true;
+    }
+
+    void savesOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, atFinalWrite);
+        PromptsWithHook prompts;
+        KelmPreferences prefs;
+        prefs.userName = QStringLiteral("tester");
+        u_EditMeter editor(prefs, Meter(), false, nullptr);
+        QVERIFY(editor.readWhole());
+        // A new meter whose utility serial is M208's: the step asks "Save anyway?".
+        typeInto(child<QLineEdit>(&editor, "txtMtrSerial"), "NEW7");
+        typeInto(child<QLineEdit>(&editor, "txtMtrModel"), "T7");
+        typeInto(child<QLineEdit>(&editor, "txtMtrUtilSerial"), "U208");
+        prompts.scriptYes();
+
+        QProcess other;
+        std::optional<WindowTicks> ticks;
+        const auto hold = [&] {
+            OtherWriter::start(other, dbPath(), begin.constData(), QStringLiteral("tool"));
+            return OtherWriter::held(other);
+        };
+        bool held = false;
+        if (atFinalWrite) {
+            prompts.afterAsk = [&](const PromptQuestion& question) {
+                if (question.text.startsWith("Serial numbers look mixed") && !held) {
+                    held = hold();
+                    ticks.emplace();
+                }
+            };
+        } else {
+            held = hold();
+            ticks.emplace();
+        }
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QSignalSpy finished(&editor, &QDialog::finished);
+        auto* ok = child<QPushButton>(&editor, "btnContinue");
+        auto* notice = child<QLabel>(&editor, "lblFileWait");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (atFinalWrite)
+            QTRY_VERIFY(prompts.questions().size() == 1);
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const int ticked = ticks->count();
+        QTRY_VERIFY(ticks->count() > ticked);
+        qInfo().noquote() << begin << (atFinalWrite ? "at the final write" : "")
+                          << "longest stall of the window through Continue:" << ticks->longest() << "ms";
+
+        QVERIFY(!ok->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QTRY_VERIFY(!notice->isHidden());
+        const int ticksAsked = ticks->count();
+        QTRY_VERIFY(ticks->count() > ticksAsked + 20);
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(prompts.questions().size(), atFinalWrite ? 1 : 0);
+        qInfo().noquote() << begin << (atFinalWrite ? "at the final write" : "")
+                          << "longest stall of the window while held:" << ticks->longest() << "ms";
+        QVERIFY(ticks->longest() < 1000);
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+        QVERIFY(notice->isHidden());
+        // The question was asked once; the typed values are saved.
+        QCOMPARE(prompts.texts().size(), 2);
+        QVERIFY(prompts.texts().at(0).startsWith("Serial numbers look mixed"));
+        QCOMPARE(prompts.texts().at(1), QString("Successfully saved meter: NEW7"));
+        const Meter saved = stored("NEW7");
+        QVERIFY(saved == editor.getMeter());
+        QCOMPARE(saved.meterModel, QString("T7"));
+        QCOMPARE(saved.meterUtilitySerial, QString("U208"));
+        QCOMPARE(saved.insertedBy, QString("tester"));
     }
 
     // Two records changed in one save get two keys, even within a millisecond.

@@ -1,6 +1,10 @@
+#include "support/OtherWriter.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditRatio.h"
@@ -10,13 +14,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 QString userDatabasePath()
@@ -104,6 +114,15 @@ void click(QWidget& dialog, const char* button)
     auto* b = dialog.findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Presses Save and waits until the save's step has run.
+void save(QWidget& dialog)
+{
+    auto* b = dialog.findChild<QPushButton*>(QStringLiteral("btnSave"));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(b->isEnabled());
 }
 
 // Answers the ratio editor the next click opens: `change` edits its fields,
@@ -243,7 +262,7 @@ private slots:
         if (reply.isValid())
             prompts.scriptValue(reply);
         const int before = prompts.questions().size();
-        click(editor, "btnSave");
+        save(editor);
 
         const Ct now = DatabaseHandle(userDatabasePath()).getCt("CT-3");
         QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), written ? 3 : 2);
@@ -296,7 +315,7 @@ private slots:
         QTest::keyClicks(serial, "CT-3");
         QCOMPARE(serial->actions().size(), 1);
         QCOMPARE(serial->actions().first()->toolTip(), QString("A CT with the same Serial already exists."));
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("CT Info"));
         QCOMPARE(prompts.questions().last().text,
                  QString("Failed to save CT: A CT with the same Serial # already exists."));
@@ -327,7 +346,7 @@ private slots:
         ScriptedPromptService prompts;
         const Ct stored = DatabaseHandle(userDatabasePath()).getCt("CT-3");
         u_EditCt editor(prefs, stored, Complex(1200, 5), Complex(1200, 5), nullptr);
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("CT Info"));
         QCOMPARE(prompts.questions().last().text, QString("Please add a tap with rato of 1200:5"));
         QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), 2);
@@ -371,7 +390,7 @@ private slots:
             click(editor, "btnDeleteRatio");
             prompts.scriptValue("why");
         }
-        click(editor, "btnSave");
+        save(editor);
         const Vt now = DatabaseHandle(userDatabasePath()).getVt("VT-2");
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-2"), written ? 2 : 1);
         QCOMPARE(editor.result(), int(QDialog::Accepted));
@@ -382,6 +401,110 @@ private slots:
         QCOMPARE(now.vtRatios.value(defaultIndex).priNoml, 14400.0);
         if (written)
             QCOMPARE(now.previousKey, qint64(200));
+    }
+
+    void savesOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("atFinalWrite"); // the other program takes the file while the reason is asked
+        QTest::newRow("ct, exclusive") << "CT" << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("vt, immediate") << "VT" << QByteArray("IMMEDIATE") << false;
+        QTest::newRow("ct held at the final write") << "CT" << QByteArray("IMMEDIATE") << true;
+    }
+
+    void savesOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, atFinalWrite);
+        freshDatabase();
+        PromptsWithHook prompts;
+        DatabaseHandle db(userDatabasePath());
+        std::unique_ptr<u_EditTransformer> editor;
+        if (kind == "CT")
+            editor = std::make_unique<u_EditCt>(prefs, db.getCt("CT-3"), nullptr);
+        else
+            editor = std::make_unique<u_EditVt>(prefs, db.getVt("VT-2"), nullptr);
+        db.close();
+        QVERIFY(editor->readWhole());
+        editor->show();
+        if (atFinalWrite) {
+            // A tap deleted: the save asks for a reason.
+            editor->table()->selectOnlyRow(0);
+            prompts.scriptYes();
+            click(*editor, "btnDeleteRatio");
+            prompts.scriptValue("gone");
+        } else {
+            QTest::keyClicks(editor->findChild<QLineEdit*>("txt" + kind + "Model"), "-9");
+        }
+
+        QProcess other;
+        std::optional<WindowTicks> ticks;
+        const auto hold = [&] {
+            OtherWriter::start(other, userDatabasePath(), begin.constData(), QStringLiteral("tool"));
+            return OtherWriter::held(other);
+        };
+        bool held = false;
+        if (atFinalWrite) {
+            prompts.afterAsk = [&](const PromptQuestion& question) {
+                if (question.title == "Major changes detected" && !held) {
+                    held = hold();
+                    ticks.emplace();
+                }
+            };
+        } else {
+            held = hold();
+            ticks.emplace();
+        }
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const int asked = prompts.questions().size();
+        QSignalSpy finished(editor.get(), &QDialog::finished);
+        auto* ok = editor->findChild<QPushButton*>("btnSave");
+        auto* notice = editor->findChild<QLabel*>("lblFileWait");
+        QVERIFY(notice);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (atFinalWrite)
+            QTRY_COMPARE(prompts.questions().size(), asked + 1);
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const int ticked = ticks->count();
+        QTRY_VERIFY(ticks->count() > ticked);
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window through Save:" << ticks->longest()
+                          << "ms";
+
+        QVERIFY(!ok->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QTRY_VERIFY(!notice->isHidden());
+        const int ticksAsked = ticks->count();
+        QTRY_VERIFY(ticks->count() > ticksAsked + 20);
+        QVERIFY(!ok->isEnabled());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite));
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks->longest()
+                          << "ms";
+        QVERIFY(ticks->longest() < 1000);
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+        QVERIFY(notice->isHidden());
+        QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite) + 1);
+        QCOMPARE(prompts.texts().last(), QString("Successfully saved %1: %2").arg(kind, kind == "CT" ? "CT-3" : "VT-2"));
+        if (kind == "CT") {
+            const Ct now = DatabaseHandle(userDatabasePath()).getCt("CT-3");
+            QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), 3);
+            QCOMPARE(now.previousKey, qint64(101));
+            QCOMPARE(now.ctModel, atFinalWrite ? QString("M1") : QString("M1-9"));
+            QCOMPARE(now.ctRatios.size(), atFinalWrite ? 2 : 3);
+            QCOMPARE(now.revReason, atFinalWrite ? QString("gone") : QString("first"));
+            QCOMPARE(now.modificationNum, atFinalWrite ? 3 : 2);
+        } else {
+            const Vt now = DatabaseHandle(userDatabasePath()).getVt("VT-2");
+            QCOMPARE(rowsOf("Vt", "vtSerial", "VT-2"), 2);
+            QCOMPARE(now.vtModel, QString("V1-9"));
+            QCOMPARE(now.previousKey, qint64(200));
+        }
     }
 
     void newVtStartsWithTheDefaultTap()
@@ -396,7 +519,7 @@ private slots:
         prompts.scriptYes();
         click(editor, "btnDeleteRatio");
         editor.findChild<QLineEdit*>("txtVTSerial")->setText("VT-NEW");
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("VT Management"));
         QVERIFY(prompts.questions().last().text.startsWith("Failed to save VT: "));
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-NEW"), 0);
@@ -404,7 +527,7 @@ private slots:
         answerRatioEditor([](u_EditRatio& r) { r.findChild<QSpinBox*>("spnPriNom")->setValue(240); });
         click(editor, "btnAddRatio");
         QCOMPARE(editor.table()->getRowData(0), (QStringList{"Yes", "240:120", "0.3", "W"}));
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().text, QString("Successfully saved VT: VT-NEW"));
         QCOMPARE(editor.getVt().previousKey, qint64(0));
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-NEW"), 1);
