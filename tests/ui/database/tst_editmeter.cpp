@@ -631,6 +631,43 @@ private slots:
         QCOMPARE(saved.insertedBy, QString("tester"));
     }
 
+    // Reads of the opening that found the file held: the form is not shown.
+    void opensWholeOnlyOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("open"); // serial of the stored meter; "" for a new one
+        QTest::addColumn<bool>("setInfo");
+        QTest::newRow("new meter") << "" << false;
+        QTest::newRow("stored meter") << "M208" << false;
+        QTest::newRow("set info") << "MB" << true;
+    }
+
+    void opensWholeOnlyOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, open);
+        QFETCH(bool, setInfo);
+        const Meter m = open.isEmpty() ? Meter() : stored(open);
+        QProcess other;
+        OtherWriter::start(other, dbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            const WindowTicks ticks;
+            u_EditMeter editor(KelmPreferences(), m, setInfo, nullptr);
+            QVERIFY(!editor.readWhole());
+            const int ticked = ticks.count();
+            QTRY_VERIFY(ticks.count() > ticked);
+            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window opening while held:"
+                              << ticks.longest() << "ms";
+            QVERIFY(ticks.longest() < 1000);
+        }
+        OtherWriter::finish(other);
+        u_EditMeter editor(KelmPreferences(), m, setInfo, nullptr);
+        QVERIFY(editor.readWhole());
+        if (open.isEmpty())
+            QCOMPARE(child<QLineEdit>(&editor, "txtMtrModel")->text(), QString("L2"));
+    }
+
     // Two records changed in one save get two keys, even within a millisecond.
     void revisionKeysDiffer()
     {

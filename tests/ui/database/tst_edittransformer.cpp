@@ -507,6 +507,50 @@ private slots:
         }
     }
 
+    // Reads of the opening that found the file held: the form is not shown.
+    void opensWholeOnlyOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("wholeWhileHeld"); // a new one reads nothing as it opens
+        QTest::newRow("new ct") << "CT" << false << true;
+        QTest::newRow("stored ct") << "CT" << true << false;
+        QTest::newRow("stored vt") << "VT" << true << false;
+    }
+
+    void opensWholeOnlyOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, stored);
+        QFETCH(bool, wholeWhileHeld);
+        freshDatabase();
+        DatabaseHandle db(userDatabasePath());
+        const Ct ct = stored ? db.getCt("CT-3") : Ct();
+        const Vt vt = db.getVt("VT-2");
+        db.close();
+        const auto open = [&]() -> std::unique_ptr<u_EditTransformer> {
+            if (kind == "CT")
+                return std::make_unique<u_EditCt>(prefs, ct, nullptr);
+            return std::make_unique<u_EditVt>(prefs, vt, nullptr);
+        };
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            const WindowTicks ticks;
+            QCOMPARE(open()->readWhole(), wholeWhileHeld);
+            const int ticked = ticks.count();
+            QTRY_VERIFY(ticks.count() > ticked);
+            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window opening while held:"
+                              << ticks.longest() << "ms";
+            QVERIFY(ticks.longest() < 1000);
+        }
+        OtherWriter::finish(other);
+        QVERIFY(open()->readWhole());
+    }
+
     void newVtStartsWithTheDefaultTap()
     {
         freshDatabase();
