@@ -629,6 +629,8 @@ private slots:
         QTest::addColumn<QString>("serialField");
         QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial";
         QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial";
+        // Add New: the editor's own reads as it opens find the file held.
+        QTest::newRow("new meter") << "Meters" << "" << "txtMtrSerial";
     }
 
     void editorOpensOnceAnotherProgramsLockGoes()
@@ -637,8 +639,10 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, serialField);
         selectKind(kind);
-        QTRY_VERIFY(rowOf(id) >= 0);
-        selectRows({id});
+        if (!id.isEmpty()) {
+            QTRY_VERIFY(rowOf(id) >= 0);
+            selectRows({id});
+        }
 
         QProcess other;
         OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
@@ -649,6 +653,7 @@ private slots:
         // and the serial it shows) and closes it.
         bool held = true;
         bool openedWhileHeld = false;
+        bool opened = false;
         QString shown;
         QTimer closer;
         closer.setInterval(20);
@@ -657,6 +662,7 @@ private slots:
             if (!dialog)
                 return;
             openedWhileHeld = openedWhileHeld || held;
+            opened = true;
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
             dialog->reject();
@@ -664,7 +670,10 @@ private slots:
         closer.start();
         const WindowTicks ticks;
 
-        chooseFromMenu(QStringLiteral("Edit"));
+        if (id.isEmpty())
+            QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
+        else
+            chooseFromMenu(QStringLiteral("Edit"));
         const int ticksAsked = ticks.count();
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
@@ -675,7 +684,8 @@ private slots:
 
         held = false;
         OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 15000);
+        QCOMPARE(shown, id);
         QVERIFY(!openedWhileHeld);
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
