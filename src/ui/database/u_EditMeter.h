@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Meter.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/KeptNumbers.h"
 #include "ui/shell/Iu_Popup.h"
 
@@ -8,7 +9,6 @@
 
 #include <optional>
 
-class EditorFileGate;
 class QAction;
 class QDoubleSpinBox;
 class QIcon;
@@ -72,10 +72,7 @@ private:
     void setSpin(QDoubleSpinBox* box, double value);
     void setTestAmpsRange(double classAmps, double testAmps);
 
-    // How a step of a save ends: the user stopped it or was told why, it is
-    // done (the dialog accepts), or it runs again once the file is writable.
-    enum class StepEnd { Stopped, Done, Again };
-    void saveStep();
+    using StepEnd = EditorFileGate::StepEnd;
     StepEnd saveMeterInfo();
     StepEnd writeMeter();
     StepEnd checkMixedSerials(const Meter& f);

@@ -1,5 +1,4 @@
 #include "database/OwnRevision.h"
-#include "ui/database/EditorFileGate.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/shell/PromptService.h"
@@ -15,16 +14,7 @@ void u_EditMeter::on_btnContinue_clicked()
         accept();
         return;
     }
-    gate->whenWritable([this] { saveStep(); });
-}
-
-void u_EditMeter::saveStep()
-{
-    const StepEnd end = unwritten ? writeMeter() : saveMeterInfo();
-    if (end == StepEnd::Again)
-        gate->whenWritable([this] { saveStep(); });
-    else if (end == StepEnd::Done)
-        accept();
+    gate->runSteps([this] { return unwritten ? writeMeter() : saveMeterInfo(); }, [this] { accept(); });
 }
 
 u_EditMeter::StepEnd u_EditMeter::saveMeterInfo()

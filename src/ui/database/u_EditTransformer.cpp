@@ -1,6 +1,5 @@
 #include "ui/database/u_EditTransformer.h"
 
-#include "ui/database/EditorFileGate.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/PromptService.h"
@@ -187,16 +186,7 @@ void u_EditTransformer::on_btnDeleteRatio_clicked()
 
 void u_EditTransformer::on_btnSave_clicked()
 {
-    gate->whenWritable([this] { saveStep(); });
-}
-
-void u_EditTransformer::saveStep()
-{
-    const StepEnd end = unwritten ? writeStep() : planStep();
-    if (end == StepEnd::Again)
-        gate->whenWritable([this] { saveStep(); });
-    else if (end == StepEnd::Done)
-        accept();
+    gate->runSteps([this] { return unwritten ? writeStep() : planStep(); }, [this] { accept(); });
 }
 
 u_EditTransformer::StepEnd u_EditTransformer::planStep()

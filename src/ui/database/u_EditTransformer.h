@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/TransformerEdits.h"
 #include "ui/shell/Iu_Popup.h"
 
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class EditorFileGate;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -74,10 +74,7 @@ protected slots:
     void on_btnSetDefault_clicked();
 
 private:
-    // How a step of a save ends: the user stopped it or was told why, it is
-    // done (the dialog accepts), or it runs again once the file is writable.
-    enum class StepEnd { Stopped, Done, Again };
-    void saveStep();
+    using StepEnd = EditorFileGate::StepEnd;
     StepEnd planStep();
     StepEnd writeStep();
     void showFields(const TransformerEdits::Fields& fields, double selectPri, double selectSec);

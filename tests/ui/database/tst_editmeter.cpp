@@ -6,10 +6,10 @@
 #include "records/PrepareRevision.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
+#include "support/ui/EditorSaveBesideLock.h"
 #include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
-#include "ui/database/u_DatabaseTable.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/shell/u_MeterInfoDiff.h"
@@ -33,7 +33,6 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-#include <optional>
 
 namespace {
 
@@ -572,54 +571,17 @@ private slots:
         typeInto(child<QLineEdit>(&editor, "txtMtrUtilSerial"), "U208");
         prompts.scriptYes();
 
-        QProcess other;
-        std::optional<WindowTicks> ticks;
-        const auto hold = [&] {
-            OtherWriter::start(other, dbPath(), begin.constData(), QStringLiteral("tool"));
-            return OtherWriter::held(other);
-        };
-        bool held = false;
-        if (atFinalWrite) {
-            prompts.afterAsk = [&](const PromptQuestion& question) {
-                if (question.text.startsWith("Serial numbers look mixed") && !held) {
-                    held = hold();
-                    ticks.emplace();
-                }
-            };
-        } else {
-            held = hold();
-            ticks.emplace();
-        }
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        QSignalSpy finished(&editor, &QDialog::finished);
-        auto* ok = child<QPushButton>(&editor, "btnContinue");
-        auto* notice = child<QLabel>(&editor, "lblFileWait");
-        QTest::mouseClick(ok, Qt::LeftButton);
-        if (atFinalWrite)
-            QTRY_VERIFY(prompts.questions().size() == 1);
-        if (!held)
+        const auto mixedAsked = [](const PromptQuestion& q) { return q.text.startsWith("Serial numbers look mixed"); };
+        EditorSaveBesideLock lock(prompts, dbPath(), begin, atFinalWrite ? mixedAsked : EditorSaveBesideLock::Pick());
+        lock.press(editor, child<QPushButton>(&editor, "btnContinue"), child<QLabel>(&editor, "lblFileWait"));
+        if (QTest::currentTestFailed())
+            return;
+        if (!lock.held())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const int ticked = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticked);
-        qInfo().noquote() << begin << (atFinalWrite ? "at the final write" : "")
-                          << "longest stall of the window through Continue:" << ticks->longest() << "ms";
-
-        QVERIFY(!ok->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QTRY_VERIFY(!notice->isHidden());
-        const int ticksAsked = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticksAsked + 20);
-        QVERIFY(!ok->isEnabled());
-        QCOMPARE(finished.count(), 0);
         QCOMPARE(prompts.questions().size(), atFinalWrite ? 1 : 0);
-        qInfo().noquote() << begin << (atFinalWrite ? "at the final write" : "")
-                          << "longest stall of the window while held:" << ticks->longest() << "ms";
-        QVERIFY(ticks->longest() < 1000);
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
-        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
-        QVERIFY(notice->isHidden());
+        lock.letGo();
+        if (QTest::currentTestFailed())
+            return;
         // The question was asked once; the typed values are saved.
         QCOMPARE(prompts.texts().size(), 2);
         QVERIFY(prompts.texts().at(0).startsWith("Serial numbers look mixed"));

@@ -1,10 +1,10 @@
 #include "support/OtherWriter.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/EditorSaveBesideLock.h"
 #include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
-#include "ui/database/u_DatabaseTable.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditRatio.h"
@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -26,7 +25,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 QString userDatabasePath()
@@ -439,56 +437,20 @@ private slots:
             QTest::keyClicks(editor->findChild<QLineEdit*>("txt" + kind + "Model"), "-9");
         }
 
-        QProcess other;
-        std::optional<WindowTicks> ticks;
-        const auto hold = [&] {
-            OtherWriter::start(other, userDatabasePath(), begin.constData(), QStringLiteral("tool"));
-            return OtherWriter::held(other);
-        };
-        bool held = false;
-        if (atFinalWrite) {
-            prompts.afterAsk = [&](const PromptQuestion& question) {
-                if (question.title == "Major changes detected" && !held) {
-                    held = hold();
-                    ticks.emplace();
-                }
-            };
-        } else {
-            held = hold();
-            ticks.emplace();
-        }
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const auto reasonAsked = [](const PromptQuestion& q) { return q.title == "Major changes detected"; };
+        EditorSaveBesideLock lock(prompts, userDatabasePath(), begin,
+                                  atFinalWrite ? reasonAsked : EditorSaveBesideLock::Pick());
         const int asked = prompts.questions().size();
-        QSignalSpy finished(editor.get(), &QDialog::finished);
-        auto* ok = editor->findChild<QPushButton*>("btnSave");
-        auto* notice = editor->findChild<QLabel*>("lblFileWait");
-        QVERIFY(notice);
-        QTest::mouseClick(ok, Qt::LeftButton);
-        if (atFinalWrite)
-            QTRY_COMPARE(prompts.questions().size(), asked + 1);
-        if (!held)
+        lock.press(*editor, editor->findChild<QPushButton*>("btnSave"), editor->findChild<QLabel*>("lblFileWait"));
+        if (QTest::currentTestFailed())
+            return;
+        if (!lock.held())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const int ticked = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticked);
-        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window through Save:" << ticks->longest()
-                          << "ms";
-
-        QVERIFY(!ok->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QTRY_VERIFY(!notice->isHidden());
-        const int ticksAsked = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticksAsked + 20);
-        QVERIFY(!ok->isEnabled());
-        QCOMPARE(finished.count(), 0);
         QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite));
-        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks->longest()
-                          << "ms";
-        QVERIFY(ticks->longest() < 1000);
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
-        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
-        QVERIFY(notice->isHidden());
+        lock.letGo();
+        if (QTest::currentTestFailed())
+            return;
+        // The reason was asked once; the edits are saved.
         QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite) + 1);
         QCOMPARE(prompts.texts().last(), QString("Successfully saved %1: %2").arg(kind, kind == "CT" ? "CT-3" : "VT-2"));
         if (kind == "CT") {
