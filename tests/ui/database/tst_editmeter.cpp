@@ -4,12 +4,11 @@
 #include "records/MeterLibrary.h"
 #include "records/MeterStation.h"
 #include "records/PrepareRevision.h"
-#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/EditorSaveBesideLock.h"
+#include "support/ui/OpeningBesideLock.h"
 #include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/WindowTicks.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/shell/u_MeterInfoDiff.h"
@@ -29,8 +28,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QtTest>
 
 
@@ -608,26 +605,19 @@ private slots:
         QFETCH(QString, open);
         QFETCH(bool, setInfo);
         const Meter m = open.isEmpty() ? Meter() : stored(open);
-        QProcess other;
-        OtherWriter::start(other, dbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
-            QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        {
-            const WindowTicks ticks;
+        QString model;
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(dbPath(), [&] {
             u_EditMeter editor(KelmPreferences(), m, setInfo, nullptr);
-            QVERIFY(!editor.readWhole());
-            const int ticked = ticks.count();
-            QTRY_VERIFY(ticks.count() > ticked);
-            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window opening while held:"
-                              << ticks.longest() << "ms";
-            QVERIFY(ticks.longest() < 1000);
-        }
-        OtherWriter::finish(other);
-        u_EditMeter editor(KelmPreferences(), m, setInfo, nullptr);
-        QVERIFY(editor.readWhole());
+            model = child<QLineEdit>(&editor, "txtMtrModel")->text();
+            return editor.readWhole();
+        });
+        if (!answer.heldAtAll)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QVERIFY(!answer.wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
         if (open.isEmpty())
-            QCOMPARE(child<QLineEdit>(&editor, "txtMtrModel")->text(), QString("L2"));
+            QCOMPARE(model, QString("L2"));
     }
 
     // Two records changed in one save get two keys, even within a millisecond.

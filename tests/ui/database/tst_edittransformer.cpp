@@ -1,10 +1,9 @@
-#include "support/OtherWriter.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/EditorSaveBesideLock.h"
+#include "support/ui/OpeningBesideLock.h"
 #include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "support/ui/WindowTicks.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditRatio.h"
@@ -16,8 +15,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -490,27 +487,16 @@ private slots:
         const Ct ct = stored ? db.getCt("CT-3") : Ct();
         const Vt vt = db.getVt("VT-2");
         db.close();
-        const auto open = [&]() -> std::unique_ptr<u_EditTransformer> {
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(userDatabasePath(), [&] {
             if (kind == "CT")
-                return std::make_unique<u_EditCt>(prefs, ct, nullptr);
-            return std::make_unique<u_EditVt>(prefs, vt, nullptr);
-        };
-        QProcess other;
-        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+                return u_EditCt(prefs, ct, nullptr).readWhole();
+            return u_EditVt(prefs, vt, nullptr).readWhole();
+        });
+        if (!answer.heldAtAll)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        {
-            const WindowTicks ticks;
-            QCOMPARE(open()->readWhole(), wholeWhileHeld);
-            const int ticked = ticks.count();
-            QTRY_VERIFY(ticks.count() > ticked);
-            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window opening while held:"
-                              << ticks.longest() << "ms";
-            QVERIFY(ticks.longest() < 1000);
-        }
-        OtherWriter::finish(other);
-        QVERIFY(open()->readWhole());
+        QCOMPARE(answer.wholeWhileHeld, wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
     }
 
     void newVtStartsWithTheDefaultTap()
