@@ -47,9 +47,27 @@ void EditorFileGate::whenWritable(const std::function<void()>& step)
     });
 }
 
+void EditorFileGate::runSteps(const std::function<StepEnd()>& step, const std::function<void()>& done)
+{
+    whenWritable([this, step, done] {
+        const StepEnd end = step();
+        if (end == StepEnd::Again)
+            runSteps(step, done);
+        else if (end == StepEnd::Done)
+            done();
+    });
+}
+
 bool EditorFileGate::heldSinceStep() const
 {
     return db.heldAnswers() != heldAtStep;
+}
+
+void EditorFileGate::tellNotOpened(QWidget* parent)
+{
+    PromptService::instance().showWarning(
+        parent, tr("Database"),
+        tr("Another program holds the database; nothing was opened. Please try again in a moment."));
 }
 
 void EditorFileGate::showWaits(bool waits)

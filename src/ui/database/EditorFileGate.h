@@ -32,11 +32,20 @@ public:
     // does nothing. Where the file cannot be written at all (not held), the
     // user is told why and the step is dropped.
     void whenWritable(const std::function<void()>& step);
+    // How a step of a save ends: the user stopped it or was told why, it is
+    // done, or it runs again once the file is writable.
+    enum class StepEnd { Stopped, Done, Again };
+    // Runs `step` through whenWritable(), again for as long as it ends
+    // Again; `done` once it ends Done.
+    void runSteps(const std::function<StepEnd()>& step, const std::function<void()>& done);
     // A step waits for the file.
     bool pending() const { return pending_; }
     // A statement of the editor's handle answered held since the running
     // step began: what it read may be empty for that alone.
     bool heldSinceStep() const;
+    // Tells the user that an editor was not opened since another program
+    // held the file while it read.
+    static void tellNotOpened(QWidget* parent);
 
 private:
     void showWaits(bool waits);

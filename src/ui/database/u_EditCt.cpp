@@ -17,7 +17,7 @@ u_EditCt::u_EditCt(const KelmPreferences& preferences, const Ct& ct, const Compl
     setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(ct.recordKey != 0 ? tr("Edit CT Info") : tr("New CT Info"));
     setUpEditor({ui->txtCTSerial, ui->txtCTManufacturer, ui->txtCTModel, ui->lblPlaceholder, ui->btnSetDefault,
-                 ui->btnEditRatio, ui->btnDeleteRatio},
+                 ui->btnEditRatio, ui->btnDeleteRatio, ui->btnSave, ui->lblFileWait},
                 selectRatio.real, selectRatio.imag, true);
 }
 

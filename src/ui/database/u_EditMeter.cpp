@@ -5,6 +5,7 @@
 #include "records/MeterLibrary.h"
 #include "records/MeterLists.h"
 #include "ui/database/ComboItems.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_EditMeter.h"
@@ -28,6 +29,8 @@ u_EditMeter::u_EditMeter(const KelmPreferences& prefs, const Meter& meter, bool 
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
     ui->cmMeterNote->setEditable(true);
+    gate = new EditorFileGate(db, ui->btnContinue, ui->lblFileWait, this);
+    const int heldBefore = db.heldAnswers();
 
     if (mode == NewMeter)
         setWindowTitle(tr("New Meter Info"));
@@ -73,6 +76,7 @@ u_EditMeter::u_EditMeter(const KelmPreferences& prefs, const Meter& meter, bool 
     if (mode == EditMeter)
         ui->txtMtrSerial->setReadOnly(true);
     placeSerialRows();
+    readWhole_ = db.heldAnswers() == heldBefore;
 }
 
 u_EditMeter::~u_EditMeter()
@@ -343,13 +347,18 @@ void u_EditMeter::refreshSerialMarks()
     const QString sn = ui->txtMtrSerial->text().trimmed();
     const QString us = ui->txtMtrUtilSerial->text().trimmed();
     const QString cs = ui->txtMtrComSerial->text().trimmed();
+    // A held read answers "none": no mark rather than a wrong one.
+    const int heldBefore = db.heldAnswers();
     QString uo;
     QString co;
     findUtilitySerialOwner(us, uo);
     findCommSerialOwner(cs, co);
 
     Meter sm;
-    if (storedMeter(sn, &sm)) {
+    const bool stored = storedMeter(sn, &sm);
+    if (db.heldAnswers() != heldBefore)
+        return;
+    if (stored) {
         if (!us.isEmpty() && !uo.isEmpty() && uo != sn)
             setIconAction(ui->txtMtrUtilSerial, FieldMarks::invalidIcon(),
                           QStringLiteral("Utility Serial belongs to Meter SN: %1%2.\n").arg(uo, QString(39, ' ')));
@@ -395,7 +404,7 @@ void u_EditMeter::refreshSerialMarks()
         return;
     }
     Meter owner;
-    if (!storedMeter(target, &owner))
+    if (!storedMeter(target, &owner) || db.heldAnswers() != heldBefore)
         return;
     if (formDiffersFrom(owner))
         setIconAction(field, FieldMarks::restoreIcon(), QString::fromLatin1(kRestoreTip));

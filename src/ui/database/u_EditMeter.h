@@ -1,10 +1,13 @@
 #pragma once
 
 #include "records/Meter.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/KeptNumbers.h"
 #include "ui/shell/Iu_Popup.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QDoubleSpinBox;
@@ -18,7 +21,8 @@ class u_EditMeter;
 // The meter editor: creates a meter, edits a stored one (mode 1) or sets the
 // meter information of a test socket (mode 2). Marks on the three serial
 // fields tell when a serial belongs to a stored meter; Continue checks the
-// serials and saves the form as a new revision.
+// serials and saves the form as a new revision, once the file is writable
+// (waiting off the window's thread while another program holds it).
 class u_EditMeter : public Iu_Popup
 {
     Q_OBJECT
@@ -30,6 +34,9 @@ public:
     ~u_EditMeter() override;
 
     Meter getMeter() const { return meter; }
+    // Every read of the opening answered: false when one was held by
+    // another program, and the form is not to be shown.
+    bool readWhole() const { return readWhole_; }
     int getMode() const { return mode; }
 
     // Meter::operator== without the revision fields (key, user, time,
@@ -65,8 +72,10 @@ private:
     void setSpin(QDoubleSpinBox* box, double value);
     void setTestAmpsRange(double classAmps, double testAmps);
 
-    bool saveMeterInfo();
-    bool checkMixedSerials(const Meter& f);
+    using StepEnd = EditorFileGate::StepEnd;
+    StepEnd saveMeterInfo();
+    StepEnd writeMeter();
+    StepEnd checkMixedSerials(const Meter& f);
     void stampNewRevision(Meter& m);
 
     void setIconAction(QLineEdit* field, const QIcon& icon, const QString& toolTip);
@@ -77,4 +86,9 @@ private:
     const int mode;
     QStringList manufacturers;
     KeptNumbers keptNumbers;
+    EditorFileGate* gate = nullptr;
+    bool readWhole_ = true;
+    // The revision built and stamped whose write found the file held: it is
+    // written again as it is.
+    std::optional<Meter> unwritten;
 };

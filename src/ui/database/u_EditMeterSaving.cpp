@@ -14,11 +14,10 @@ void u_EditMeter::on_btnContinue_clicked()
         accept();
         return;
     }
-    if (saveMeterInfo())
-        accept();
+    gate->runSteps([this] { return unwritten ? writeMeter() : saveMeterInfo(); }, [this] { accept(); });
 }
 
-bool u_EditMeter::saveMeterInfo()
+u_EditMeter::StepEnd u_EditMeter::saveMeterInfo()
 {
     PromptService& prompts = PromptService::instance();
     const QString title = tr("Meter Info");
@@ -26,20 +25,24 @@ bool u_EditMeter::saveMeterInfo()
     if (f.meterSerial.isEmpty()) {
         prompts.showWarning(this, title, tr("Please enter ") + prefs.nomMeterSN + tr(" first!."));
         refreshSerialMarks();
-        return false;
+        return StepEnd::Stopped;
     }
-    if (!checkMixedSerials(f))
-        return false;
+    const StepEnd mixed = checkMixedSerials(f);
+    if (mixed != StepEnd::Done)
+        return mixed;
     refreshSerialMarks();
 
     Meter sm;
     const bool stored = storedMeter(f.meterSerial, &sm);
+    // A held read answers "none stored": nothing is decided on it.
+    if (gate->heldSinceStep())
+        return StepEnd::Again;
     if (mode == NewMeter && stored) {
         prompts.showWarning(this, title,
                             tr("Failed to save meter: A Meter with the same ") + prefs.nomMeterSN
                                 + tr(" already exists."));
         refreshSerialMarks();
-        return false;
+        return StepEnd::Stopped;
     }
     meter = stored ? sm : Meter();
     if (stored) {
@@ -49,53 +52,71 @@ bool u_EditMeter::saveMeterInfo()
         f.defaultSequence = sm.defaultSequence;
         if (isSameMeterInfo(f, sm)) {
             refreshSerialMarks();
-            return true;
+            return StepEnd::Done;
         }
     }
     if (mode != NewMeter && stored) {
-        if (db.isMeterUsedAtAnyMeterStation(f.meterSerial)) {
+        const bool atStation = db.isMeterUsedAtAnyMeterStation(f.meterSerial);
+        if (gate->heldSinceStep())
+            return StepEnd::Again;
+        if (atStation) {
             prompts.showWarning(this, title,
                                 tr("Failed to save meter:\nMeter is currently used by a station. To proceed, assign a "
                                    "new meter to the station where this meter belongs to or make the changes by "
                                    "editing the station."));
             refreshSerialMarks();
-            return false;
+            return StepEnd::Stopped;
         }
         u_MeterInfoDiff diff(prefs, sm, f, this);
         if (diff.exec() != QDialog::Accepted) {
             refreshSerialMarks();
-            return false;
+            return StepEnd::Stopped;
         }
         if (diff.getChosenMeter() == sm) {
             refreshSerialMarks();
-            return true;
+            return StepEnd::Done;
         }
     }
 
     stampNewRevision(f);
+    if (gate->heldSinceStep())
+        return StepEnd::Again;
 
     if (meter.recordKey != 0 && meter.isOtherMeter(f)) {
         const PromptQuestion question = PromptQuestion::revisionReason();
         const PromptAnswer answer = prompts.ask(question, this);
         if (!answer.accepted) {
             refreshSerialMarks();
-            return false;
+            return StepEnd::Stopped;
         }
         const QString reply = answer.value.toString();
         f.revReason = reply.trimmed().isEmpty() ? QString() : reply;
         f.modificationNum += 1;
     }
 
-    const ErrorCodeString saved = db.saveMeter(f);
+    unwritten = f;
+    return writeMeter();
+}
+
+u_EditMeter::StepEnd u_EditMeter::writeMeter()
+{
+    const ErrorCodeString saved = db.saveMeter(*unwritten);
+    // Held: the same revision is written again once the file is writable.
+    if (DatabaseHandle::failedRead(saved) == DatabaseHandle::FailedRead::Held)
+        return StepEnd::Again;
+    const Meter f = *unwritten;
+    unwritten.reset();
+    PromptService& prompts = PromptService::instance();
+    const QString title = tr("Meter Info");
     if (saved.errorCode != 0) {
         prompts.showWarning(this, title, tr("Failed to save meter: ") + saved.toString());
         refreshSerialMarks();
-        return false;
+        return StepEnd::Stopped;
     }
     prompts.showMessage(this, title, tr("Successfully saved meter: ") + f.meterSerial);
     meter = f;
     refreshSerialMarks();
-    return true;
+    return StepEnd::Done;
 }
 
 void u_EditMeter::stampNewRevision(Meter& m)
@@ -105,7 +126,7 @@ void u_EditMeter::stampNewRevision(Meter& m)
     prepareOwnRevision(db, m, sm, prefs.userName, DatabaseHandle::stampNow(), &DatabaseHandle::generateRecordKey);
 }
 
-bool u_EditMeter::checkMixedSerials(const Meter& f)
+u_EditMeter::StepEnd u_EditMeter::checkMixedSerials(const Meter& f)
 {
     const QString sn = f.meterSerial.trimmed();
     const QString us = f.meterUtilitySerial.trimmed();
@@ -114,6 +135,8 @@ bool u_EditMeter::checkMixedSerials(const Meter& f)
     QString co;
     findUtilitySerialOwner(us, uo);
     findCommSerialOwner(cs, co);
+    if (gate->heldSinceStep())
+        return StepEnd::Again;
     QStringList issues;
     const QString blanks(21, QLatin1Char(' '));
     if (!sn.isEmpty()) {
@@ -137,7 +160,7 @@ bool u_EditMeter::checkMixedSerials(const Meter& f)
     }
     if (issues.isEmpty()) {
         refreshSerialMarks();
-        return true;
+        return StepEnd::Done;
     }
     PromptQuestion question = PromptQuestion::yesNo(
         tr("Meter Info"),
@@ -147,5 +170,5 @@ bool u_EditMeter::checkMixedSerials(const Meter& f)
     question.warningIcon = true;
     const bool save = PromptService::instance().ask(question, this).accepted;
     refreshSerialMarks();
-    return save;
+    return save ? StepEnd::Done : StepEnd::Stopped;
 }

@@ -28,6 +28,8 @@ void u_EditTransformer::setUpEditor(const FormWidgets& widgets, double selectPri
                                     bool resizeColumns)
 {
     form = widgets;
+    gate = new EditorFileGate(db, form.save, form.fileWait, this);
+    const int heldBefore = db.heldAnswers();
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     QWidget* placeholder = form.placeholder;
@@ -56,6 +58,7 @@ void u_EditTransformer::setUpEditor(const FormWidgets& widgets, double selectPri
     updateButtons();
     if (resizeColumns)
         ratioTable->resizeColumnsToContents();
+    readWhole_ = db.heldAnswers() == heldBefore;
 }
 
 void u_EditTransformer::showFields(const TransformerEdits::Fields& fields, double selectPri, double selectSec)
@@ -99,7 +102,12 @@ void u_EditTransformer::updateButtons()
 
 void u_EditTransformer::serialChanged(const QString& text)
 {
-    switch (logic->serialMark(db, text)) {
+    const int heldBefore = db.heldAnswers();
+    TransformerEdits::SerialMark mark = logic->serialMark(db, text);
+    // A held read answers "none stored": no mark rather than a wrong one.
+    if (db.heldAnswers() != heldBefore)
+        mark = TransformerEdits::SerialMark::Clear;
+    switch (mark) {
     case TransformerEdits::SerialMark::Restore:
         FieldMarks::setIconAction(this, form.serial, FieldMarks::restoreIcon(), restoreTip());
         break;
@@ -178,43 +186,63 @@ void u_EditTransformer::on_btnDeleteRatio_clicked()
 
 void u_EditTransformer::on_btnSave_clicked()
 {
+    gate->runSteps([this] { return unwritten ? writeStep() : planStep(); }, [this] { accept(); });
+}
+
+u_EditTransformer::StepEnd u_EditTransformer::planStep()
+{
     const QString kind = logic->kind();
     const QString info = tr("%1 Info").arg(kind);
     const QString management = tr("%1 Management").arg(kind);
     TransformerEdits::Fields fields{form.serial->text(), form.manufacturer->text(), form.model->text()};
-    switch (logic->planSave(db, fields, prefs.userName)) {
+    const TransformerEdits::SaveStep step = logic->planSave(db, fields, prefs.userName);
+    // A held read answers "none stored": nothing is decided on it.
+    if (gate->heldSinceStep())
+        return StepEnd::Again;
+    switch (step) {
     case TransformerEdits::SaveStep::MissingTap:
         PromptService::instance().showWarning(this, info,
                                               tr("Please add a tap with rato of ") + logic->requiredRatioText());
-        return;
+        return StepEnd::Stopped;
     case TransformerEdits::SaveStep::SerialTaken:
         PromptService::instance().showWarning(
             this, info, tr("Failed to save %1: A %1 with the same Serial # already exists.").arg(kind));
-        return;
+        return StepEnd::Stopped;
     case TransformerEdits::SaveStep::Unchanged:
         PromptService::instance().showMessage(this, management, tr("No changes detected"));
-        accept();
-        return;
+        return StepEnd::Done;
     case TransformerEdits::SaveStep::AskReason: {
         const PromptQuestion question = PromptQuestion::revisionReason(kind);
         const PromptAnswer answer = PromptService::instance().ask(question, this);
         if (!answer.accepted)
-            return;
+            return StepEnd::Stopped;
         logic->setMajorChange(answer.value.toString());
         break;
     }
     case TransformerEdits::SaveStep::Write:
         break;
     }
+    unwritten = true;
+    return writeStep();
+}
+
+u_EditTransformer::StepEnd u_EditTransformer::writeStep()
+{
     const ErrorCodeString result = logic->writeCandidate(db);
+    // Held: the same candidate is written again once the file is writable.
+    if (DatabaseHandle::failedRead(result) == DatabaseHandle::FailedRead::Held)
+        return StepEnd::Again;
+    unwritten = false;
+    const QString kind = logic->kind();
+    const QString management = tr("%1 Management").arg(kind);
     if (result.errorCode != 0) {
         PromptService::instance().showWarning(this, management,
                                               tr("Failed to save %1: ").arg(kind) + result.errorString);
-        return;
+        return StepEnd::Stopped;
     }
     PromptService::instance().showMessage(this, management,
                                           tr("Successfully saved %1: ").arg(kind) + logic->candidateSerial());
-    accept();
+    return StepEnd::Done;
 }
 
 void u_EditTransformer::on_btnCancel_clicked()

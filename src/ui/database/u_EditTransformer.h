@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/TransformerEdits.h"
 #include "ui/shell/Iu_Popup.h"
 
@@ -9,13 +10,16 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class u_CustomTableWidget;
 
 // What the CT and VT editors share: the ratio table with its buttons, the
 // serial marks, restore and save. Each kind gives its form, its record's
-// decisions (TransformerEdits) and its ratio editor.
+// decisions (TransformerEdits) and its ratio editor. A save runs once the
+// file is writable, waiting off the window's thread while another program
+// holds it.
 class u_EditTransformer : public Iu_Popup
 {
     Q_OBJECT
@@ -30,6 +34,9 @@ public:
     bool requireNonZeroPrimary = false;
 
     u_CustomTableWidget* table() const { return ratioTable; }
+    // Every read of the opening answered: false when one was held by
+    // another program, and the form is not to be shown.
+    bool readWhole() const { return readWhole_; }
 
 signals:
     void iconActionClicked(QAction* action);
@@ -43,6 +50,8 @@ protected:
         QPushButton* setDefault = nullptr;
         QPushButton* editRatio = nullptr;
         QPushButton* deleteRatio = nullptr;
+        QPushButton* save = nullptr;
+        QLabel* fileWait = nullptr;
     };
 
     u_EditTransformer(const KelmPreferences& prefs, std::unique_ptr<TransformerEdits> edits, QWidget* parent);
@@ -65,6 +74,9 @@ protected slots:
     void on_btnSetDefault_clicked();
 
 private:
+    using StepEnd = EditorFileGate::StepEnd;
+    StepEnd planStep();
+    StepEnd writeStep();
     void showFields(const TransformerEdits::Fields& fields, double selectPri, double selectSec);
     void fillRatioTable(double selectPri, double selectSec);
     void updateButtons();
@@ -75,4 +87,9 @@ private:
     std::unique_ptr<TransformerEdits> logic;
     FormWidgets form;
     u_CustomTableWidget* ratioTable = nullptr;
+    EditorFileGate* gate = nullptr;
+    bool readWhole_ = true;
+    // The candidate planned whose write found the file held: written again
+    // as it is.
+    bool unwritten = false;
 };

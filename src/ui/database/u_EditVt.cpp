@@ -14,7 +14,7 @@ u_EditVt::u_EditVt(const KelmPreferences& preferences, const Vt& vt, QWidget* pa
     setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(vt.recordKey != 0 ? tr("Edit VT Info") : tr("New VT Info"));
     setUpEditor({ui->txtVTSerial, ui->txtVTManufacturer, ui->txtVTModel, ui->lblPlaceholder, ui->btnSetDefault,
-                 ui->btnEditRatio, ui->btnDeleteRatio},
+                 ui->btnEditRatio, ui->btnDeleteRatio, ui->btnSave, ui->lblFileWait},
                 -1.0, -1.0, false);
 }
 

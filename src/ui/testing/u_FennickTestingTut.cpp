@@ -4,6 +4,7 @@
 #include "instruments/tables/Burden.h"
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditVt.h"
@@ -243,6 +244,11 @@ Vt u_FennickTesting::vtFromForm(bool newKey)
 void u_FennickTesting::on_btnEditCT_clicked()
 {
     QPointer<u_EditCt> editor = new u_EditCt(preferences, ctFromForm(false), this);
+    if (!editor->readWhole()) {
+        delete editor.data();
+        EditorFileGate::tellNotOpened(this);
+        return;
+    }
     editor->newRatioPriNoml = 5.0;
     editor->requireNonZeroPrimary = true;
     const int result = editor->exec();
@@ -268,6 +274,11 @@ void u_FennickTesting::on_btnEditCT_clicked()
 void u_FennickTesting::on_btnEditVT_clicked()
 {
     QPointer<u_EditVt> editor = new u_EditVt(preferences, vtFromForm(false), this);
+    if (!editor->readWhole()) {
+        delete editor.data();
+        EditorFileGate::tellNotOpened(this);
+        return;
+    }
     editor->newRatioPriNoml = 120.0;
     editor->requireNonZeroPrimary = true;
     const int result = editor->exec();

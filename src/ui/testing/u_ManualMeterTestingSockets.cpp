@@ -2,6 +2,7 @@
 
 // Sockets, the meter editor, saving the meter and the sequence and results buttons.
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/u_EditMeter.h"
 #include "ui/devices/u_PhasorGraph.h"
 #include "ui/devices/u_WaveformGraph.h"
@@ -254,6 +255,11 @@ std::optional<Meter> u_ManualMeterTesting::runMeterEditor(const Meter& meter)
     // Held by a guard: a disconnection rejects the editor while exec() runs,
     // and it is deleted here, after exec() has returned.
     auto* editor = new u_EditMeter(m_prefs, meter, true, this);
+    if (!editor->readWhole()) {
+        delete editor;
+        EditorFileGate::tellNotOpened(this);
+        return std::nullopt;
+    }
     m_meterEditor = editor;
     const int result = editor->exec();
     std::optional<Meter> edited;

@@ -4,6 +4,7 @@
 
 #include "database/DatabaseHandle.h"
 #include "records/CtRatio.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_Ombrel3Testing.h"
@@ -213,6 +214,10 @@ void u_Ombrel3Testing::editTut(QPushButton* button)
         ct.ctDefaultRatioIndex = 0;
     }
     u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
+    if (!editor.readWhole()) {
+        EditorFileGate::tellNotOpened(this);
+        return;
+    }
     if (editor.exec() != QDialog::Accepted)
         return;
     setActiveTutInfo(row, editor.getCt(), testRatio());

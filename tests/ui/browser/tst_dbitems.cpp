@@ -655,6 +655,8 @@ private slots:
         QTest::addColumn<QString>("serialField");
         QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial";
         QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial";
+        // Add New: the editor's own reads as it opens find the file held.
+        QTest::newRow("new meter") << "Meters" << "" << "txtMtrSerial";
     }
 
     void editorOpensOnceAnotherProgramsLockGoes()
@@ -663,8 +665,10 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, serialField);
         selectKind(kind);
-        QTRY_VERIFY(rowOf(id) >= 0);
-        selectRows({id});
+        if (!id.isEmpty()) {
+            QTRY_VERIFY(rowOf(id) >= 0);
+            selectRows({id});
+        }
 
         QProcess other;
         OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
@@ -673,14 +677,19 @@ private slots:
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         // Notes the editor that opens (whether the file was still held then
         // and the serial it shows) and closes it.
+        bool opened = false;
         QString shown;
         ModalCloser closer([&](QDialog* dialog) {
+            opened = true;
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
         });
         const WindowTicks ticks;
 
-        chooseFromMenu(QStringLiteral("Edit"));
+        if (id.isEmpty())
+            QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
+        else
+            chooseFromMenu(QStringLiteral("Edit"));
         const int ticksAsked = ticks.count();
         auto* said = child<QLabel>("lblSearching");
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
@@ -691,7 +700,8 @@ private slots:
 
         closer.fileLetGo();
         OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(opened, 15000);
+        QCOMPARE(shown, id);
         QVERIFY(!closer.openedWhileHeld());
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }

@@ -5,6 +5,9 @@
 #include "records/MeterStation.h"
 #include "records/PrepareRevision.h"
 #include "support/TestMain.h"
+#include "support/ui/EditorSaveBesideLock.h"
+#include "support/ui/OpeningBesideLock.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/u_EditMeter.h"
@@ -26,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
+
 
 namespace {
 
@@ -117,6 +121,14 @@ void typeInto(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// Presses Continue and waits until the save's step has run.
+void pressContinue(u_EditMeter& editor)
+{
+    auto* ok = child<QPushButton>(&editor, "btnContinue");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(ok->isEnabled());
 }
 
 QAction* mark(QLineEdit* field, const QIcon& icon)
@@ -484,7 +496,7 @@ private slots:
         if (diff >= 0)
             answerMeterDiff(diff == 1, &diffsShown);
         QSignalSpy finished(&editor, &QDialog::finished);
-        QTest::mouseClick(child<QPushButton>(&editor, "btnContinue"), Qt::LeftButton);
+        pressContinue(editor);
 
         QCOMPARE(diffsShown, diff >= 0 ? 1 : 0);
         QCOMPARE(finished.count(), accepted ? 1 : 0);
@@ -530,6 +542,82 @@ private slots:
         } else {
             QCOMPARE(saved.previousKey, qint64(0));
         }
+    }
+
+    void savesOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("atFinalWrite"); // the other program takes the file while a question is open
+        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << false;
+        QTest::newRow("held at the final write") << QByteArray("IMMEDIATE") << true;
+    }
+
+    void savesOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, atFinalWrite);
+        PromptsWithHook prompts;
+        KelmPreferences prefs;
+        prefs.userName = QStringLiteral("tester");
+        u_EditMeter editor(prefs, Meter(), false, nullptr);
+        QVERIFY(editor.readWhole());
+        // A new meter whose utility serial is M208's: the step asks "Save anyway?".
+        typeInto(child<QLineEdit>(&editor, "txtMtrSerial"), "NEW7");
+        typeInto(child<QLineEdit>(&editor, "txtMtrModel"), "T7");
+        typeInto(child<QLineEdit>(&editor, "txtMtrUtilSerial"), "U208");
+        prompts.scriptYes();
+
+        const auto mixedAsked = [](const PromptQuestion& q) { return q.text.startsWith("Serial numbers look mixed"); };
+        EditorSaveBesideLock lock(prompts, dbPath(), begin, atFinalWrite ? mixedAsked : EditorSaveBesideLock::Pick());
+        lock.press(editor, child<QPushButton>(&editor, "btnContinue"), child<QLabel>(&editor, "lblFileWait"));
+        if (QTest::currentTestFailed())
+            return;
+        if (!lock.held())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QCOMPARE(prompts.questions().size(), atFinalWrite ? 1 : 0);
+        lock.letGo();
+        if (QTest::currentTestFailed())
+            return;
+        // The question was asked once; the typed values are saved.
+        QCOMPARE(prompts.texts().size(), 2);
+        QVERIFY(prompts.texts().at(0).startsWith("Serial numbers look mixed"));
+        QCOMPARE(prompts.texts().at(1), QString("Successfully saved meter: NEW7"));
+        const Meter saved = stored("NEW7");
+        QVERIFY(saved == editor.getMeter());
+        QCOMPARE(saved.meterModel, QString("T7"));
+        QCOMPARE(saved.meterUtilitySerial, QString("U208"));
+        QCOMPARE(saved.insertedBy, QString("tester"));
+    }
+
+    // Reads of the opening that found the file held: the form is not shown.
+    void opensWholeOnlyOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("open"); // serial of the stored meter; "" for a new one
+        QTest::addColumn<bool>("setInfo");
+        QTest::newRow("new meter") << "" << false;
+        QTest::newRow("stored meter") << "M208" << false;
+        QTest::newRow("set info") << "MB" << true;
+    }
+
+    void opensWholeOnlyOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, open);
+        QFETCH(bool, setInfo);
+        const Meter m = open.isEmpty() ? Meter() : stored(open);
+        QString model;
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(dbPath(), [&] {
+            u_EditMeter editor(KelmPreferences(), m, setInfo, nullptr);
+            model = child<QLineEdit>(&editor, "txtMtrModel")->text();
+            return editor.readWhole();
+        });
+        if (!answer.heldAtAll)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QVERIFY(!answer.wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
+        if (open.isEmpty())
+            QCOMPARE(model, QString("L2"));
     }
 
     // Two records changed in one save get two keys, even within a millisecond.

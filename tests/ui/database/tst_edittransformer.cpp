@@ -1,5 +1,8 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/EditorSaveBesideLock.h"
+#include "support/ui/OpeningBesideLock.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 QString userDatabasePath()
@@ -104,6 +109,15 @@ void click(QWidget& dialog, const char* button)
     auto* b = dialog.findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Presses Save and waits until the save's step has run.
+void save(QWidget& dialog)
+{
+    auto* b = dialog.findChild<QPushButton*>(QStringLiteral("btnSave"));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(b->isEnabled());
 }
 
 // Answers the ratio editor the next click opens: `change` edits its fields,
@@ -243,7 +257,7 @@ private slots:
         if (reply.isValid())
             prompts.scriptValue(reply);
         const int before = prompts.questions().size();
-        click(editor, "btnSave");
+        save(editor);
 
         const Ct now = DatabaseHandle(userDatabasePath()).getCt("CT-3");
         QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), written ? 3 : 2);
@@ -296,7 +310,7 @@ private slots:
         QTest::keyClicks(serial, "CT-3");
         QCOMPARE(serial->actions().size(), 1);
         QCOMPARE(serial->actions().first()->toolTip(), QString("A CT with the same Serial already exists."));
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("CT Info"));
         QCOMPARE(prompts.questions().last().text,
                  QString("Failed to save CT: A CT with the same Serial # already exists."));
@@ -327,7 +341,7 @@ private slots:
         ScriptedPromptService prompts;
         const Ct stored = DatabaseHandle(userDatabasePath()).getCt("CT-3");
         u_EditCt editor(prefs, stored, Complex(1200, 5), Complex(1200, 5), nullptr);
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("CT Info"));
         QCOMPARE(prompts.questions().last().text, QString("Please add a tap with rato of 1200:5"));
         QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), 2);
@@ -371,7 +385,7 @@ private slots:
             click(editor, "btnDeleteRatio");
             prompts.scriptValue("why");
         }
-        click(editor, "btnSave");
+        save(editor);
         const Vt now = DatabaseHandle(userDatabasePath()).getVt("VT-2");
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-2"), written ? 2 : 1);
         QCOMPARE(editor.result(), int(QDialog::Accepted));
@@ -382,6 +396,107 @@ private slots:
         QCOMPARE(now.vtRatios.value(defaultIndex).priNoml, 14400.0);
         if (written)
             QCOMPARE(now.previousKey, qint64(200));
+    }
+
+    void savesOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("atFinalWrite"); // the other program takes the file while the reason is asked
+        QTest::newRow("ct, exclusive") << "CT" << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("vt, immediate") << "VT" << QByteArray("IMMEDIATE") << false;
+        QTest::newRow("ct held at the final write") << "CT" << QByteArray("IMMEDIATE") << true;
+    }
+
+    void savesOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, atFinalWrite);
+        freshDatabase();
+        PromptsWithHook prompts;
+        DatabaseHandle db(userDatabasePath());
+        std::unique_ptr<u_EditTransformer> editor;
+        if (kind == "CT")
+            editor = std::make_unique<u_EditCt>(prefs, db.getCt("CT-3"), nullptr);
+        else
+            editor = std::make_unique<u_EditVt>(prefs, db.getVt("VT-2"), nullptr);
+        db.close();
+        QVERIFY(editor->readWhole());
+        editor->show();
+        if (atFinalWrite) {
+            // A tap deleted: the save asks for a reason.
+            editor->table()->selectOnlyRow(0);
+            prompts.scriptYes();
+            click(*editor, "btnDeleteRatio");
+            prompts.scriptValue("gone");
+        } else {
+            QTest::keyClicks(editor->findChild<QLineEdit*>("txt" + kind + "Model"), "-9");
+        }
+
+        const auto reasonAsked = [](const PromptQuestion& q) { return q.title == "Major changes detected"; };
+        EditorSaveBesideLock lock(prompts, userDatabasePath(), begin,
+                                  atFinalWrite ? reasonAsked : EditorSaveBesideLock::Pick());
+        const int asked = prompts.questions().size();
+        lock.press(*editor, editor->findChild<QPushButton*>("btnSave"), editor->findChild<QLabel*>("lblFileWait"));
+        if (QTest::currentTestFailed())
+            return;
+        if (!lock.held())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite));
+        lock.letGo();
+        if (QTest::currentTestFailed())
+            return;
+        // The reason was asked once; the edits are saved.
+        QCOMPARE(prompts.questions().size(), asked + int(atFinalWrite) + 1);
+        QCOMPARE(prompts.texts().last(), QString("Successfully saved %1: %2").arg(kind, kind == "CT" ? "CT-3" : "VT-2"));
+        if (kind == "CT") {
+            const Ct now = DatabaseHandle(userDatabasePath()).getCt("CT-3");
+            QCOMPARE(rowsOf("Ct", "ctSerial", "CT-3"), 3);
+            QCOMPARE(now.previousKey, qint64(101));
+            QCOMPARE(now.ctModel, atFinalWrite ? QString("M1") : QString("M1-9"));
+            QCOMPARE(now.ctRatios.size(), atFinalWrite ? 2 : 3);
+            QCOMPARE(now.revReason, atFinalWrite ? QString("gone") : QString("first"));
+            QCOMPARE(now.modificationNum, atFinalWrite ? 3 : 2);
+        } else {
+            const Vt now = DatabaseHandle(userDatabasePath()).getVt("VT-2");
+            QCOMPARE(rowsOf("Vt", "vtSerial", "VT-2"), 2);
+            QCOMPARE(now.vtModel, QString("V1-9"));
+            QCOMPARE(now.previousKey, qint64(200));
+        }
+    }
+
+    // Reads of the opening that found the file held: the form is not shown.
+    void opensWholeOnlyOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("wholeWhileHeld"); // a new one reads nothing as it opens
+        QTest::newRow("new ct") << "CT" << false << true;
+        QTest::newRow("stored ct") << "CT" << true << false;
+        QTest::newRow("stored vt") << "VT" << true << false;
+    }
+
+    void opensWholeOnlyOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, stored);
+        QFETCH(bool, wholeWhileHeld);
+        freshDatabase();
+        DatabaseHandle db(userDatabasePath());
+        const Ct ct = stored ? db.getCt("CT-3") : Ct();
+        const Vt vt = db.getVt("VT-2");
+        db.close();
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(userDatabasePath(), [&] {
+            if (kind == "CT")
+                return u_EditCt(prefs, ct, nullptr).readWhole();
+            return u_EditVt(prefs, vt, nullptr).readWhole();
+        });
+        if (!answer.heldAtAll)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QCOMPARE(answer.wholeWhileHeld, wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
     }
 
     void newVtStartsWithTheDefaultTap()
@@ -396,7 +511,7 @@ private slots:
         prompts.scriptYes();
         click(editor, "btnDeleteRatio");
         editor.findChild<QLineEdit*>("txtVTSerial")->setText("VT-NEW");
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().title, QString("VT Management"));
         QVERIFY(prompts.questions().last().text.startsWith("Failed to save VT: "));
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-NEW"), 0);
@@ -404,7 +519,7 @@ private slots:
         answerRatioEditor([](u_EditRatio& r) { r.findChild<QSpinBox*>("spnPriNom")->setValue(240); });
         click(editor, "btnAddRatio");
         QCOMPARE(editor.table()->getRowData(0), (QStringList{"Yes", "240:120", "0.3", "W"}));
-        click(editor, "btnSave");
+        save(editor);
         QCOMPARE(prompts.questions().last().text, QString("Successfully saved VT: VT-NEW"));
         QCOMPARE(editor.getVt().previousKey, qint64(0));
         QCOMPARE(rowsOf("Vt", "vtSerial", "VT-NEW"), 1);

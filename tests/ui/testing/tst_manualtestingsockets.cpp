@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -123,8 +124,12 @@ class TestManualTestingSockets : public QObject
         auto* field = inDialog<QLineEdit>(editor, "txtMtrSerial");
         field->selectAll();
         QTest::keyClicks(field, serial);
-        QTest::mouseClick(inDialog<QPushButton>(editor, "btnContinue"), Qt::LeftButton);
-        if (editor->isVisible()) {
+        const QPointer<QWidget> open(editor);
+        auto* ok = inDialog<QPushButton>(editor, "btnContinue");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        // The save runs once the file is writable.
+        QTRY_VERIFY(!open || !open->isVisible() || ok->isEnabled());
+        if (open && open->isVisible()) {
             qobject_cast<QDialog*>(editor)->reject();
             QFAIL("the meter editor refused the meter");
         }

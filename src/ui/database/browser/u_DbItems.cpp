@@ -383,14 +383,15 @@ void u_DbItems::openEditor(const KeyValues& record)
     const QString id = record.value(kind.idColumn());
     const bool readFirst = !id.isEmpty()
         && (kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts());
+    if (openingEditor)
+        return;
     if (!readFirst) {
-        runEditor(kind, id, nullptr, nullptr, nullptr);
+        if (!runEditor(kind, id, nullptr, nullptr, nullptr))
+            openEditorLater(record);
         return;
     }
     // The record is read off the window's thread (asked again while another
     // program holds the file); the editor opens once it is read.
-    if (openingEditor)
-        return;
     openingEditor = true;
     auto meter = std::make_shared<Meter>();
     auto ct = std::make_shared<Ct>();
@@ -404,13 +405,25 @@ void u_DbItems::openEditor(const KeyValues& record)
             *vt = handle.getVt(id);
         return ErrorCodeString();
     };
-    writeFile(read, [this, kind, id, meter, ct, vt](const ErrorCodeString&) {
+    writeFile(read, [this, record, kind, id, meter, ct, vt](const ErrorCodeString&) {
         openingEditor = false;
-        runEditor(kind, id, meter.get(), ct.get(), vt.get());
+        if (!runEditor(kind, id, meter.get(), ct.get(), vt.get()))
+            openEditorLater(record);
     });
 }
 
-void u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt)
+void u_DbItems::openEditorLater(const KeyValues& record)
+{
+    openingEditor = true;
+    dbTable->setOwnerWaits(true);
+    QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, record] {
+        openingEditor = false;
+        dbTable->setOwnerWaits(files->waits());
+        openEditor(record);
+    });
+}
+
+bool u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt)
 {
     int result = QDialog::Rejected;
     if (kind.text == ItemKind::evseChargers()) {
@@ -421,23 +434,30 @@ void u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* 
         result = editor.exec();
     } else if (kind.text == ItemKind::meters()) {
         u_EditMeter editor(listPrefs, meter ? *meter : Meter(), false, this);
+        if (!editor.readWhole())
+            return false;
         result = editor.exec();
     } else if (kind.text == ItemKind::cts()) {
         u_EditCt editor(listPrefs, ct ? *ct : Ct(), this);
+        if (!editor.readWhole())
+            return false;
         result = editor.exec();
     } else if (kind.text == ItemKind::vts()) {
         u_EditVt editor(listPrefs, vt ? *vt : Vt(), this);
+        if (!editor.readWhole())
+            return false;
         result = editor.exec();
     } else {
         PromptService::instance().showWarning(this, QStringLiteral("KELM"), tr("Implement me!"));
-        return;
+        return true;
     }
     if (result != QDialog::Accepted)
-        return;
+        return true;
     for (QGroupBox* chip : ui->grpTagContainer->findChildren<QGroupBox*>(QStringLiteral("grpTag")))
         chip->deleteLater();
     ui->txtSearch->clear();
     on_cmbItem_currentIndexChanged(ui->cmbItem->currentText());
+    return true;
 }
 
 void u_DbItems::reloadKeepingPage()

@@ -63,8 +63,11 @@ public:
 
     // Item actions, on the kind selected.
     void openEditor(const KeyValues& record);
-    // Opens the kind's editor on the record read (null: a new one).
-    void runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt);
+    // Opens the kind's editor on the record read (null: a new one); false
+    // when its own reads found the file held and it did not open.
+    bool runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt);
+    // Asks openEditor() again a moment later, the table saying that it waits.
+    void openEditorLater(const KeyValues& record);
     void deleteItems(const KeyValueArray& records);
     void viewResults(const KeyValues& record);
     void createInspectionReport(const KeyValues& record);

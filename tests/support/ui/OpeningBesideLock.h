@@ -1,0 +1,48 @@
+#pragma once
+
+#include "support/OtherWriter.h"
+#include "support/ui/WindowTicks.h"
+
+#include <QDebug>
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+#include <limits>
+
+// An editor opened while another program holds its file (EXCLUSIVE), and
+// once it let go: `open` makes one and answers its readWhole(). The window's
+// longest stall through the opening is told.
+class OpeningBesideLock
+{
+public:
+    struct Answer {
+        bool heldAtAll = false; // python3 could hold the file
+        bool wholeWhileHeld = false;
+        bool wholeAfter = false;
+        qint64 stallMs = 0;
+    };
+
+    static Answer open(const QString& path, const std::function<bool()>& open)
+    {
+        Answer answer;
+        QProcess other;
+        OtherWriter::start(other, path, "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            return answer;
+        answer.heldAtAll = true;
+        {
+            const WindowTicks ticks;
+            answer.wholeWhileHeld = open();
+            const int ticked = ticks.count();
+            // No tick at all: a stall beyond every bound.
+            const bool ticksAgain = QTest::qWaitFor([&] { return ticks.count() > ticked; });
+            answer.stallMs = ticksAgain ? ticks.longest() : std::numeric_limits<qint64>::max();
+        }
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window opening while held:"
+                          << answer.stallMs << "ms";
+        OtherWriter::finish(other);
+        answer.wholeAfter = open();
+        return answer;
+    }
+};
