@@ -65,6 +65,19 @@ VtLibrary vtLibrary(qint64 key, const QString& model, int ratios)
     return v;
 }
 
+// `other` holds the file at `path` (`begin`) beside `reader`, a reader of
+// this process that gives way, open: a writer would wait its whole wait,
+// set to minutes here.
+bool holdBesideAReader(const QString& path, SearchConnection& reader, QProcess& other, const char* begin)
+{
+    SqliteTunables::setWriterWaitMs(300000);
+    KeyValueArray rows;
+    if (reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode != 0)
+        return false;
+    OtherWriter::start(other, path, begin, QStringLiteral("tool"));
+    return OtherWriter::held(other);
+}
+
 } // namespace
 
 class TestTransactions : public QObject
@@ -274,17 +287,13 @@ private slots:
     {
         QFETCH(QByteArray, begin);
         QFETCH(bool, write);
-        db.reset();
-        SqliteTunables::setWriterWaitMs(300000);
         const auto defaults = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
         SearchConnection reader(path);
-        KeyValueArray rows;
-        QCOMPARE(reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode, 0);
-
         QProcess other;
-        OtherWriter::start(other, path, begin.constData(), QStringLiteral("tool"));
-        QVERIFY(OtherWriter::held(other));
         auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        db.reset();
+        QVERIFY(holdBesideAReader(path, reader, other, begin.constData()));
+        KeyValueArray rows;
         DatabaseHandle window(path);
         window.setWindowWaits(true);
         const auto run = [&] {
@@ -312,17 +321,14 @@ private slots:
     // it for the process's handle lock.
     void windowHandleAnswersHeldBesideAWaitingWriter()
     {
-        db.reset();
-        SqliteTunables::setWriterWaitMs(300000);
         const auto defaults = qScopeGuard([] { SqliteTunables::setWriterWaitMs(0); });
         SearchConnection reader(path);
-        KeyValueArray rows;
-        QCOMPARE(reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode, 0);
         QProcess other;
-        // The write lock alone: the file answers reads.
-        OtherWriter::start(other, path, "IMMEDIATE", QStringLiteral("tool"));
-        QVERIFY(OtherWriter::held(other));
         auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        // The write lock alone: the file answers reads.
+        db.reset();
+        QVERIFY(holdBesideAReader(path, reader, other, "IMMEDIATE"));
+        KeyValueArray rows;
 
         std::atomic<bool> writing{false};
         ErrorCodeString written;
