@@ -32,6 +32,11 @@ public:
     // does nothing. Where the file cannot be written at all (not held), the
     // user is told why and the step is dropped.
     void whenWritable(const std::function<void()>& step);
+    // Runs `write` now and, while it answers held, again (the same write,
+    // nothing asked again) once the file is writable; hands `done` the
+    // first answer that was not held.
+    void writeUntilLands(const std::function<ErrorCodeString()>& write,
+                         const std::function<void(const ErrorCodeString&)>& done);
     // A step waits for the file.
     bool pending() const { return pending_; }
     // A statement of the editor's handle answered held since the running
