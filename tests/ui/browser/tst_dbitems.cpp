@@ -627,8 +627,14 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("serialField");
-        QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial";
-        QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial";
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("shownId");
+        QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial" << "u_EditMeter" << "M-3";
+        QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial" << "u_EditCt" << "CT-1";
+        // The fixture's station names parts it does not store: a new form.
+        QTest::newRow("meter site") << "Meter Sites" << "ST-1" << "txtSiteID" << "u_EditMeterSitePopup" << "";
+        QTest::newRow("charger") << "EVSE Chargers" << "EV-1" << "txtChargerSerial" << "u_EditEvseChargerPopup"
+                                 << "EV-1";
     }
 
     void editorOpensOnceAnotherProgramsLockGoes()
@@ -636,6 +642,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, id);
         QFETCH(QString, serialField);
+        QFETCH(QString, editor);
+        QFETCH(QString, shownId);
         selectKind(kind);
         QTRY_VERIFY(rowOf(id) >= 0);
         selectRows({id});
@@ -649,6 +657,7 @@ private slots:
         // and the serial it shows) and closes it.
         bool held = true;
         bool openedWhileHeld = false;
+        QString opened;
         QString shown;
         QTimer closer;
         closer.setInterval(20);
@@ -657,6 +666,7 @@ private slots:
             if (!dialog)
                 return;
             openedWhileHeld = openedWhileHeld || held;
+            opened = QString::fromLatin1(dialog->metaObject()->className());
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
             dialog->reject();
@@ -670,12 +680,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QVERIFY(!openedWhileHeld);
-        QVERIFY(shown.isEmpty());
+        QVERIFY(opened.isEmpty());
         qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
 
         held = false;
         OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(shown, id, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(opened, editor, 15000);
+        QCOMPARE(shown, shownId);
         QVERIFY(!openedWhileHeld);
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }

@@ -381,9 +381,10 @@ void u_DbItems::openEditor(const KeyValues& record)
 {
     const ItemKind kind = currentKind();
     const QString id = record.value(kind.idColumn());
+    const bool readsItself = kind.text == ItemKind::meterSites() || kind.text == ItemKind::evseChargers();
     const bool readFirst = !id.isEmpty()
         && (kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts());
-    if (!readFirst) {
+    if (!readFirst && !readsItself) {
         runEditor(kind, id, nullptr, nullptr, nullptr);
         return;
     }
@@ -392,6 +393,15 @@ void u_DbItems::openEditor(const KeyValues& record)
     if (openingEditor)
         return;
     openingEditor = true;
+    if (readsItself) {
+        // Its editor reads on the window's thread: it opens once the file
+        // is free (looked at off the window's thread).
+        files->whenWritable([this, kind, id](const ErrorCodeString&) {
+            openingEditor = false;
+            runEditor(kind, id, nullptr, nullptr, nullptr);
+        });
+        return;
+    }
     auto meter = std::make_shared<Meter>();
     auto ct = std::make_shared<Ct>();
     auto vt = std::make_shared<Vt>();
@@ -413,11 +423,35 @@ void u_DbItems::openEditor(const KeyValues& record)
 void u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt)
 {
     int result = QDialog::Rejected;
+    // An editor whose reads met another program's lock after all is not
+    // shown (it could save over what it did not read): asked again soon.
+    const auto readAgain = [this, kind, id] {
+        openingEditor = true;
+        dbTable->setOwnerWaits(true);
+        QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, kind, id] {
+            openingEditor = false;
+            dbTable->setOwnerWaits(files->waits());
+            if (currentKind().text != kind.text)
+                return;
+            KeyValues record;
+            if (!id.isEmpty())
+                record.insert(kind.idColumn(), id);
+            openEditor(record);
+        });
+    };
     if (kind.text == ItemKind::evseChargers()) {
         u_EditEvseChargerPopup editor(listPrefs, id, this);
+        if (!editor.readWhole()) {
+            readAgain();
+            return;
+        }
         result = editor.exec();
     } else if (kind.text == ItemKind::meterSites()) {
         u_EditMeterSitePopup editor(listPrefs, id, this);
+        if (!editor.readWhole()) {
+            readAgain();
+            return;
+        }
         result = editor.exec();
     } else if (kind.text == ItemKind::meters()) {
         u_EditMeter editor(listPrefs, meter ? *meter : Meter(), false, this);
