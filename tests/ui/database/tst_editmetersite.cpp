@@ -3,9 +3,7 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/OtherWriter.h"
-#include "support/ui/HookedPromptService.h"
-#include "support/ui/WindowTicks.h"
-#include "ui/database/u_DatabaseTable.h"
+#include "support/ui/HeldSave.h"
 #include "ui/database/u_EditMeterSitePopup.h"
 
 #include <QApplication>
@@ -24,7 +22,6 @@
 #include <QStandardPaths>
 
 #include <memory>
-#include <optional>
 
 namespace {
 const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
@@ -636,11 +633,7 @@ private slots:
 
     void saveWaitsBesideAnotherProgramsLock_data()
     {
-        QTest::addColumn<QByteArray>("begin");
-        QTest::addColumn<bool>("duringQuestion");
-        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << false;
-        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << false;
-        QTest::newRow("held while the question is open") << QByteArray("EXCLUSIVE") << true;
+        HeldSave::addRows();
     }
 
     // The save waits off the window's thread while another program holds
@@ -652,44 +645,15 @@ private slots:
         QFETCH(bool, duringQuestion);
         auto dialog = open(QStringLiteral("ST-1"));
         retype(dialog.get(), "txtNotes", QStringLiteral("typed notes"));
-        QProcess other;
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         if (duringQuestion) {
             QVERIFY(choose(dialog.get(), "cmbService", QStringLiteral("4-Wire, Delta")));
             prompts->scriptValue(QStringLiteral("rewired"));
-            prompts->onAsk = [&] {
-                OtherWriter::start(other, localDatabasePath(), begin.constData(), QStringLiteral("tool"));
-                QVERIFY(OtherWriter::held(other));
-            };
-        } else {
-            OtherWriter::start(other, localDatabasePath(), begin.constData(), QStringLiteral("tool"));
-            if (!OtherWriter::held(other))
-                QSKIP("python3 with sqlite3 cannot hold the database here");
         }
-        auto* button = child<QPushButton>(dialog.get(), "btnSave");
-        auto* notice = child<QLabel>(dialog.get(), "lblFileNotice");
-        std::optional<WindowTicks> ticks;
-        ticks.emplace();
-        click(dialog.get(), "btnSave");
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        // The test itself waited for the other program to start.
-        if (duringQuestion)
-            ticks.emplace();
-        const int ticksWaiting = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticksWaiting + 20);
-        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
-        QVERIFY(!button->isEnabled());
-        QVERIFY(child<QPushButton>(dialog.get(), "btnCancel")->isEnabled());
-        QVERIFY(dialog->isVisible());
-        QVERIFY2(prompts->texts().size() == (duringQuestion ? 1 : 0), qPrintable(prompts->texts().join('|')));
-        qInfo().noquote() << "longest stall of the window while held:" << ticks->longest() << "ms";
-        QVERIFY(ticks->longest() < 1000);
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->result(), int(QDialog::Accepted), 15000);
-        QVERIFY(!notice->isVisible());
+        if (!HeldSave::press(dialog.get(), *prompts, localDatabasePath(), begin, duringQuestion))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prompts->texts().last(), QStringLiteral("Successfully saved site: ST-1"));
-        QCOMPARE(prompts->questions().size(), duringQuestion ? 2 : 1);
         const MeterStation after = db->getMeterStation(QStringLiteral("ST-1"), false);
         QCOMPARE(after.stationNotes, QStringLiteral("typed notes"));
         QCOMPARE(after.insertedBy, QStringLiteral("editor"));

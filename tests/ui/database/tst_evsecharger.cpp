@@ -6,10 +6,8 @@
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/OtherWriter.h"
-#include "support/ui/HookedPromptService.h"
-#include "support/ui/WindowTicks.h"
+#include "support/ui/HeldSave.h"
 #include "ui/database/u_CustomTableWidget.h"
-#include "ui/database/u_DatabaseTable.h"
 #include "ui/database/u_EditEvseChargerPopup.h"
 #include "ui/database/u_EditEvsePortPopup.h"
 
@@ -30,7 +28,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 const qint64 storedPreviousKey = 5;
@@ -397,11 +394,7 @@ private slots:
 
     void saveWaitsBesideAnotherProgramsLock_data()
     {
-        QTest::addColumn<QByteArray>("begin");
-        QTest::addColumn<bool>("duringQuestion");
-        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << false;
-        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << false;
-        QTest::newRow("held while the question is open") << QByteArray("IMMEDIATE") << true;
+        HeldSave::addRows();
     }
 
     // The save waits off the window's thread while another program holds
@@ -413,44 +406,15 @@ private slots:
         QFETCH(bool, duringQuestion);
         open(QStringLiteral("CH-1"));
         perform(QStringLiteral("description"));
-        QProcess other;
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         if (duringQuestion) {
             perform(QStringLiteral("deleteFirstPort"));
             prompts->scriptValue(QStringLiteral("rewired"));
-            prompts->onAsk = [&] {
-                OtherWriter::start(other, userDb, begin.constData(), QStringLiteral("tool"));
-                QVERIFY(OtherWriter::held(other));
-            };
-        } else {
-            OtherWriter::start(other, userDb, begin.constData(), QStringLiteral("tool"));
-            if (!OtherWriter::held(other))
-                QSKIP("python3 with sqlite3 cannot hold the database here");
         }
-        auto* button = find<QPushButton>("btnSave");
-        auto* notice = find<QLabel>("lblFileNotice");
-        std::optional<WindowTicks> ticks;
-        ticks.emplace();
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        // The test itself waited for the other program to start.
-        if (duringQuestion)
-            ticks.emplace();
-        const int ticksWaiting = ticks->count();
-        QTRY_VERIFY(ticks->count() > ticksWaiting + 20);
-        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
-        QVERIFY(!button->isEnabled());
-        QVERIFY(find<QPushButton>("btnCancel")->isEnabled());
-        QVERIFY(dialog->isVisible());
-        QVERIFY2(prompts->texts().size() == (duringQuestion ? 1 : 0), qPrintable(prompts->texts().join('|')));
-        qInfo().noquote() << "longest stall of the window while held:" << ticks->longest() << "ms";
-        QVERIFY(ticks->longest() < 1000);
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->result(), int(QDialog::Accepted), 15000);
-        QVERIFY(!notice->isVisible());
+        if (!HeldSave::press(dialog.get(), *prompts, userDb, begin, duringQuestion))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prompts->texts().last(), QStringLiteral("Successfully saved charger: CH-1"));
-        QCOMPARE(prompts->questions().size(), duringQuestion ? 2 : 1);
         const EvseCharger after = db->getEvseCharger(QStringLiteral("CH-1"));
         QCOMPARE(after.chargerDescription, QStringLiteral("new text"));
         QCOMPARE(after.insertedBy, QStringLiteral("editor"));
