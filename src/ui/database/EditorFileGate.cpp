@@ -58,6 +58,16 @@ void EditorFileGate::runSteps(const std::function<StepEnd()>& step, const std::f
     });
 }
 
+void EditorFileGate::writeUntilLands(const std::function<ErrorCodeString()>& write,
+                                     const std::function<void(const ErrorCodeString&)>& done)
+{
+    const ErrorCodeString answer = write();
+    if (DatabaseHandle::failedRead(answer) == DatabaseHandle::FailedRead::Held)
+        whenWritable([this, write, done] { writeUntilLands(write, done); });
+    else
+        done(answer);
+}
+
 bool EditorFileGate::heldSinceStep() const
 {
     return db.heldAnswers() != heldAtStep;

@@ -38,6 +38,11 @@ public:
     // Runs `step` through whenWritable(), again for as long as it ends
     // Again; `done` once it ends Done.
     void runSteps(const std::function<StepEnd()>& step, const std::function<void()>& done);
+    // Runs `write` now and, while it answers held, again (the same write,
+    // nothing asked again) once the file is writable; hands `done` the
+    // first answer that was not held.
+    void writeUntilLands(const std::function<ErrorCodeString()>& write,
+                         const std::function<void(const ErrorCodeString&)>& done);
     // A step waits for the file.
     bool pending() const { return pending_; }
     // A statement of the editor's handle answered held since the running

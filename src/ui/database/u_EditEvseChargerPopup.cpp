@@ -1,6 +1,7 @@
 #include "ui/database/u_EditEvseChargerPopup.h"
 
 #include "ui/database/ComboItems.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/EvseChargerRules.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/SiteSection.h"
@@ -53,11 +54,14 @@ u_EditEvseChargerPopup::u_EditEvseChargerPopup(KelmPreferences preferences, QStr
 {
     static const bool resourcesReady = (initChargerEditorResources(), true);
     Q_UNUSED(resourcesReady);
+    db.setWindowWaits(true);
+    const int heldBefore = db.heldAnswers();
     isEdit = !chargerSerial.isEmpty();
     if (isEdit)
         charger = db.getEvseCharger(chargerSerial);
 
     ui->setupUi(this);
+    gate = new EditorFileGate(db, ui->btnSave, ui->lblFileNotice, this);
     setStyleSheet(ownStyleSheet + CommonStyleSheet::text());
     setWindowTitle(isEdit ? tr("Edit EVSE Charger Info") : tr("New EVSE Charger Info"));
 
@@ -101,6 +105,7 @@ u_EditEvseChargerPopup::u_EditEvseChargerPopup(KelmPreferences preferences, QStr
     if (charger.site.siteName.isEmpty())
         on_txtSiteName_textChanged(QString());
     ui->stackedWidget->setCurrentIndex(1);
+    whole = db.heldAnswers() == heldBefore;
 }
 
 u_EditEvseChargerPopup::~u_EditEvseChargerPopup()
@@ -318,7 +323,7 @@ void u_EditEvseChargerPopup::resolveSiteRevision(EvseCharger& edited)
         stored.recordKey == 0 && !edited.site.siteName.isEmpty() ? db.stampAfterStored(edited.site, now) : now);
 }
 
-bool u_EditEvseChargerPopup::saveCharger()
+void u_EditEvseChargerPopup::saveCharger()
 {
     PromptService& prompts = PromptService::instance();
     const QString title = tr("Charger Management");
@@ -326,7 +331,7 @@ bool u_EditEvseChargerPopup::saveCharger()
     const ErrorCodeString read = getChargerFromFields(edited);
     if (read.errorCode != 0) {
         prompts.showWarning(this, title, tr("Failed to save charger: ") + read.errorString);
-        return false;
+        return;
     }
     resolveSiteRevision(edited);
 
@@ -334,47 +339,62 @@ bool u_EditEvseChargerPopup::saveCharger()
         && db.getEvseCharger(edited.chargerSerial).recordKey != 0) {
         prompts.showWarning(this, title,
                             tr("Charger serial has been used for another charger. Please provide a unique one."));
-        return false;
+        return;
     }
-    if (edited.recordKey != 0 && edited == charger)
-        return true;
+    if (edited.recordKey != 0 && edited == charger) {
+        accept();
+        return;
+    }
 
     // After every stored row of the serial, a deletion mark included.
     EvseChargerRules::makeNewRevision(edited, prefs.userName, db.stampAfterStored(edited));
-    ErrorCodeString saved;
+    // Decisions on a read that met another program's lock wait for the file.
+    if (gate->heldSinceStep()) {
+        gate->whenWritable([this] { saveCharger(); });
+        return;
+    }
     if (!hasPermanentSerial) {
         const QString problem = EvseChargerRules::temporaryNameProblem(edited);
         if (!problem.isEmpty()) {
             prompts.showWarning(this, title, problem);
-            return false;
+            return;
         }
-        saved = db.replaceWithNewRevision(charger, edited);
-    } else {
-        if (charger.recordKey != 0 && charger.portsDiffer(edited)) {
-            const PromptQuestion question = PromptQuestion::revisionReason();
-            const PromptAnswer answer = prompts.ask(question, this);
-            if (!answer.accepted)
-                return false;
-            const QString reply = answer.value.toString();
-            edited.revReason = reply.trimmed().isEmpty() ? QString() : reply;
-            edited.modificationNum += 1;
-        }
-        saved = db.saveEvseCharger(edited);
+        writeCharger(edited, true);
+        return;
     }
+    if (charger.recordKey != 0 && charger.portsDiffer(edited)) {
+        const PromptQuestion question = PromptQuestion::revisionReason();
+        const PromptAnswer answer = prompts.ask(question, this);
+        if (!answer.accepted)
+            return;
+        const QString reply = answer.value.toString();
+        edited.revReason = reply.trimmed().isEmpty() ? QString() : reply;
+        edited.modificationNum += 1;
+    }
+    writeCharger(edited, false);
+}
 
-    if (saved.errorCode != 0) {
-        prompts.showWarning(this, title,
-                            tr("Failed to save charger: ") + edited.chargerSerial + QLatin1Char(' ') + saved.toString());
-        return false;
-    }
-    prompts.showMessage(this, title, tr("Successfully saved charger: ") + edited.chargerSerial);
-    return true;
+void u_EditEvseChargerPopup::writeCharger(const EvseCharger& edited, bool replaces)
+{
+    gate->writeUntilLands(
+        [this, edited, replaces] { return replaces ? db.replaceWithNewRevision(charger, edited) : db.saveEvseCharger(edited); },
+        [this, edited](const ErrorCodeString& saved) {
+            PromptService& prompts = PromptService::instance();
+            const QString title = tr("Charger Management");
+            if (saved.errorCode != 0) {
+                prompts.showWarning(this, title,
+                                    tr("Failed to save charger: ") + edited.chargerSerial + QLatin1Char(' ')
+                                        + saved.toString());
+                return;
+            }
+            prompts.showMessage(this, title, tr("Successfully saved charger: ") + edited.chargerSerial);
+            accept();
+        });
 }
 
 void u_EditEvseChargerPopup::on_btnSave_clicked()
 {
-    if (saveCharger())
-        accept();
+    gate->whenWritable([this] { saveCharger(); });
 }
 
 void u_EditEvseChargerPopup::on_btnCancel_clicked()

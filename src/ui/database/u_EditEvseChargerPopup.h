@@ -9,6 +9,7 @@
 namespace Ui {
 class u_EditEvseChargerPopup;
 }
+class EditorFileGate;
 class SiteSection;
 class u_CustomTableWidget;
 
@@ -21,6 +22,10 @@ class u_EditEvseChargerPopup : public Iu_Popup
 public:
     u_EditEvseChargerPopup(KelmPreferences preferences, QString chargerSerial, QWidget* parent);
     ~u_EditEvseChargerPopup() override;
+
+    // Every read of the constructor answered: none met another program's
+    // lock. A caller opens the editor only then.
+    bool readWhole() const { return whole; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,11 +60,15 @@ private:
     // The charger of the fields; code 4 when a field cannot be read.
     ErrorCodeString getChargerFromFields(EvseCharger& edited) const;
     void resolveSiteRevision(EvseCharger& edited);
-    bool saveCharger();
+    // Saves (once the file is writable) and accepts once the save landed.
+    void saveCharger();
+    void writeCharger(const EvseCharger& edited, bool replaces);
     void installChildEventFilters();
 
     Ui::u_EditEvseChargerPopup* ui;
     SiteSection* section = nullptr;
+    EditorFileGate* gate = nullptr;
+    bool whole = true;
     u_CustomTableWidget* portTable = nullptr;
     EvseCharger charger;
     bool isEdit = false;

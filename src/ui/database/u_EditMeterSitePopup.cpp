@@ -9,6 +9,7 @@
 #include "records/Sequence.h"
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/FieldMarks.h"
 #include "ui/database/MeterSiteRecords.h"
 #include "ui/database/SiteSection.h"
@@ -87,10 +88,13 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     , stationId(meterStationId)
 {
     initSideBarPictures();
+    db.setWindowWaits(true);
+    const int heldBefore = db.heldAnswers();
     station = db.getMeterStation(meterStationId, false);
     isEdit = station.recordKey != 0;
 
     ui->setupUi(this);
+    gate = new EditorFileGate(db, ui->btnSave, ui->lblFileNotice, this);
     siteSection = new SiteSection(SiteSectionWidgets::of(ui), db, this->prefs.userName, SiteSection::Editor::MeterSite,
                                   this);
     setStyleSheet(editorStyleSheet());
@@ -192,6 +196,7 @@ u_EditMeterSitePopup::u_EditMeterSitePopup(const KelmPreferences& prefs, const Q
     ui->lblComSerial->setText(this->prefs.nomCommSerial + QStringLiteral(":"));
     orderSerialRows();
     updateSideButtonIcons();
+    whole = db.heldAnswers() == heldBefore;
 }
 
 u_EditMeterSitePopup::~u_EditMeterSitePopup()

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class EditorFileGate;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -36,6 +37,10 @@ class u_EditMeterSitePopup : public Iu_Popup
 public:
     u_EditMeterSitePopup(const KelmPreferences& prefs, const QString& meterStationId, QWidget* parent);
     ~u_EditMeterSitePopup() override;
+
+    // Every read of the constructor answered: none met another program's
+    // lock. A caller opens the editor only then.
+    bool readWhole() const { return whole; }
 
     // Puts text in the box, appending it first when no item has that text.
     static void selectOrAddItem(QComboBox* box, const QString& text);
@@ -119,12 +124,16 @@ private:
     Meter meterFromFields();
     MeterStation getStationFromFields(const Site& site);
     void resolveRecordRevisions(MeterStation& built);
-    bool saveStation();
+    // Saves (once the file is writable) and accepts once the save landed.
+    void saveStation();
+    void writeStation(const MeterStation& built, bool replaces);
     bool askRevisionReason(MeterStation& built);
     void refuse(const QString& text);
 
     Ui::u_EditMeterSitePopup* ui;
     SiteSection* siteSection = nullptr;
+    EditorFileGate* gate = nullptr;
+    bool whole = true;
     QString stationId;
     MeterStation station;
     // Line edits that carry the invalid mark; the save makes its own checks.

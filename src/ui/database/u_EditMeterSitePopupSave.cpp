@@ -1,5 +1,6 @@
 #include "ui/database/u_EditMeterSitePopup.h"
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/database/MeterSiteRecords.h"
 #include "ui/database/SiteSection.h"
 #include "ui/database/TransformerColumn.h"
@@ -49,17 +50,21 @@ void u_EditMeterSitePopup::on_txtMtrSerial_textChanged(const QString& arg1)
         }
         return;
     }
-    if (db.isMeterUsedAtAnyMeterStation(s)) {
-        showMark(true);
-        const Meter m = db.getMeter(s);
-        if (m.recordKey != 0)
-            populateMeterInfo(m);
-        else if (prefs.hlnCodeUse)
-            populateMeterInfo(db.findMeterByScan(s));
-        return;
-    }
+    const int heldBefore = db.heldAnswers();
+    const bool used = db.isMeterUsedAtAnyMeterStation(s);
     const Meter m = db.getMeter(s);
     const Meter candidate = m.recordKey != 0 ? m : prefs.hlnCodeUse ? db.findMeterByScan(s) : Meter();
+    // A read that met another program's lock shows nothing of the serial.
+    if (db.heldAnswers() != heldBefore) {
+        showMark(false);
+        return;
+    }
+    if (used) {
+        showMark(true);
+        if (m.recordKey != 0 || prefs.hlnCodeUse)
+            populateMeterInfo(candidate);
+        return;
+    }
     if (candidate.recordKey != 0 && !MeterSiteRecords::isSelfContained(candidate.meterForm)) {
         // populateMeterInfo activates a changed form and then shows the
         // meter's own ratings, which the form's defaults do not replace.
@@ -196,7 +201,7 @@ bool u_EditMeterSitePopup::askRevisionReason(MeterStation& built)
     return true;
 }
 
-bool u_EditMeterSitePopup::saveStation()
+void u_EditMeterSitePopup::saveStation()
 {
     const bool sc = MeterSiteRecords::isSelfContained(currentForm());
     Site site;
@@ -204,7 +209,7 @@ bool u_EditMeterSitePopup::saveStation()
     if (siteErr.errorCode != 0) {
         refuse(tr("Failed to save site: ") + siteErr.errorString);
         setActivePage(0);
-        return false;
+        return;
     }
     MeterStation built = getStationFromFields(site);
     if (sc) {
@@ -231,7 +236,7 @@ bool u_EditMeterSitePopup::saveStation()
             refuse(tr("Failed to save site: VT serial numbers must be unique or not used by any other station."));
             setActivePage(3);
         }
-        return false;
+        return;
     }
 
     resolveRecordRevisions(built);
@@ -240,7 +245,7 @@ bool u_EditMeterSitePopup::saveStation()
         && db.getMeterStation(built.meterStationId, false).recordKey != 0) {
         refuse(prefs.nomSite + QStringLiteral(" ID")
                + tr(" has been used for another site. Please provide a unique one."));
-        return false;
+        return;
     }
 
     if (built.recordKey == 0 || built != station) {
@@ -249,53 +254,67 @@ bool u_EditMeterSitePopup::saveStation()
         built.insertedDateTime = db.stampAfterStored(built);
     }
 
-    ErrorCodeString err;
+    // Decisions on a read that met another program's lock wait for the file.
+    if (gate->heldSinceStep()) {
+        gate->whenWritable([this] { saveStation(); });
+        return;
+    }
+
     if (hasPermanentId) {
         if (station.recordKey != 0 && station.hasMajorChanges(built) && !askRevisionReason(built))
-            return false;
-        if (built == station)
-            return true;
-        err = db.saveMeterStation(built);
+            return;
+        if (built == station) {
+            accept();
+            return;
+        }
+        writeStation(built, false);
     } else {
         const QString proper = tr("Failed to save site: Please set a proper ");
         if (built.meterStationId.startsWith(QStringLiteral("TMPSTATION-"))) {
             refuse(proper + prefs.nomSite);
-            return false;
+            return;
         }
         if (built.site.siteName.startsWith(QStringLiteral("TMPSITE-"))) {
             refuse(proper + prefs.nomLocID);
-            return false;
+            return;
         }
         if (built.meter.meterSerial.startsWith(QStringLiteral("TMPMTR-"))) {
             refuse(proper + prefs.nomMeterSN);
-            return false;
+            return;
         }
         for (int i = 0; i < 3; ++i) {
             const QString letter = QString(QLatin1Char(phaseLetters[i]));
             if (MeterSiteRecords::isTemporaryCtSerial(built.ct[i].ctSerial, i)) {
                 refuse(tr("Failed to save site: Please set a proper CT Serial for CT ") + letter);
-                return false;
+                return;
             }
             if (MeterSiteRecords::isTemporaryVtSerial(built.vt[i].vtSerial, i)) {
                 refuse(tr("Failed to save site: Please set a proper VT Serial for VT ") + letter);
-                return false;
+                return;
             }
         }
-        err = db.replaceWithNewRevision(station, built);
+        writeStation(built, true);
     }
-    if (err.errorCode != 0) {
-        refuse(tr("Failed to save site: ") + err.errorString);
-        return false;
-    }
-    PromptService::instance().showMessage(this, tr("Site Management"),
-                                          tr("Successfully saved site: ") + built.meterStationId);
-    return true;
+}
+
+void u_EditMeterSitePopup::writeStation(const MeterStation& built, bool replaces)
+{
+    gate->writeUntilLands(
+        [this, built, replaces] { return replaces ? db.replaceWithNewRevision(station, built) : db.saveMeterStation(built); },
+        [this, built](const ErrorCodeString& err) {
+            if (err.errorCode != 0) {
+                refuse(tr("Failed to save site: ") + err.errorString);
+                return;
+            }
+            PromptService::instance().showMessage(this, tr("Site Management"),
+                                                  tr("Successfully saved site: ") + built.meterStationId);
+            accept();
+        });
 }
 
 void u_EditMeterSitePopup::on_btnSave_clicked()
 {
-    if (saveStation())
-        accept();
+    gate->whenWritable([this] { saveStation(); });
 }
 
 void u_EditMeterSitePopup::on_btnCancel_clicked()

@@ -653,10 +653,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("serialField");
-        QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial";
-        QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial";
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("shownId");
+        QTest::newRow("meter") << "Meters" << "M-3" << "txtMtrSerial" << "u_EditMeter" << "M-3";
+        QTest::newRow("ct") << "Cts" << "CT-1" << "txtCTSerial" << "u_EditCt" << "CT-1";
         // Add New: the editor's own reads as it opens find the file held.
-        QTest::newRow("new meter") << "Meters" << "" << "txtMtrSerial";
+        QTest::newRow("new meter") << "Meters" << "" << "txtMtrSerial" << "u_EditMeter" << "";
+        // The fixture's station names parts it does not store: a new form.
+        QTest::newRow("meter site") << "Meter Sites" << "ST-1" << "txtSiteID" << "u_EditMeterSitePopup" << "";
+        QTest::newRow("charger") << "EVSE Chargers" << "EV-1" << "txtChargerSerial" << "u_EditEvseChargerPopup"
+                                 << "EV-1";
     }
 
     void editorOpensOnceAnotherProgramsLockGoes()
@@ -664,6 +670,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, id);
         QFETCH(QString, serialField);
+        QFETCH(QString, editor);
+        QFETCH(QString, shownId);
         selectKind(kind);
         if (!id.isEmpty()) {
             QTRY_VERIFY(rowOf(id) >= 0);
@@ -677,10 +685,10 @@ private slots:
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         // Notes the editor that opens (whether the file was still held then
         // and the serial it shows) and closes it.
-        bool opened = false;
+        QString opened;
         QString shown;
         ModalCloser closer([&](QDialog* dialog) {
-            opened = true;
+            opened = QString::fromLatin1(dialog->metaObject()->className());
             auto* serial = dialog->findChild<QLineEdit*>(serialField);
             shown = serial ? serial->text() : QStringLiteral("(no serial field)");
         });
@@ -695,13 +703,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QVERIFY(!closer.openedWhileHeld());
-        QVERIFY(shown.isEmpty());
+        QVERIFY(opened.isEmpty());
         qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
 
         closer.fileLetGo();
         OtherWriter::finish(other);
-        QTRY_VERIFY_WITH_TIMEOUT(opened, 15000);
-        QCOMPARE(shown, id);
+        QTRY_COMPARE_WITH_TIMEOUT(opened, editor, 15000);
+        QCOMPARE(shown, shownId);
         QVERIFY(!closer.openedWhileHeld());
         QTRY_VERIFY(table()->searchNotice().isEmpty());
     }

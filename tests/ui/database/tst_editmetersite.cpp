@@ -2,7 +2,8 @@
 #include "support/TestScreenshots.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/OtherWriter.h"
+#include "support/ui/HeldSave.h"
 #include "ui/database/u_EditMeterSitePopup.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <memory>
@@ -237,7 +240,7 @@ class TestEditMeterSite : public QObject
 
     TemplateDatabaseCopies copies;
     std::unique_ptr<DatabaseHandle> db;
-    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<HookedPromptService> prompts;
     KelmPreferences prefs;
 
     std::unique_ptr<u_EditMeterSitePopup> open(const QString& id)
@@ -247,10 +250,14 @@ class TestEditMeterSite : public QObject
         return dialog;
     }
 
-    // Presses SAVE STATION; true when the dialog closed accepted.
+    // Presses SAVE STATION and waits for the save; true when the dialog
+    // closed accepted.
     static bool save(u_EditMeterSitePopup* dialog)
     {
+        auto* button = child<QPushButton>(dialog, "btnSave");
         click(dialog, "btnSave");
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 15000))
+            qWarning("the save still waits");
         return dialog->result() == QDialog::Accepted;
     }
 
@@ -272,7 +279,7 @@ private slots:
         QFile::remove(path);
         QVERIFY(QFile::copy(copies.nextCopy(), path));
         db = std::make_unique<DatabaseHandle>(path);
-        prompts = std::make_unique<ScriptedPromptService>();
+        prompts = std::make_unique<HookedPromptService>();
     }
 
     void cleanup()
@@ -622,6 +629,58 @@ private slots:
         QCOMPARE(visits.size(), 1);
         QCOMPARE(visits.first().meterStationKey, replaced.recordKey);
         QVERIFY(db->getMeterStationSequenceResultsByMeterStationId(old.meterStationId).isEmpty());
+    }
+
+    void saveWaitsBesideAnotherProgramsLock_data()
+    {
+        HeldSave::addRows();
+    }
+
+    // The save waits off the window's thread while another program holds
+    // kelm.db, saying so, and lands the typed values (asking nothing again)
+    // once it lets go.
+    void saveWaitsBesideAnotherProgramsLock()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, duringQuestion);
+        auto dialog = open(QStringLiteral("ST-1"));
+        retype(dialog.get(), "txtNotes", QStringLiteral("typed notes"));
+        if (duringQuestion) {
+            QVERIFY(choose(dialog.get(), "cmbService", QStringLiteral("4-Wire, Delta")));
+            prompts->scriptValue(QStringLiteral("rewired"));
+        }
+        if (!HeldSave::press(dialog.get(), *prompts, localDatabasePath(), begin, duringQuestion))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Successfully saved site: ST-1"));
+        const MeterStation after = db->getMeterStation(QStringLiteral("ST-1"), false);
+        QCOMPARE(after.stationNotes, QStringLiteral("typed notes"));
+        QCOMPARE(after.insertedBy, QStringLiteral("editor"));
+        if (duringQuestion) {
+            QCOMPARE(after.stationService, QStringLiteral("4-Wire, Delta"));
+            QCOMPARE(after.revReason, QStringLiteral("rewired"));
+        }
+    }
+
+    // An editor whose reads met another program's lock says that it did
+    // not read the whole site.
+    void readsBesideAnotherProgramsLock()
+    {
+        QProcess other;
+        OtherWriter::start(other, localDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            const u_EditMeterSitePopup held(prefs, QStringLiteral("ST-1"), nullptr);
+            QVERIFY(!held.readWhole());
+        }
+        OtherWriter::finish(other);
+        const u_EditMeterSitePopup read(prefs, QStringLiteral("ST-1"), nullptr);
+        QVERIFY(read.readWhole());
+        QCOMPARE(child<QLineEdit>(const_cast<u_EditMeterSitePopup*>(&read), "txtNotes")->text(),
+                 QStringLiteral("old notes"));
     }
 
     void selfContainedFormDropsTransformers()

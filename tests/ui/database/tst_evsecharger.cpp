@@ -5,7 +5,8 @@
 #include "records/TestSetup.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/OtherWriter.h"
+#include "support/ui/HeldSave.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditEvseChargerPopup.h"
 #include "ui/database/u_EditEvsePortPopup.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
@@ -146,7 +149,7 @@ private slots:
         QVERIFY(!copy.isEmpty());
         QVERIFY(QFile::rename(copy, userDb));
         db = std::make_unique<DatabaseHandle>(userDb);
-        prompts = std::make_unique<ScriptedPromptService>();
+        prompts = std::make_unique<HookedPromptService>();
     }
 
     void cleanup()
@@ -297,7 +300,7 @@ private slots:
         else if (!reply.isEmpty())
             prompts->scriptValue(reply);
         perform(action);
-        QTest::mouseClick(find<QPushButton>("btnSave"), Qt::LeftButton);
+        pressSave();
 
         QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog->isVisible(), !accepted);
@@ -372,7 +375,7 @@ private slots:
             site->actions().first()->trigger();
         if (withPort)
             perform(QStringLiteral("addPort"));
-        QTest::mouseClick(find<QPushButton>("btnSave"), Qt::LeftButton);
+        pressSave();
 
         QCOMPARE(prompts->texts().last(), message);
         const bool saved = message.startsWith(QStringLiteral("Successfully"));
@@ -387,6 +390,55 @@ private slots:
         QCOMPARE(count("Site") - sites, storedSite ? 0 : 1);
         if (storedSite)
             QCOMPARE(stored.site.siteLatitude, 45.1234567);
+    }
+
+    void saveWaitsBesideAnotherProgramsLock_data()
+    {
+        HeldSave::addRows();
+    }
+
+    // The save waits off the window's thread while another program holds
+    // kelm.db, saying so, and lands the typed values (asking nothing again)
+    // once it lets go.
+    void saveWaitsBesideAnotherProgramsLock()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, duringQuestion);
+        open(QStringLiteral("CH-1"));
+        perform(QStringLiteral("description"));
+        if (duringQuestion) {
+            perform(QStringLiteral("deleteFirstPort"));
+            prompts->scriptValue(QStringLiteral("rewired"));
+        }
+        if (!HeldSave::press(dialog.get(), *prompts, userDb, begin, duringQuestion))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Successfully saved charger: CH-1"));
+        const EvseCharger after = db->getEvseCharger(QStringLiteral("CH-1"));
+        QCOMPARE(after.chargerDescription, QStringLiteral("new text"));
+        QCOMPARE(after.insertedBy, QStringLiteral("editor"));
+        if (duringQuestion) {
+            QCOMPARE(names(after.ports), (QStringList{"PORT2", "PORT3"}));
+            QCOMPARE(after.revReason, QStringLiteral("rewired"));
+        }
+    }
+
+    // An editor whose reads met another program's lock says that it did
+    // not read the whole charger.
+    void readsBesideAnotherProgramsLock()
+    {
+        QProcess other;
+        OtherWriter::start(other, userDb, "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        open(QStringLiteral("CH-1"));
+        QVERIFY(!dialog->readWhole());
+        OtherWriter::finish(other);
+        open(QStringLiteral("CH-1"));
+        QVERIFY(dialog->readWhole());
+        QCOMPARE(table()->rowCount(), 3);
     }
 
     void replaceTemporary_data()
@@ -417,7 +469,7 @@ private slots:
         }
         if (!portName.isEmpty())
             editPortRow(0, portName);
-        QTest::mouseClick(find<QPushButton>("btnSave"), Qt::LeftButton);
+        pressSave();
 
         QCOMPARE(prompts->texts().last(), message);
         const bool saved = message.startsWith(QStringLiteral("Successfully"));
@@ -454,6 +506,15 @@ private:
         dialog = std::make_unique<u_EditEvseChargerPopup>(prefs, serial, nullptr);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    // Presses SAVE and waits for the save.
+    void pressSave()
+    {
+        auto* button = find<QPushButton>("btnSave");
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 15000))
+            qWarning("the save still waits");
     }
 
     template <typename T>
@@ -543,7 +604,7 @@ private:
     QString userDb;
     KelmPreferences prefs;
     std::unique_ptr<DatabaseHandle> db;
-    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<HookedPromptService> prompts;
     std::unique_ptr<u_EditEvseChargerPopup> dialog;
 };
 

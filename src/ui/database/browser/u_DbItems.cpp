@@ -381,11 +381,12 @@ void u_DbItems::openEditor(const KeyValues& record)
 {
     const ItemKind kind = currentKind();
     const QString id = record.value(kind.idColumn());
+    const bool readsItself = kind.text == ItemKind::meterSites() || kind.text == ItemKind::evseChargers();
     const bool readFirst = !id.isEmpty()
         && (kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts());
     if (openingEditor)
         return;
-    if (!readFirst) {
+    if (!readFirst && !readsItself) {
         if (!runEditor(kind, id, nullptr, nullptr, nullptr))
             openEditorLater(record);
         return;
@@ -393,6 +394,16 @@ void u_DbItems::openEditor(const KeyValues& record)
     // The record is read off the window's thread (asked again while another
     // program holds the file); the editor opens once it is read.
     openingEditor = true;
+    if (readsItself) {
+        // Its editor reads on the window's thread: it opens once the file
+        // is free (looked at off the window's thread).
+        files->whenWritable([this, record, kind, id](const ErrorCodeString&) {
+            openingEditor = false;
+            if (!runEditor(kind, id, nullptr, nullptr, nullptr))
+                openEditorLater(record);
+        });
+        return;
+    }
     auto meter = std::make_shared<Meter>();
     auto ct = std::make_shared<Ct>();
     auto vt = std::make_shared<Vt>();
@@ -414,23 +425,31 @@ void u_DbItems::openEditor(const KeyValues& record)
 
 void u_DbItems::openEditorLater(const KeyValues& record)
 {
+    const QString kind = currentKind().text;
     openingEditor = true;
     dbTable->setOwnerWaits(true);
-    QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, record] {
+    QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, record, kind] {
         openingEditor = false;
         dbTable->setOwnerWaits(files->waits());
-        openEditor(record);
+        if (currentKind().text == kind)
+            openEditor(record);
     });
 }
 
 bool u_DbItems::runEditor(const ItemKind& kind, const QString& id, const Meter* meter, const Ct* ct, const Vt* vt)
 {
+    // An editor whose reads met another program's lock after all is not
+    // shown (it could save over what it did not read): false.
     int result = QDialog::Rejected;
     if (kind.text == ItemKind::evseChargers()) {
         u_EditEvseChargerPopup editor(listPrefs, id, this);
+        if (!editor.readWhole())
+            return false;
         result = editor.exec();
     } else if (kind.text == ItemKind::meterSites()) {
         u_EditMeterSitePopup editor(listPrefs, id, this);
+        if (!editor.readWhole())
+            return false;
         result = editor.exec();
     } else if (kind.text == ItemKind::meters()) {
         u_EditMeter editor(listPrefs, meter ? *meter : Meter(), false, this);
