@@ -240,7 +240,7 @@ class TestEditMeterSite : public QObject
 
     TemplateDatabaseCopies copies;
     std::unique_ptr<DatabaseHandle> db;
-    std::unique_ptr<HookedPromptService> prompts;
+    std::unique_ptr<PromptsWithHook> prompts;
     KelmPreferences prefs;
 
     std::unique_ptr<u_EditMeterSitePopup> open(const QString& id)
@@ -279,7 +279,7 @@ private slots:
         QFile::remove(path);
         QVERIFY(QFile::copy(copies.nextCopy(), path));
         db = std::make_unique<DatabaseHandle>(path);
-        prompts = std::make_unique<HookedPromptService>();
+        prompts = std::make_unique<PromptsWithHook>();
     }
 
     void cleanup()

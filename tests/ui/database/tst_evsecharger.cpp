@@ -149,7 +149,7 @@ private slots:
         QVERIFY(!copy.isEmpty());
         QVERIFY(QFile::rename(copy, userDb));
         db = std::make_unique<DatabaseHandle>(userDb);
-        prompts = std::make_unique<HookedPromptService>();
+        prompts = std::make_unique<PromptsWithHook>();
     }
 
     void cleanup()
@@ -604,7 +604,7 @@ private:
     QString userDb;
     KelmPreferences prefs;
     std::unique_ptr<DatabaseHandle> db;
-    std::unique_ptr<HookedPromptService> prompts;
+    std::unique_ptr<PromptsWithHook> prompts;
     std::unique_ptr<u_EditEvseChargerPopup> dialog;
 };
 
