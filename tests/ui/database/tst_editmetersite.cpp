@@ -4,6 +4,7 @@
 #include "support/TestMain.h"
 #include "support/OtherWriter.h"
 #include "support/ui/HeldSave.h"
+#include "support/ui/OpeningBesideLock.h"
 #include "ui/database/u_EditMeterSitePopup.h"
 
 #include <QApplication>
@@ -667,20 +668,18 @@ private slots:
     // not read the whole site.
     void readsBesideAnotherProgramsLock()
     {
-        QProcess other;
-        OtherWriter::start(other, localDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        QString notes;
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(localDatabasePath(), [&] {
+            u_EditMeterSitePopup editor(prefs, QStringLiteral("ST-1"), nullptr);
+            notes = child<QLineEdit>(&editor, "txtNotes")->text();
+            return editor.readWhole();
+        });
+        if (!answer.heldAtAll)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        {
-            const u_EditMeterSitePopup held(prefs, QStringLiteral("ST-1"), nullptr);
-            QVERIFY(!held.readWhole());
-        }
-        OtherWriter::finish(other);
-        const u_EditMeterSitePopup read(prefs, QStringLiteral("ST-1"), nullptr);
-        QVERIFY(read.readWhole());
-        QCOMPARE(child<QLineEdit>(const_cast<u_EditMeterSitePopup*>(&read), "txtNotes")->text(),
-                 QStringLiteral("old notes"));
+        QVERIFY(!answer.wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
+        QCOMPARE(notes, QStringLiteral("old notes"));
     }
 
     void selfContainedFormDropsTransformers()

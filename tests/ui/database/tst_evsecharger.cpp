@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/OtherWriter.h"
 #include "support/ui/HeldSave.h"
+#include "support/ui/OpeningBesideLock.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditEvseChargerPopup.h"
 #include "ui/database/u_EditEvsePortPopup.h"
@@ -428,17 +429,18 @@ private slots:
     // not read the whole charger.
     void readsBesideAnotherProgramsLock()
     {
-        QProcess other;
-        OtherWriter::start(other, userDb, "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        int rows = -1;
+        const OpeningBesideLock::Answer answer = OpeningBesideLock::open(userDb, [&] {
+            open(QStringLiteral("CH-1"));
+            rows = table()->rowCount();
+            return dialog->readWhole();
+        });
+        if (!answer.heldAtAll)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        open(QStringLiteral("CH-1"));
-        QVERIFY(!dialog->readWhole());
-        OtherWriter::finish(other);
-        open(QStringLiteral("CH-1"));
-        QVERIFY(dialog->readWhole());
-        QCOMPARE(table()->rowCount(), 3);
+        QVERIFY(!answer.wholeWhileHeld);
+        QVERIFY(answer.stallMs < 1000);
+        QVERIFY(answer.wholeAfter);
+        QCOMPARE(rows, 3);
     }
 
     void replaceTemporary_data()
