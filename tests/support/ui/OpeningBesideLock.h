@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QProcess>
+#include <QString>
 #include <QtTest>
 
 #include <functional>
@@ -21,6 +22,17 @@ public:
         bool wholeWhileHeld = false;
         bool wholeAfter = false;
         qint64 stallMs = 0;
+
+        // Whole while held as `whileHeld` says, whole after, and the window
+        // answered meanwhile.
+        bool as(bool whileHeld) const { return wholeWhileHeld == whileHeld && wholeAfter && stallMs < 1000; }
+        QString said() const
+        {
+            return QStringLiteral("whole while held: %1, whole after: %2, stall: %3 ms")
+                .arg(wholeWhileHeld)
+                .arg(wholeAfter)
+                .arg(stallMs);
+        }
     };
 
     static Answer open(const QString& path, const std::function<bool()>& open)

@@ -676,9 +676,7 @@ private slots:
         });
         if (!answer.heldAtAll)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        QVERIFY(!answer.wholeWhileHeld);
-        QVERIFY(answer.stallMs < 1000);
-        QVERIFY(answer.wholeAfter);
+        QVERIFY2(answer.as(false), qPrintable(answer.said()));
         QCOMPARE(notes, QStringLiteral("old notes"));
     }
 

@@ -494,9 +494,7 @@ private slots:
         });
         if (!answer.heldAtAll)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        QCOMPARE(answer.wholeWhileHeld, wholeWhileHeld);
-        QVERIFY(answer.stallMs < 1000);
-        QVERIFY(answer.wholeAfter);
+        QVERIFY2(answer.as(wholeWhileHeld), qPrintable(answer.said()));
     }
 
     void newVtStartsWithTheDefaultTap()
