@@ -439,6 +439,7 @@ private slots:
         ScriptedPromptService prompts;
         auto popup = open(Kind(kind));
         QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Export sequence result"));
         QCOMPARE(prompts.questions().first().text, QStringLiteral("sequence result exported to ") + prefs.datFileExportPath);
@@ -447,6 +448,39 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{14}-%1-Meter\\.dat$").arg(user)).match(files.first()).hasMatch(),
                  qPrintable(files.first()));
         QCOMPARE(QFileInfo(QDir(prefs.datFileExportPath).filePath(files.first())).size(), qint64(651));
+    }
+
+    void datWaitsBesideAnotherProgramsLock()
+    {
+        QDir(prefs.datFileExportPath).removeRecursively();
+        ScriptedPromptService prompts;
+        auto popup = open(MeterKind);
+        auto* notice = popup->findChild<QLabel*>(QStringLiteral("lblWaits"));
+        QProcess other;
+        OtherWriter::start(other, localDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&] {
+            OtherWriter::finish(other);
+            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
+        });
+        const WindowTicks ticks;
+        const auto stall = qScopeGuard([&ticks] {
+            qInfo().noquote() << "dat file longest stall of the window:" << ticks.longest() << "ms";
+        });
+        QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QVERIFY(!settled(*popup));
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(ticks.longest() < 1000);
+        QVERIFY(prompts.questions().isEmpty());
+        QVERIFY(QDir(prefs.datFileExportPath).entryList(QDir::Files).isEmpty());
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*popup), 15000);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("sequence result exported to ") + prefs.datFileExportPath});
+        QCOMPARE(QDir(prefs.datFileExportPath).entryList(QDir::Files).size(), 1);
     }
 
     void deleteOffer_data()

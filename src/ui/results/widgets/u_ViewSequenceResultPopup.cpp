@@ -529,12 +529,21 @@ void u_ViewSequenceResultPopup::on_btnDat_clicked()
 {
     if (mode != 0 && mode != 2 && mode != 4)
         return;
+    gate->whenWritable([this] { exportDat(); });
+}
+
+void u_ViewSequenceResultPopup::exportDat()
+{
     const bool site = mode != 0;
     const QString user = site ? shown.siteResult.userName : shown.meterResult.userName;
     const QString name = sanitizeFileName(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                                           + QStringLiteral("-") + user);
     const qint64 key = site ? shown.siteResult.recordKey : shown.meterResult.recordKey;
     MeterDatExporter exporter(prefs.datFileExportPath, name, {key}, prefs, site);
+    if (!exporter.readWhole()) {
+        gate->whenWritable([this] { exportDat(); });
+        return;
+    }
     const ErrorCodeString made = exporter.createDatFile();
     if (made.errorCode != 0) {
         PromptService::instance().showWarning(this, tr("Export Failed"), made.errorString);

@@ -62,6 +62,9 @@ private:
     void fillTable();
     static QTableWidgetItem* makeTableItem(const QString& text, const QColor& color);
     ErrorCodeString writeTableToCsv(const QString& path);
+    // The DAT file of the shown result; again once the file answers while
+    // a read of it was held.
+    void exportDat();
 
     // The table line of the selection; -1.
     int selectedLine() const;
