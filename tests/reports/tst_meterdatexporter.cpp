@@ -85,6 +85,16 @@ void stamp(Result& r, const QString& id)
     r.endTime = kStart.addSecs(3600);
 }
 
+// The per-user kelm.db the exporter reads, not there yet.
+QString freshDatabasePath()
+{
+    const QString path =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
 Meter meterRecord(const QString& utilitySerial, int revision, qint64 previous)
 {
     Meter m;
@@ -386,10 +396,7 @@ private slots:
         QFETCH(bool, stationResults);
         QFETCH(bool, latest);
         QFETCH(QByteArray, head);
-        const QString dbPath =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
-        QFile::remove(dbPath);
-        QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
+        const QString dbPath = freshDatabasePath();
         qint64 key = 0;
         {
             DatabaseHandle db(dbPath);
@@ -466,10 +473,7 @@ private slots:
     // no file is written from them.
     void heldReadWritesNothing()
     {
-        const QString dbPath =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
-        QFile::remove(dbPath);
-        QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
+        const QString dbPath = freshDatabasePath();
         qint64 key = 0;
         {
             DatabaseHandle db(dbPath);

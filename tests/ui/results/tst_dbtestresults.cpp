@@ -71,6 +71,18 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
         QVERIFY(page->isVisible());
     }
 
+    // A folder of the running row, where the page writes its reports and
+    // exports from now on.
+    QString rowFolder()
+    {
+        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
+        KelmPreferences prefs = prefsFor(allFamilies);
+        prefs.exportPath = folder;
+        prefs.datFileExportPath = folder;
+        window->preferencesUpdated(prefs);
+        return folder;
+    }
+
     void selectKind(const QString& kind)
     {
         auto* combo = child<QComboBox>("cmbItem");
@@ -685,10 +697,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, row);
         QFETCH(QString, opens);
-        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
-        KelmPreferences prefs = prefsFor(allFamilies);
-        prefs.datFileExportPath = folder;
-        window->preferencesUpdated(prefs);
+        const QString folder = rowFolder();
         selectKind(kind);
         selectRows({row});
         const QRect rect = table()->visualItemRect(table()->item(rowOf(row), 1));
@@ -766,10 +775,7 @@ private slots:
         QFETCH(QString, menu);
         QFETCH(QString, suffix);
         QFETCH(QString, said);
-        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
-        KelmPreferences prefs = prefsFor(allFamilies);
-        prefs.exportPath = folder;
-        window->preferencesUpdated(prefs);
+        const QString folder = rowFolder();
         selectKind(QStringLiteral("Meters"));
         selectRows({QStringLiteral("M-1"), QStringLiteral("X_Y")});
 

@@ -232,6 +232,19 @@ private:
         return popup;
     }
 
+    // Lets the other program go and drops the tag it wrote, so that the
+    // next one can write it again.
+    void letGo(QProcess& other)
+    {
+        OtherWriter::finish(other);
+        db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
+    }
+
+    static void sayStall(const WindowTicks& ticks)
+    {
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window:" << ticks.longest() << "ms";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -460,14 +473,9 @@ private slots:
         OtherWriter::start(other, localDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&] {
-            OtherWriter::finish(other);
-            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
-        });
+        const auto finish = qScopeGuard([&] { letGo(other); });
         const WindowTicks ticks;
-        const auto stall = qScopeGuard([&ticks] {
-            qInfo().noquote() << "dat file longest stall of the window:" << ticks.longest() << "ms";
-        });
+        const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
         QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
         QVERIFY(!settled(*popup));
@@ -477,7 +485,7 @@ private slots:
         QVERIFY(prompts.questions().isEmpty());
         QVERIFY(QDir(prefs.datFileExportPath).entryList(QDir::Files).isEmpty());
 
-        OtherWriter::finish(other);
+        letGo(other);
         QTRY_VERIFY_WITH_TIMEOUT(settled(*popup), 15000);
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("sequence result exported to ") + prefs.datFileExportPath});
         QCOMPARE(QDir(prefs.datFileExportPath).entryList(QDir::Files).size(), 1);
@@ -764,15 +772,9 @@ private slots:
         OtherWriter::start(other, localDatabasePath(), begin.constData(), QStringLiteral("tool"));
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&] {
-            OtherWriter::finish(other);
-            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
-        });
+        const auto finish = qScopeGuard([&] { letGo(other); });
         const WindowTicks ticks;
-        const auto stall = qScopeGuard([&ticks] {
-            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window:" << ticks.longest()
-                              << "ms";
-        });
+        const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
         if (edits) {
             clickRow(table, rowWith(table, cell));
             editWith(button(*popup, "btnEdit"), box.constData(), QStringLiteral("1.5"));
@@ -788,7 +790,7 @@ private slots:
         QCOMPARE(prompts.questions().size(), edits ? 1 : 0);
         QVERIFY(ticks.longest() < 1000);
 
-        OtherWriter::finish(other);
+        letGo(other);
         QTRY_VERIFY_WITH_TIMEOUT(shownKey() != keyBefore, 15000);
         QTRY_VERIFY(buttons->isEnabled());
         QVERIFY(notice->isHidden());
