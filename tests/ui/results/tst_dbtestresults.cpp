@@ -71,6 +71,14 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
         QVERIFY(page->isVisible());
     }
 
+    // Another program holds every lock of kelm.db; false when python3
+    // cannot.
+    bool holdFile(QProcess& other)
+    {
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        return OtherWriter::held(other);
+    }
+
     // A folder of the running row, where the page writes its reports and
     // exports from now on.
     QString rowFolder()
@@ -703,8 +711,7 @@ private slots:
         const QRect rect = table()->visualItemRect(table()->item(rowOf(row), 1));
 
         QProcess other;
-        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        if (!holdFile(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         ModalCloser closer;
@@ -780,8 +787,7 @@ private slots:
         selectRows({QStringLiteral("M-1"), QStringLiteral("X_Y")});
 
         QProcess other;
-        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        if (!holdFile(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         ModalCloser closer;
@@ -837,8 +843,7 @@ private slots:
         ResultPdfReports batch(handle, prefs, page);
         batch.setClock([&] {
             if (ms == 1700000000000) {
-                OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-                held = OtherWriter::held(other);
+                held = holdFile(other);
             }
             return ms++;
         });
