@@ -1,10 +1,13 @@
 #include "reports/dat/MeterDatExporter.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(QVector<CtTestResult>)
@@ -80,6 +83,16 @@ void stamp(Result& r, const QString& id)
     r.userName = QStringLiteral("tech");
     r.startTime = kStart;
     r.endTime = kStart.addSecs(3600);
+}
+
+// The per-user kelm.db the exporter reads, not there yet.
+QString freshDatabasePath()
+{
+    const QString path =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
+    QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 Meter meterRecord(const QString& utilitySerial, int revision, qint64 previous)
@@ -383,10 +396,7 @@ private slots:
         QFETCH(bool, stationResults);
         QFETCH(bool, latest);
         QFETCH(QByteArray, head);
-        const QString dbPath =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
-        QFile::remove(dbPath);
-        QVERIFY(QDir().mkpath(QFileInfo(dbPath).absolutePath()));
+        const QString dbPath = freshDatabasePath();
         qint64 key = 0;
         {
             DatabaseHandle db(dbPath);
@@ -457,6 +467,40 @@ private slots:
         QCOMPARE(field(record, 32, 4), QByteArray("tech"));
         QCOMPARE(field(record, 85, 5), QByteArray("09975"));
         QCOMPARE(field(record, 82, 2), QByteArray("29"));
+    }
+
+    // While another program holds the file the reads answer held soon and
+    // no file is written from them.
+    void heldReadWritesNothing()
+    {
+        const QString dbPath = freshDatabasePath();
+        qint64 key = 0;
+        {
+            DatabaseHandle db(dbPath);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            const Meter meter = meterRecord(QStringLiteral("U-1"), 0, 0);
+            QCOMPARE(db.saveMeter(meter).toString(), ErrorCodeString().toString());
+            const MeterSequenceResult run = meterRun(QStringLiteral("{h}"), meter);
+            QCOMPARE(db.saveMeterSequenceResult(run).toString(), ErrorCodeString().toString());
+            key = run.recordKey;
+        }
+        QTemporaryDir out;
+        QProcess other;
+        OtherWriter::start(other, dbPath, "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            MeterDatExporter exporter(out.path(), QStringLiteral("x"), {key}, KelmPreferences(), false);
+            QVERIFY(!exporter.readWhole());
+            QVERIFY(DatabaseHandle::failedRead(exporter.createDatFile()) == DatabaseHandle::FailedRead::Held);
+            QVERIFY(!QFileInfo::exists(exporter.filePath()));
+        }
+        OtherWriter::finish(other);
+        MeterDatExporter exporter(out.path(), QStringLiteral("x"), {key}, KelmPreferences(), false);
+        QVERIFY(exporter.readWhole());
+        QCOMPARE(exporter.createDatFile().errorCode, 0);
+        QCOMPARE(QFileInfo(exporter.filePath()).size(), qint64(651));
     }
 
     void writeFailures()

@@ -143,6 +143,7 @@ MeterDatExporter::MeterDatExporter(const QString& outputFolder, const QString& f
       stationResults(stationResults),
       fileWriter(writeFileAtomically)
 {
+    db.setWindowWaits(true);
     const bool latest = prefs.useLatestRevisionsForReports;
     for (qint64 key : keys) {
         MeterStationSequenceResult result;
@@ -159,6 +160,7 @@ MeterDatExporter::MeterDatExporter(const QString& outputFolder, const QString& f
         sequenceResults.append(result);
         stations.append(station);
     }
+    whole = db.heldAnswers() == 0;
 }
 
 QString MeterDatExporter::filePath() const
@@ -168,6 +170,8 @@ QString MeterDatExporter::filePath() const
 
 ErrorCodeString MeterDatExporter::createDatFile()
 {
+    if (!whole)
+        return ErrorCodeString(1005, QStringLiteral("database is locked: another program holds it"));
     QDir().mkpath(outputFolder);
     QByteArray data;
     for (int i = 0; i < sequenceResults.size(); ++i)

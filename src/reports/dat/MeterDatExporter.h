@@ -27,12 +27,16 @@ public:
     static constexpr int PhaseBlockWidth = 250;
 
     // Loads every result (and its site or meter) at once; keys that cannot
-    // be read give default records.
+    // be read give default records. The reads answer held soon where
+    // another holds the file (DatabaseHandle::setWindowWaits()).
     MeterDatExporter(const QString& outputFolder, const QString& fileBaseName, const QVector<qint64>& keys,
                      const KelmPreferences& prefs, bool stationResults);
 
-    // Code 0 on success; 101 when the file cannot be written.
+    // Code 0 on success; 101 when the file cannot be written; 1005, writing
+    // nothing, when a read was held.
     ErrorCodeString createDatFile();
+    // No read of the results answered held.
+    bool readWhole() const { return whole; }
     // The path createDatFile writes.
     QString filePath() const;
 
@@ -60,5 +64,6 @@ private:
     QVector<MeterStationSequenceResult> sequenceResults;
     QVector<MeterStation> stations;
     bool stationResults;
+    bool whole = true;
     FileWriter fileWriter;
 };

@@ -159,6 +159,8 @@ QString ResultsCsvExport::filePath(const QString& name)
 ErrorCodeString ResultsCsvExport::createCSVFiles(const QString& kind, const QVector<qint64>& keys, int mode)
 {
     written.clear();
+    held = false;
+    const int heldAtStart = db.heldAnswers();
     if (keys.isEmpty()) {
         qWarning().noquote() << kSignature << "Failed to obtain recordKey";
         return ErrorCodeString();
@@ -188,6 +190,13 @@ ErrorCodeString ResultsCsvExport::createCSVFiles(const QString& kind, const QVec
         }
         if (!writeNow)
             continue;
+        if (db.heldAnswers() != heldAtStart) {
+            for (const QString& path : qAsConst(written))
+                QFile::remove(path);
+            written.clear();
+            held = true;
+            return ErrorCodeString(1005, QStringLiteral("database is locked: another program holds it"));
+        }
 
         const QString date = source.startTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
         const QString ms = QString::number(clock());

@@ -32,7 +32,11 @@ public:
     // kind: "Meters", "Cts", "Vts", "Meter Sites" or "EVSE Chargers".
     // Returns what the popup reported (code 0 after success, and also when
     // nothing was exported because no key or an unknown kind was given).
+    // Where a read answered held (DatabaseHandle::heldAnswers()), the files
+    // written are removed and nothing is reported: heldRead().
     ErrorCodeString createCSVFiles(const QString& kind, const QVector<qint64>& keys, int mode);
+    // The last export met a held read and left no file.
+    bool heldRead() const { return held; }
 
     // The lines of the last file.
     const ResultCsvLines& csvLines() const { return lines; }
@@ -71,4 +75,5 @@ private:
     std::function<qint64()> clock;
     ResultCsvLines lines;
     QStringList written;
+    bool held = false;
 };

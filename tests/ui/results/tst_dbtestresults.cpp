@@ -9,6 +9,7 @@
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
+#include "ui/results/widgets/ResultPdfReports.h"
 #include "ui/results/widgets/u_DbTestResults.h"
 #include "ui/results/widgets/u_ViewSequenceResultPopup.h"
 #include "ui/shell/u_MainWindow.h"
@@ -68,6 +69,26 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
     {
         QVERIFY(jumpToPage(prefs));
         QVERIFY(page->isVisible());
+    }
+
+    // Another program holds every lock of kelm.db; false when python3
+    // cannot.
+    bool holdFile(QProcess& other)
+    {
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        return OtherWriter::held(other);
+    }
+
+    // A folder of the running row, where the page writes its reports and
+    // exports from now on.
+    QString rowFolder()
+    {
+        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
+        KelmPreferences prefs = prefsFor(allFamilies);
+        prefs.exportPath = folder;
+        prefs.datFileExportPath = folder;
+        window->preferencesUpdated(prefs);
+        return folder;
     }
 
     void selectKind(const QString& kind)
@@ -684,17 +705,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, row);
         QFETCH(QString, opens);
-        const QString folder = dir.filePath(QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()));
-        KelmPreferences prefs = prefsFor(allFamilies);
-        prefs.datFileExportPath = folder;
-        window->preferencesUpdated(prefs);
+        const QString folder = rowFolder();
         selectKind(kind);
         selectRows({row});
         const QRect rect = table()->visualItemRect(table()->item(rowOf(row), 1));
 
         QProcess other;
-        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        if (!holdFile(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         ModalCloser closer;
@@ -748,6 +765,101 @@ private slots:
         }
         QVERIFY(!closer.openedWhileHeld());
         QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
+    // Batch reports and CSV files start once the file answers, the page
+    // saying that it waits; nothing is written meanwhile.
+    void reportsWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("pdf batch") << ResultMenuGroups::pdf() << ".pdf" << "";
+        QTest::newRow("csv") << ResultMenuGroups::csv() << ".csv" << "2 sequence results exported to ";
+    }
+    void reportsWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, suffix);
+        QFETCH(QString, said);
+        const QString folder = rowFolder();
+        selectKind(QStringLiteral("Meters"));
+        selectRows({QStringLiteral("M-1"), QStringLiteral("X_Y")});
+
+        QProcess other;
+        if (!holdFile(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        ModalCloser closer;
+        const WindowTicks ticks;
+        const auto stall = qScopeGuard([&ticks] {
+            qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window:" << ticks.longest() << "ms";
+        });
+        chooseFromMenu(menu);
+        const int ticksAsked = ticks.count();
+        auto* notice = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QVERIFY(!notice->isHidden());
+        QVERIFY(page->waitsForFile());
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(ticks.longest() < 1000);
+        QVERIFY(prompts->questions().isEmpty());
+        QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+
+        closer.fileLetGo();
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->waitsForFile(), 15000);
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        QVERIFY(files.at(0).startsWith(QLatin1String("M-1-2024-05-01-")) && files.at(0).endsWith(suffix));
+        QVERIFY(files.at(1).startsWith(QLatin1String("X_Y-2024-02-01-")) && files.at(1).endsWith(suffix));
+        QCOMPARE(prompts->texts(), said.isEmpty() ? QStringList() : QStringList{said + folder});
+        QVERIFY(closer.classes().isEmpty());
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
+    }
+
+    // A read held midway (another program took the file after the first
+    // report) leaves no report; the next run writes them all.
+    void pdfBatchHeldMidwayLeavesNoFile()
+    {
+        const QString folder = dir.filePath(QStringLiteral("midway"));
+        KelmPreferences prefs = prefsFor(allFamilies);
+        prefs.exportPath = folder;
+        DatabaseHandle handle(kelmDbPath());
+        handle.setWindowWaits(true);
+        KeyValueArray rows;
+        QCOMPARE(handle.querySqlite3(QStringLiteral("SELECT recordKey FROM MeterSequenceResult WHERE dirty = 0 "
+                                                    "AND meterSerial IN ('M-1', 'X_Y') ORDER BY meterSerial"),
+                                     &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.size(), 2);
+        const QVector<qint64> keys{rows.at(0).value(QStringLiteral("recordKey")).toLongLong(),
+                                   rows.at(1).value(QStringLiteral("recordKey")).toLongLong()};
+        QProcess other;
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        bool held = false;
+        qint64 ms = 1700000000000;
+        ResultPdfReports batch(handle, prefs, page);
+        batch.setClock([&] {
+            if (ms == 1700000000000) {
+                held = holdFile(other);
+            }
+            return ms++;
+        });
+        QVERIFY(batch.writeBatch(QStringLiteral("Meters"), keys));
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QVERIFY(batch.heldRead());
+        QVERIFY(batch.writtenFiles().isEmpty() && batch.failedFiles().isEmpty());
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+
+        OtherWriter::finish(other);
+        QVERIFY(batch.writeBatch(QStringLiteral("Meters"), keys));
+        QVERIFY(!batch.heldRead());
+        QCOMPARE(batch.writtenFiles().size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+        QVERIFY(prompts->questions().isEmpty());
     }
 
     void customExportOpensTheWizard()
@@ -910,6 +1022,7 @@ private slots:
         selectKind(QStringLiteral("Meters"));
         selectRows({QStringLiteral("M-1"), QStringLiteral("ST-1-M")});
         chooseFromMenu(ResultMenuGroups::pdf());
+        QTRY_VERIFY(!page->waitsForFile());
         QCOMPARE(prompts->questions().size(), 1);
         const PromptQuestion& q = prompts->questions().first();
         QCOMPARE(q.kind, PromptQuestion::Kind::Warning);

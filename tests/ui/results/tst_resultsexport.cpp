@@ -1,5 +1,6 @@
 #include "database/DatabaseHandle.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/results/ResultsCsvExport.h"
@@ -7,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -494,6 +497,45 @@ private slots:
         }
         QVERIFY2(!golden.isEmpty(), "golden file missing");
         QCOMPARE(actual, readAll(golden));
+    }
+
+    // Another program takes the file after the first file is written: the
+    // second result's reads are held, so what was written goes and nothing
+    // is reported; once it lets go the export is made whole.
+    void heldReadLeavesNoFile()
+    {
+        DatabaseHandle handle(dbPath);
+        handle.setWindowWaits(true);
+        QProcess other;
+        const auto finish = qScopeGuard([&] {
+            OtherWriter::finish(other);
+            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
+        });
+        bool held = false;
+        bool started = false;
+        ResultsCsvExport exporter(handle, preferences);
+        exporter.setClock([&] {
+            if (!started) {
+                started = true;
+                OtherWriter::start(other, dbPath, "EXCLUSIVE", QStringLiteral("tool"));
+                held = OtherWriter::held(other);
+            }
+            return kMs;
+        });
+        const ErrorCodeString error = exporter.createCSVFiles(QStringLiteral("Meters"), meterKeys, 0);
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QVERIFY(exporter.heldRead());
+        QVERIFY(DatabaseHandle::failedRead(error) == DatabaseHandle::FailedRead::Held);
+        QVERIFY(exporter.writtenFiles().isEmpty());
+        QVERIFY(QDir(exportDir).entryList(QDir::Files).isEmpty());
+        QVERIFY(prompts->questions().isEmpty());
+
+        OtherWriter::finish(other);
+        QCOMPARE(exporter.createCSVFiles(QStringLiteral("Meters"), meterKeys, 0).errorCode, 0);
+        QVERIFY(!exporter.heldRead());
+        QCOMPARE(QDir(exportDir).entryList(QDir::Files).size(), 2);
+        QCOMPARE(prompts->texts(), QStringList{"2 sequence results exported to " + preferences.exportPath});
     }
 
     void fileNamesAndMessages()

@@ -1,7 +1,10 @@
 #include "SequenceResultFixture.h"
 
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/u_EditTestResultParams.h"
 #include "reports/viewer/u_ReportViewer.h"
 #include "ui/results/widgets/u_ViewSequenceResultPopup.h"
@@ -12,7 +15,9 @@
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -91,6 +96,12 @@ QMenu* menuForRow(QWidget& popup, int row)
     QApplication::sendEvent(table->viewport(), &event);
     QMenu* menu = popup.findChild<QMenu*>();
     return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// A save the popup began has ended (its buttons are disabled meanwhile).
+bool settled(QWidget& popup)
+{
+    return popup.findChild<QWidget*>(QStringLiteral("wgtButtons"))->isEnabled();
 }
 
 void chooseDelete(QWidget& popup, int row)
@@ -219,6 +230,19 @@ private:
         }
         popup->show();
         return popup;
+    }
+
+    // Lets the other program go and drops the tag it wrote, so that the
+    // next one can write it again.
+    void letGo(QProcess& other)
+    {
+        OtherWriter::finish(other);
+        db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
+    }
+
+    static void sayStall(const WindowTicks& ticks)
+    {
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window:" << ticks.longest() << "ms";
     }
 
 private slots:
@@ -428,6 +452,7 @@ private slots:
         ScriptedPromptService prompts;
         auto popup = open(Kind(kind));
         QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Export sequence result"));
         QCOMPARE(prompts.questions().first().text, QStringLiteral("sequence result exported to ") + prefs.datFileExportPath);
@@ -436,6 +461,34 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{14}-%1-Meter\\.dat$").arg(user)).match(files.first()).hasMatch(),
                  qPrintable(files.first()));
         QCOMPARE(QFileInfo(QDir(prefs.datFileExportPath).filePath(files.first())).size(), qint64(651));
+    }
+
+    void datWaitsBesideAnotherProgramsLock()
+    {
+        QDir(prefs.datFileExportPath).removeRecursively();
+        ScriptedPromptService prompts;
+        auto popup = open(MeterKind);
+        auto* notice = popup->findChild<QLabel*>(QStringLiteral("lblWaits"));
+        QProcess other;
+        OtherWriter::start(other, localDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&] { letGo(other); });
+        const WindowTicks ticks;
+        const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
+        QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QVERIFY(!settled(*popup));
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(ticks.longest() < 1000);
+        QVERIFY(prompts.questions().isEmpty());
+        QVERIFY(QDir(prefs.datFileExportPath).entryList(QDir::Files).isEmpty());
+
+        letGo(other);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*popup), 15000);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("sequence result exported to ") + prefs.datFileExportPath});
+        QCOMPARE(QDir(prefs.datFileExportPath).entryList(QDir::Files).size(), 1);
     }
 
     void deleteOffer_data()
@@ -487,6 +540,7 @@ private slots:
         QCOMPARE(cellUnder(table, rowWith(table, QStringLiteral("0.650%")), QStringLiteral("Average Error")),
                  QStringLiteral("0.650%"));
         chooseDelete(*popup, rowWith(table, QStringLiteral("1-2")));
+        QTRY_VERIFY(settled(*popup));
         QVERIFY(prompts.questions().isEmpty());
 
         const MeterSequenceResult shown = popup->shownRecords().meterResult;
@@ -520,6 +574,7 @@ private slots:
         popup.show();
         const QSet<QString> before = resultRows(*db);
         chooseDelete(popup, rowWith(tableOf(popup), QStringLiteral("1-1")));
+        QTRY_VERIFY(settled(popup));
         QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Meter Sequence Result is part of Meter Site Sequence "
                                                              "Result. Any modifications for this must be made thru "
                                                              "that Meter Site Sequence Result.")});
@@ -533,6 +588,7 @@ private slots:
         const QSet<QString> before = resultRows(*db);
         const int ctDirty = dirtyCount(*db, QStringLiteral("CtTestResult"));
         chooseDelete(*popup, rowWith(tableOf(*popup), QStringLiteral("3-1")));
+        QTRY_VERIFY(settled(*popup));
         QVERIFY(prompts.questions().isEmpty());
 
         const MeterStationSequenceResult shown = popup->shownRecords().siteResult;
@@ -566,6 +622,7 @@ private slots:
                  0);
         const QSet<QString> before = resultRows(*db);
         chooseDelete(*popup, rowWith(table, QStringLiteral("2-1")));
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("KELM"));
         QVERIFY2(prompts.questions().first().text.startsWith(QStringLiteral("Failed to remove test result: ")),
@@ -579,6 +636,7 @@ private slots:
 
         // A second attempt starts from the same revision and succeeds.
         chooseDelete(*popup, rowWith(table, QStringLiteral("2-1")));
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(popup->shownRecords().evseResult.results.size(), 1);
         QVERIFY(popup->shownRecords().evseResult.recordKey != evseRun.recordKey);
     }
@@ -593,6 +651,7 @@ private slots:
         QTableWidget* table = tableOf(*popup);
         clickRow(table, rowWith(table, QStringLiteral("2-1")));
         editWith(button(*popup, "btnEdit"), "spxDemandReg", QStringLiteral("10.2"));
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(prompts.texts().last(), QStringLiteral("Test Result successfully updated."));
 
         const MeterSequenceResult shown = popup->shownRecords().meterResult;
@@ -618,6 +677,7 @@ private slots:
         QTableWidget* table = tableOf(*popup);
         clickRow(table, rowWith(table, QStringLiteral("1-1")));
         editWith(button(*popup, "btnEdit"), "spxMeterTestTolerance", QStringLiteral("1.5"));
+        QTRY_VERIFY(settled(*popup));
         QCOMPARE(prompts.texts().last(), QStringLiteral("Test Result successfully updated."));
 
         const MeterStationSequenceResult shown = popup->shownRecords().siteResult;
@@ -660,12 +720,95 @@ private slots:
         QTableWidget* table = tableOf(popup);
         clickRow(table, rowWith(table, QStringLiteral("2-1")));
         editWith(button(popup, "btnEdit"), "spxDemandReg", QStringLiteral("10.2"));
+        QTRY_VERIFY(settled(popup));
         if (!zeroReference)
             QCOMPARE(db->querySqlite3(QStringLiteral("DROP TRIGGER refuse"), nullptr).errorCode, 0);
         QCOMPARE(prompts.questions().last().title, QStringLiteral("Failed to save updated result"));
         QVERIFY2(prompts.questions().last().text.startsWith(text), qPrintable(prompts.questions().last().text));
         QCOMPARE(popup.shownRecords().meterResult, run);
         QCOMPARE(resultRows(*db), before);
+    }
+
+    // While another program holds kelm.db the save waits off the window's
+    // thread, saying so, and lands with what the user chose once it goes.
+    void savesWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::newRow("meter removal, exclusive") << int(MeterKind) << "1-2" << QByteArray() << QByteArray("EXCLUSIVE");
+        QTest::newRow("site removal, immediate") << int(TrennicSite) << "3-1" << QByteArray() << QByteArray("IMMEDIATE");
+        QTest::newRow("EVSE removal, exclusive") << int(EvseKind) << "2-1" << QByteArray() << QByteArray("EXCLUSIVE");
+        QTest::newRow("meter edit, exclusive") << int(MeterKind) << "2-1" << QByteArray("spxDemandReg")
+                                               << QByteArray("EXCLUSIVE");
+        QTest::newRow("site edit, immediate") << int(TrennicSite) << "1-1" << QByteArray("spxMeterTestTolerance")
+                                              << QByteArray("IMMEDIATE");
+    }
+
+    void savesWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, box);
+        QFETCH(QByteArray, begin);
+        const bool edits = !box.isEmpty();
+        ScriptedPromptService prompts;
+        if (edits)
+            prompts.scriptYes(); // apply the change
+        auto popup = open(Kind(kind));
+        const auto shownKey = [&popup] {
+            const ShownSequenceResult& s = popup->shownRecords();
+            return s.meterResult.recordKey + s.siteResult.recordKey + s.evseResult.recordKey;
+        };
+        const qint64 keyBefore = shownKey();
+        const QSet<QString> before = resultRows(*db);
+        QTableWidget* table = tableOf(*popup);
+        auto* notice = popup->findChild<QLabel*>(QStringLiteral("lblWaits"));
+        auto* buttons = popup->findChild<QWidget*>(QStringLiteral("wgtButtons"));
+        QVERIFY(notice && buttons && notice->isHidden());
+
+        QProcess other;
+        OtherWriter::start(other, localDatabasePath(), begin.constData(), QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&] { letGo(other); });
+        const WindowTicks ticks;
+        const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
+        if (edits) {
+            clickRow(table, rowWith(table, cell));
+            editWith(button(*popup, "btnEdit"), box.constData(), QStringLiteral("1.5"));
+        } else {
+            chooseDelete(*popup, rowWith(table, cell));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!buttons->isEnabled());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QCOMPARE(shownKey(), keyBefore);
+        QCOMPARE(prompts.questions().size(), edits ? 1 : 0);
+        QVERIFY(ticks.longest() < 1000);
+
+        letGo(other);
+        QTRY_VERIFY_WITH_TIMEOUT(shownKey() != keyBefore, 15000);
+        QTRY_VERIFY(buttons->isEnabled());
+        QVERIFY(notice->isHidden());
+        if (edits) {
+            QCOMPARE(prompts.texts().size(), 2);
+            QCOMPARE(prompts.texts().last(), QStringLiteral("Test Result successfully updated."));
+            const ShownSequenceResult& shown = popup->shownRecords();
+            const MeterSequenceResult& meter =
+                kind == MeterKind ? shown.meterResult : shown.siteResult.meterSequenceResult;
+            const MeterTestResult edited = meter.getTestResult(kind == MeterKind ? 1 : 0, 0);
+            QCOMPARE(box == "spxDemandReg" ? edited.meterMeasured : edited.tolerance, 1.5);
+        } else {
+            QVERIFY(prompts.questions().isEmpty());
+            QCOMPARE(rowWith(table, cell), -1);
+        }
+        const QSet<QString> after = resultRows(*db);
+        QVERIFY(after.contains(before));
+        QVERIFY(after.size() > before.size());
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 
 ResultPdfReports::ResultPdfReports(DatabaseHandle& db, const KelmPreferences& prefs, QWidget* parent)
     : db(db)
@@ -59,10 +60,24 @@ void ResultPdfReports::finish(const QString& path, bool ok)
         qWarning().noquote() << "ResultPdfReports: could not write" << path;
 }
 
+bool ResultPdfReports::dropWhenHeld()
+{
+    if (db.heldAnswers() == heldAtStart)
+        return false;
+    for (const QString& path : written + failed)
+        QFile::remove(path);
+    written.clear();
+    failed.clear();
+    held = true;
+    return true;
+}
+
 bool ResultPdfReports::writeBatch(const QString& kind, const QVector<qint64>& keys)
 {
     written.clear();
     failed.clear();
+    held = false;
+    heldAtStart = db.heldAnswers();
     logoPath = ReportOptions::findUserLogoPath();
     using Writer = void (ResultPdfReports::*)(qint64);
     Writer writer = nullptr;
@@ -75,16 +90,22 @@ bool ResultPdfReports::writeBatch(const QString& kind, const QVector<qint64>& ke
     else if (kind == ResultKind::evseChargers())
         writer = &ResultPdfReports::writeEvse;
     if (kind == ResultKind::meterSites()) {
-        for (qint64 key : keys)
+        for (qint64 key : keys) {
             writeSite(db.getMeterStationSequenceResult(key));
+            if (dropWhenHeld())
+                break;
+        }
         return true;
     }
     if (!writer) {
         qWarning() << "Unsupported sequence result";
         return false;
     }
-    for (qint64 key : keys)
+    for (qint64 key : keys) {
         (this->*writer)(key);
+        if (dropWhenHeld())
+            break;
+    }
     return true;
 }
 

@@ -18,7 +18,9 @@ class QWidget;
 // once, without a dialog: one file per result in the export folder, made by
 // the report creator of its family (site results of the site instruments
 // as the Trennic site report). Every file is tried; the ones that could not
-// be completed are collected for one summary.
+// be completed are collected for one summary. Where a read of the handle
+// answered held (DatabaseHandle::heldAnswers()), the batch stops and removes
+// what it wrote: no report is left made from empty reads.
 class ResultPdfReports
 {
 public:
@@ -29,6 +31,8 @@ public:
 
     // Writes the reports of the results of that kind; false for an unknown kind.
     bool writeBatch(const QString& kind, const QVector<qint64>& keys);
+    // The last batch met a held read and left no file.
+    bool heldRead() const { return held; }
     const QStringList& writtenFiles() const { return written; }
     const QStringList& failedFiles() const { return failed; }
 
@@ -46,6 +50,8 @@ public:
 private:
     QString nextPath(QStringList parts);
     void finish(const QString& path, bool ok);
+    // A read answered held since the batch began: what it wrote is removed.
+    bool dropWhenHeld();
     void writeMeter(qint64 key);
     void writeCt(qint64 key);
     void writeVt(qint64 key);
@@ -60,4 +66,6 @@ private:
     QString logoPath;
     QStringList written;
     QStringList failed;
+    int heldAtStart = 0;
+    bool held = false;
 };

@@ -35,6 +35,8 @@ u_DbTestResults::u_DbTestResults(u_MainWindow* parent)
     setStyleSheet(CommonStyleSheet::text() + menuRules());
     refreshWhenHidden = true;
     listPrefs = getKelmPreferences();
+    // Reports and exports read on the window's thread: held soon, run again.
+    db.setWindowWaits(true);
 
     QLabel* placeholder = ui->lblPlaceholder;
     resultsTable = new u_DatabaseTable(placeholder->geometry(), db.getDbPath(), placeholder->parentWidget(),

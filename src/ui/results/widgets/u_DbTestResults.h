@@ -56,8 +56,8 @@ public:
     void createDATFile();
 
     // A result's records are being read for a popup, a report or an
-    // export, or results deleted (asked again while another program holds
-    // the file).
+    // export, results deleted, or reports or exports wait to start (asked
+    // again while another program holds the file).
     bool waitsForFile() const { return asking; }
 
     ReportOptions getReportOptions(bool includeAfAlTable, const QString& logoPath, const QString& outputPath) const;
@@ -95,6 +95,10 @@ private:
     // time, none while the database is not open.
     void readResult(const std::function<ResultOpening(DatabaseHandle&)>& read,
                     const std::function<void(const ResultOpening&)>& done);
+    // Runs `run` on the window's thread once the file is writable (the page
+    // says that it waits meanwhile), and again that way while it answers
+    // false: a read of it was held and it left nothing. One at a time.
+    void runOnceWritable(const std::function<bool()>& run);
 
     Ui::u_DbTestResults* ui;
     u_DatabaseTable* resultsTable = nullptr;

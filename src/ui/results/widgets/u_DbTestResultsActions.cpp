@@ -164,8 +164,13 @@ void u_DbTestResults::createCSVFiles(int mode)
     const QVector<qint64> keys = selectedKeys("void u_DbTestResults::createCSVFiles(int)");
     if (keys.isEmpty())
         return;
-    ResultsCsvExport exporter(db, getKelmPreferences(), this);
-    exporter.createCSVFiles(ui->cmbItem->currentText(), keys, mode);
+    const QString kind = ui->cmbItem->currentText();
+    const KelmPreferences_1_0_3 current = getKelmPreferences();
+    runOnceWritable([this, kind, keys, mode, current] {
+        ResultsCsvExport exporter(db, current, this);
+        exporter.createCSVFiles(kind, keys, mode);
+        return !exporter.heldRead();
+    });
 }
 
 void u_DbTestResults::createDATFile()
@@ -200,16 +205,26 @@ void u_DbTestResults::writeDatFile(bool sites, const QVector<qint64>& keys, cons
         }
     }
     const KelmPreferences_1_0_3 current = getKelmPreferences();
-    const QString base = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + user;
-    MeterDatExporter exporter(current.datFileExportPath, base, keys, current, sites);
-    const bool one = keys.size() == 1;
-    if (exporter.createDatFile().errorCode != 0) {
-        prompts.showWarning(this, tr("Export Failed"),
-                            tr("Failed to export to dat file") + (one ? QString() : QStringLiteral("s")));
-        return;
-    }
-    const QString word = one ? tr("sequence result") : tr("sequence results");
-    prompts.showMessage(this, tr("Export ") + word,
-                        QString::number(keys.size()) + QLatin1Char(' ') + word + tr(" exported to ")
-                            + current.datFileExportPath);
+    const auto run = [this, sites, keys, user, current] {
+        const QString base =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') + user;
+        MeterDatExporter exporter(current.datFileExportPath, base, keys, current, sites);
+        if (!exporter.readWhole())
+            return false;
+        PromptService& prompts = PromptService::instance();
+        const bool one = keys.size() == 1;
+        if (exporter.createDatFile().errorCode != 0) {
+            prompts.showWarning(this, tr("Export Failed"),
+                                tr("Failed to export to dat file") + (one ? QString() : QStringLiteral("s")));
+            return true;
+        }
+        const QString word = one ? tr("sequence result") : tr("sequence results");
+        prompts.showMessage(this, tr("Export ") + word,
+                            QString::number(keys.size()) + QLatin1Char(' ') + word + tr(" exported to ")
+                                + current.datFileExportPath);
+        return true;
+    };
+    // The users were read a moment ago: the file answers now, mostly.
+    if (!run())
+        runOnceWritable(run);
 }

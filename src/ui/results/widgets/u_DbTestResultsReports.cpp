@@ -41,13 +41,20 @@ void u_DbTestResults::createPdfReport()
     const QString kind = ui->cmbItem->currentText();
     const KelmPreferences_1_0_3 current = getKelmPreferences();
     if (keys.size() > 1) {
-        ResultPdfReports batch(db, current, this);
-        if (!batch.writeBatch(kind, keys) || batch.failedFiles().isEmpty())
-            return;
-        PromptService::instance().showWarning(
-            this, tr("Export Report Error"),
-            tr("%1 of %2 PDF reports could not be written:\n").arg(batch.failedFiles().size()).arg(keys.size())
-                + batch.failedFiles().join(QLatin1Char('\n')));
+        runOnceWritable([this, current, kind, keys] {
+            ResultPdfReports batch(db, current, this);
+            if (!batch.writeBatch(kind, keys))
+                return true;
+            if (batch.heldRead())
+                return false;
+            if (batch.failedFiles().isEmpty())
+                return true;
+            PromptService::instance().showWarning(
+                this, tr("Export Report Error"),
+                tr("%1 of %2 PDF reports could not be written:\n").arg(batch.failedFiles().size()).arg(keys.size())
+                    + batch.failedFiles().join(QLatin1Char('\n')));
+            return true;
+        });
         return;
     }
 

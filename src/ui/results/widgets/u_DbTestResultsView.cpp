@@ -44,6 +44,22 @@ void u_DbTestResults::readResult(const std::function<ResultOpening(DatabaseHandl
         });
 }
 
+void u_DbTestResults::runOnceWritable(const std::function<bool()>& run)
+{
+    if (asking || !files->isOpen())
+        return;
+    asking = true;
+    files->whenWritable([this, run](const ErrorCodeString& answer) {
+        asking = false;
+        if (answer.errorCode != 0) {
+            PromptService::instance().showWarning(this, tr("KELM"), answer.toString());
+            return;
+        }
+        if (!run())
+            runOnceWritable(run);
+    });
+}
+
 void u_DbTestResults::viewSequenceResult()
 {
     const QVector<qint64> keys = selectedKeys("void u_DbTestResults::viewSequenceResult()");

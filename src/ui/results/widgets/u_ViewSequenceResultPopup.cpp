@@ -5,6 +5,7 @@
 #include "core/SanitizeFileName.h"
 #include "reports/dat/MeterDatExporter.h"
 #include "reports/viewer/u_ReportViewer.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/results/widgets/SequenceResultRevision.h"
 #include "ui/results/widgets/TestResultAssessment.h"
 #include "ui/results/widgets/u_EditTestResultParams.h"
@@ -115,6 +116,7 @@ void u_ViewSequenceResultPopup::setUp(bool followSelection, bool datShown)
     ui->tblTestResults->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tblTestResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->btnDat->setVisible(datShown);
+    gate = new EditorFileGate(db, ui->wgtButtons, ui->lblWaits, this);
     if (followSelection) {
         connect(ui->tblTestResults, &QTableWidget::itemSelectionChanged, this,
                 &u_ViewSequenceResultPopup::tableItemSelectionChanged);
@@ -214,6 +216,8 @@ void u_ViewSequenceResultPopup::on_tblTestResults_customContextMenuRequested(QPo
     // Only these kinds have a removal; mode 4 shows a meter-site result too.
     if (mode != 0 && mode != 2 && mode != 3 && mode != 4)
         return;
+    if (gate->pending())
+        return;
     int index = 0;
     int iteration = 0;
     if (!lines.testPosition(selectedLine(), index, iteration))
@@ -226,6 +230,45 @@ void u_ViewSequenceResultPopup::on_tblTestResults_customContextMenuRequested(QPo
 }
 
 void u_ViewSequenceResultPopup::removeTestResult(int testIndex, int testIteration)
+{
+    gate->whenWritable([this, testIndex, testIteration] { removeStep(testIndex, testIteration); });
+}
+
+bool u_ViewSequenceResultPopup::againWhenHeld(const std::function<void()>& step)
+{
+    if (!gate->heldSinceStep())
+        return false;
+    gate->whenWritable(step);
+    return true;
+}
+
+void u_ViewSequenceResultPopup::saveRevision(const std::function<ErrorCodeString()>& save,
+                                             const std::function<bool(const ErrorCodeString&)>& report,
+                                             const std::function<void()>& readBack)
+{
+    const ErrorCodeString saved = save();
+    if (DatabaseHandle::failedRead(saved) == DatabaseHandle::FailedRead::Held) {
+        gate->whenWritable([this, save, report, readBack] { saveRevision(save, report, readBack); });
+        return;
+    }
+    if (report(saved))
+        showSaved(readBack);
+}
+
+void u_ViewSequenceResultPopup::showSaved(const std::function<void()>& readBack)
+{
+    const ShownSequenceResult before = shown;
+    readBack();
+    if (gate->heldSinceStep()) {
+        shown = before;
+        gate->whenWritable([this, readBack] { showSaved(readBack); });
+        return;
+    }
+    buildCsv();
+    fillTable();
+}
+
+void u_ViewSequenceResultPopup::removeStep(int testIndex, int testIteration)
 {
     switch (mode) {
     case 0:
@@ -253,7 +296,11 @@ bool u_ViewSequenceResultPopup::reportRemoval(const ErrorCodeString& saved)
 
 void u_ViewSequenceResultPopup::removeMeterTestResult(int testIndex, int testIteration)
 {
-    if (db.isMeterSequenceResultPartOfMeterStationSequenceResult(shown.meterResult.recordKey)) {
+    const bool partOfSite = db.isMeterSequenceResultPartOfMeterStationSequenceResult(shown.meterResult.recordKey);
+    const QDateTime stamp = revisionStamp(db, shown.siteResult, shown.meterResult);
+    if (againWhenHeld([this, testIndex, testIteration] { removeStep(testIndex, testIteration); }))
+        return;
+    if (partOfSite) {
         PromptService::instance().showWarning(
             this, kKelm,
             tr("Meter Sequence Result is part of Meter Site Sequence Result. Any modifications for this must be "
@@ -261,54 +308,51 @@ void u_ViewSequenceResultPopup::removeMeterTestResult(int testIndex, int testIte
         return;
     }
     MeterSequenceResult revision = shown.meterResult;
-    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
-                                   &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, stamp, &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeMeterTestResult(int, int) no test result at"
                              << testIndex << testIteration;
         return;
     }
     SequenceResultRevision::recalculateAverage(revision);
-    if (!reportRemoval(db.saveMeterSequenceResult(revision)))
-        return;
-    shown.meterResult = db.getMeterSequenceResult(revision.recordKey);
-    buildCsv();
-    fillTable();
+    saveRevision([this, revision] { return db.saveMeterSequenceResult(revision); },
+                 [this](const ErrorCodeString& saved) { return reportRemoval(saved); },
+                 [this, key = revision.recordKey] { shown.meterResult = db.getMeterSequenceResult(key); });
 }
 
 void u_ViewSequenceResultPopup::removeMeterSiteTestResult(int testIndex, int testIteration)
 {
+    const QDateTime stamp = revisionStamp(db, shown.siteResult, shown.meterResult);
+    if (againWhenHeld([this, testIndex, testIteration] { removeStep(testIndex, testIteration); }))
+        return;
     MeterStationSequenceResult revision = shown.siteResult;
-    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
-                                   &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, stamp, &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeMeterSiteTestResult(int, int) no test result at"
                              << testIndex << testIteration;
         return;
     }
     SequenceResultRevision::recalculateAverage(revision.meterSequenceResult);
-    if (!reportRemoval(db.saveMeterStationSequenceResult(revision)))
-        return;
-    shown.siteResult = db.getMeterStationSequenceResult(revision.recordKey);
-    buildCsv();
-    fillTable();
+    saveRevision([this, revision] { return db.saveMeterStationSequenceResult(revision); },
+                 [this](const ErrorCodeString& saved) { return reportRemoval(saved); },
+                 [this, key = revision.recordKey] { shown.siteResult = db.getMeterStationSequenceResult(key); });
 }
 
 void u_ViewSequenceResultPopup::removeEvseTestResult(int testIndex, int testIteration)
 {
+    const QDateTime stamp = db.stampAfterStored(shown.evseResult);
+    if (againWhenHeld([this, testIndex, testIteration] { removeStep(testIndex, testIteration); }))
+        return;
     EvseSequenceResult revision = shown.evseResult;
-    SequenceResultRevision reviser(prefs.userName, db.stampAfterStored(shown.evseResult),
-                                   &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, stamp, &DatabaseHandle::generateRecordKey);
     if (reviser.revise(revision, testIndex, testIteration) == 0) {
         qWarning().noquote() << "void u_ViewSequenceResultPopup::removeEvseTestResult(int, int) no test result at"
                              << testIndex << testIteration;
         return;
     }
-    if (!reportRemoval(db.saveEvseSequenceResult(revision)))
-        return;
-    shown.evseResult = readEvseRevision(db, revision.recordKey);
-    buildCsv();
-    fillTable();
+    saveRevision([this, revision] { return db.saveEvseSequenceResult(revision); },
+                 [this](const ErrorCodeString& saved) { return reportRemoval(saved); },
+                 [this, key = revision.recordKey] { shown.evseResult = readEvseRevision(db, key); });
 }
 
 void u_ViewSequenceResultPopup::on_btnEdit_clicked()
@@ -359,10 +403,17 @@ void u_ViewSequenceResultPopup::editMeterTestResult(const MeterTestResult& edite
             tr("The test result has no reference energy, so its error cannot be computed. Nothing was changed."));
         return;
     }
-    const bool site = shown.siteResult.recordKey != 0;
-    SequenceResultRevision reviser(prefs.userName, revisionStamp(db, shown.siteResult, shown.meterResult),
-                                   &DatabaseHandle::generateRecordKey);
-    if (site) {
+    gate->whenWritable([this, edited] { saveMeterEdit(edited); });
+}
+
+void u_ViewSequenceResultPopup::saveMeterEdit(const MeterTestResult& edited)
+{
+    const QDateTime stamp = revisionStamp(db, shown.siteResult, shown.meterResult);
+    if (againWhenHeld([this, edited] { saveMeterEdit(edited); }))
+        return;
+    const auto report = [this](const ErrorCodeString& saved) { return reportUpdate(saved); };
+    SequenceResultRevision reviser(prefs.userName, stamp, &DatabaseHandle::generateRecordKey);
+    if (shown.siteResult.recordKey != 0) {
         MeterStationSequenceResult revision = shown.siteResult;
         MeterSequenceResult& meter = revision.meterSequenceResult;
         const int p = meter.indexOfTestResult(edited.testIndex, edited.testIteration);
@@ -371,9 +422,8 @@ void u_ViewSequenceResultPopup::editMeterTestResult(const MeterTestResult& edite
         meter.results[p] = edited;
         meter.calculateAverageError();
         reviser.revise(revision);
-        if (!reportUpdate(db.saveMeterStationSequenceResult(revision)))
-            return;
-        shown.siteResult = db.getMeterStationSequenceResult(revision.recordKey);
+        saveRevision([this, revision] { return db.saveMeterStationSequenceResult(revision); }, report,
+                     [this, key = revision.recordKey] { shown.siteResult = db.getMeterStationSequenceResult(key); });
     } else {
         MeterSequenceResult revision = shown.meterResult;
         const int p = revision.indexOfTestResult(edited.testIndex, edited.testIteration);
@@ -382,31 +432,33 @@ void u_ViewSequenceResultPopup::editMeterTestResult(const MeterTestResult& edite
         revision.results[p] = edited;
         revision.calculateAverageError();
         reviser.revise(revision);
-        if (!reportUpdate(db.saveMeterSequenceResult(revision)))
-            return;
-        shown.meterResult = db.getMeterSequenceResult(revision.recordKey);
+        saveRevision([this, revision] { return db.saveMeterSequenceResult(revision); }, report,
+                     [this, key = revision.recordKey] { shown.meterResult = db.getMeterSequenceResult(key); });
     }
-    buildCsv();
-    fillTable();
 }
 
 void u_ViewSequenceResultPopup::editEvseTestResult(const EvseTestResult& editedResult)
 {
     EvseTestResult edited = editedResult;
     edited.calculateAndAssessLoadResult();
+    gate->whenWritable([this, edited] { saveEvseEdit(edited); });
+}
+
+void u_ViewSequenceResultPopup::saveEvseEdit(const EvseTestResult& edited)
+{
+    const QDateTime stamp = db.stampAfterStored(shown.evseResult);
+    if (againWhenHeld([this, edited] { saveEvseEdit(edited); }))
+        return;
     EvseSequenceResult revision = shown.evseResult;
     const int p = revision.indexOfTestResult(edited.testIndex, edited.testIteration);
     if (p < 0 || TestResultAssessment::sameEvseResult(edited, revision.results.at(p)))
         return;
     revision.results[p] = edited;
-    SequenceResultRevision reviser(prefs.userName, db.stampAfterStored(shown.evseResult),
-                                   &DatabaseHandle::generateRecordKey);
+    SequenceResultRevision reviser(prefs.userName, stamp, &DatabaseHandle::generateRecordKey);
     reviser.revise(revision);
-    if (!reportUpdate(db.saveEvseSequenceResult(revision)))
-        return;
-    shown.evseResult = readEvseRevision(db, revision.recordKey);
-    buildCsv();
-    fillTable();
+    saveRevision([this, revision] { return db.saveEvseSequenceResult(revision); },
+                 [this](const ErrorCodeString& saved) { return reportUpdate(saved); },
+                 [this, key = revision.recordKey] { shown.evseResult = readEvseRevision(db, key); });
 }
 
 void u_ViewSequenceResultPopup::on_btnPdf_clicked()
@@ -477,12 +529,21 @@ void u_ViewSequenceResultPopup::on_btnDat_clicked()
 {
     if (mode != 0 && mode != 2 && mode != 4)
         return;
+    gate->whenWritable([this] { exportDat(); });
+}
+
+void u_ViewSequenceResultPopup::exportDat()
+{
     const bool site = mode != 0;
     const QString user = site ? shown.siteResult.userName : shown.meterResult.userName;
     const QString name = sanitizeFileName(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))
                                           + QStringLiteral("-") + user);
     const qint64 key = site ? shown.siteResult.recordKey : shown.meterResult.recordKey;
     MeterDatExporter exporter(prefs.datFileExportPath, name, {key}, prefs, site);
+    if (!exporter.readWhole()) {
+        gate->whenWritable([this] { exportDat(); });
+        return;
+    }
     const ErrorCodeString made = exporter.createDatFile();
     if (made.errorCode != 0) {
         PromptService::instance().showWarning(this, tr("Export Failed"), made.errorString);

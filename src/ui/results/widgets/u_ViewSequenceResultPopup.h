@@ -9,6 +9,9 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+
+class EditorFileGate;
 class QMenu;
 class QTableWidgetItem;
 
@@ -20,7 +23,8 @@ class u_ViewSequenceResultPopup;
 // exports it (PDF report dialog, CSV, DAT for meter and meter-site results).
 // A single test result can be removed ("Delete" in the table's menu) or its
 // parameters edited; either saves a new revision of the whole result and
-// shows it.
+// shows it, once the file is writable (the buttons disabled and a notice
+// shown meanwhile).
 class u_ViewSequenceResultPopup : public Iu_Popup
 {
     Q_OBJECT
@@ -58,17 +62,31 @@ private:
     void fillTable();
     static QTableWidgetItem* makeTableItem(const QString& text, const QColor& color);
     ErrorCodeString writeTableToCsv(const QString& path);
+    // The DAT file of the shown result; again once the file answers while
+    // a read of it was held.
+    void exportDat();
 
     // The table line of the selection; -1.
     int selectedLine() const;
     // The shown test result at the line can be edited.
     bool editable(int line) const;
     void removeTestResult(int testIndex, int testIteration);
+    void removeStep(int testIndex, int testIteration);
     void removeMeterTestResult(int testIndex, int testIteration);
     void removeMeterSiteTestResult(int testIndex, int testIteration);
     void removeEvseTestResult(int testIndex, int testIteration);
     void editMeterTestResult(const MeterTestResult& edited);
     void editEvseTestResult(const EvseTestResult& edited);
+    void saveMeterEdit(const MeterTestResult& edited);
+    void saveEvseEdit(const EvseTestResult& edited);
+    // A step's reads were held: the step again once the file answers.
+    bool againWhenHeld(const std::function<void()>& step);
+    // Saves a built revision; a save the file held is made again, as it is.
+    // `readBack` reads the saved revision into `shown`.
+    void saveRevision(const std::function<ErrorCodeString()>& save,
+                      const std::function<bool(const ErrorCodeString&)>& report,
+                      const std::function<void()>& readBack);
+    void showSaved(const std::function<void()>& readBack);
     // Shows the saved revision, or the failure; true when saved.
     bool reportRemoval(const ErrorCodeString& saved);
     bool reportUpdate(const ErrorCodeString& saved);
@@ -80,4 +98,5 @@ private:
     QString exportItemId;
     QDateTime sessionStart;
     QPointer<QMenu> menu;
+    EditorFileGate* gate = nullptr;
 };
