@@ -1,5 +1,8 @@
 #include "reports/viewer/u_ReportViewer.h"
+#include "support/OtherWriter.h"
+#include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
+#include "support/ui/WindowTicks.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/devices/CheckBoxListModel.h"
 #include "ui/devices/u_CheckBoxListPicker.h"
@@ -15,6 +18,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -612,6 +616,51 @@ private slots:
         for (const PromptQuestion& q : prompts.questions())
             QCOMPARE(q.title, QStringLiteral("Export Report Error"));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    }
+
+    // A site report reads its admittance history from kelm.db: while another
+    // program holds the file the window keeps answering, nothing is
+    // written and the user is told; once it lets go the report is made.
+    void siteReportBesideAnotherProgramsLock()
+    {
+        TemplateDatabaseCopies copies;
+        QVERIFY(copies.prepare());
+        const QString kelmDb = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                   .filePath(QStringLiteral("kelm.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(kelmDb).path()));
+        QVERIFY(QFile::copy(copies.nextCopy(), kelmDb));
+        const auto removed = qScopeGuard([&kelmDb] { QFile::remove(kelmDb); });
+        ScriptedPromptService prompts;
+        u_ReportViewer d(visit(QStringLiteral("Trennic T3")), station(), prefs, nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        child<QLineEdit>(&d, "txtFileName")->setText(QStringLiteral("site-held"));
+        const QString pdf = QDir(out.path()).filePath(QStringLiteral("site-held.pdf"));
+
+        QProcess other;
+        OtherWriter::start(other, kelmDb, "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            const WindowTicks ticks;
+            QTest::mouseClick(child<QPushButton>(&d, "btnExport"), Qt::LeftButton);
+            const int ticked = ticks.count();
+            QTRY_VERIFY(ticks.count() > ticked);
+            qInfo().noquote() << "longest stall of the window while held:" << ticks.longest() << "ms";
+            QVERIFY(ticks.longest() < 1000);
+        }
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral(
+                                      "Another program holds the database; nothing was written. Please try again "
+                                      "in a moment.")});
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(d.isVisible());
+
+        finish.dismiss();
+        OtherWriter::finish(other);
+        QTest::mouseClick(child<QPushButton>(&d, "btnExport"), Qt::LeftButton);
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        QCOMPARE(prompts.texts().size(), 1);
     }
 
     // The presets are exclusive and only "All Tests Performed" checks rows.

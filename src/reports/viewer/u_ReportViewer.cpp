@@ -367,6 +367,7 @@ void u_ReportViewer::on_btnExport_clicked()
     // Whole seconds: a file system may keep coarser times than the clock.
     const QDateTime started = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     bool built = false;
+    heldExport = false;
     switch (ReportExportRequest::builderFor(reportMode, prefs.useZEDRAReport, ctResult.recordKey)) {
     case ReportExportRequest::Builder::VorelPdf: built = buildVorelPDF(request.pdfPath); break;
     case ReportExportRequest::Builder::VorelZedraPdf: built = buildVorelZedraPDF(request.pdfPath); break;
@@ -385,6 +386,10 @@ void u_ReportViewer::on_btnExport_clicked()
     // Only a file that this export wrote counts: an older file of the same
     // name is no success.
     const QFileInfo written(request.pdfPath);
+    if (heldExport) {
+        warnExport(tr("Another program holds the database; nothing was written. Please try again in a moment."));
+        return;
+    }
     if (!built || !written.isFile() || written.lastModified() < started) {
         warnExport(tr("Failed to export PDF report"));
         return;
@@ -514,7 +519,15 @@ bool u_ReportViewer::buildTrennicPDF(const QString& pdfPath)
     conditions.asFoundAsLeft = checkedAndShown(ui->chkAfAlTable);
     conditions.harmonicsLinear = checkedAndShown(ui->chkLinearHarmonics);
     conditions.harmonicsLog = checkedAndShown(ui->chkLogarithmicHarmonics);
+    // Read on the window's thread: while another program holds the file the
+    // read gives up soon, and no report is made from what it did not read.
+    db.setWindowWaits(true);
+    const int held = db.heldAnswers();
     const KeyValueArray history = TrennicReportSequence::admittanceHistory(db, stationResult);
+    if (db.heldAnswers() != held) {
+        heldExport = true;
+        return false;
+    }
     // Pages name the PDF, tests their stored position, charts only the error.
     return TrennicReportSequence::runPositioned(
         options, chosen, station, conditions, history,

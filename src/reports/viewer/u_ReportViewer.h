@@ -123,6 +123,8 @@ private:
     MeterStationSequenceResult stationResult;
     MeterStation station;
     bool siteScanChosen = false;
+    // The export's read of the file was held: nothing was made.
+    bool heldExport = false;
     EvseSequenceResult evseResult;
     EvseCharger charger;
     int reportMode = vorelMeterReport;
