@@ -785,6 +785,39 @@ private slots:
         if (rename)
             QCOMPARE(db.getSequence(fixtureName, d.deviceType).recordKey, qint64(0));
     }
+
+    // An editor whose opening read another program held says so (its form
+    // would show nothing stored), having given the read up soon; with the
+    // file free it reads whole.
+    void openingReadHeld_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("vorel held") << "vorel" << true;
+        QTest::newRow("evse held") << "evse" << true;
+        QTest::newRow("trennic free") << "trennic" << false;
+    }
+    void openingReadHeld()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, held);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QProcess other;
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        if (held) {
+            OtherWriter::start(other, editorDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+            if (!OtherWriter::held(other))
+                QSKIP("python3 with sqlite3 cannot hold the database here");
+        }
+        const WindowTicks ticks;
+        const std::unique_ptr<QDialog> dialog(d.open(fixtureName));
+        auto* opened = static_cast<SequenceEditorBase*>(dialog.get());
+        QTest::qWait(30);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(opened->readWhole(), !held);
+        QCOMPARE(opened->isEditing(), !held);
+    }
 };
 
 KELM_TEST_MAIN_IMPL(QApplication, TestSequenceEditors)
