@@ -37,6 +37,16 @@ SequenceEditorBase::SequenceEditorBase(const KelmPreferences& prefs, QWidget* pa
 
 SequenceEditorBase::~SequenceEditorBase() = default;
 
+int SequenceEditorBase::execWhenRead()
+{
+    if (wholeRead)
+        return exec();
+    PromptService::instance().showWarning(
+        parentWidget(), translated("Sequence Management"),
+        translated("Another program holds the database: nothing was opened. Try again in a moment."));
+    return QDialog::Rejected;
+}
+
 void SequenceEditorBase::setFormParts(const FormParts& parts)
 {
     form = parts;

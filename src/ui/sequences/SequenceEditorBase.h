@@ -46,6 +46,9 @@ public:
     // The opening read was answered (not held by another program): the
     // form shows what is stored and may be saved over it.
     bool readWhole() const { return wholeRead; }
+    // exec() where the opening read was answered; else the user is told that
+    // another program holds the database, and nothing opens (Rejected).
+    int execWhenRead();
 
 public slots:
     void moveTestSetupUp();

@@ -817,6 +817,13 @@ private slots:
         QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
         QCOMPARE(opened->readWhole(), !held);
         QCOMPARE(opened->isEditing(), !held);
+        if (held) {
+            // Callers without a page to wait on are told, and nothing opens.
+            QCOMPARE(opened->execWhenRead(), int(QDialog::Rejected));
+            QVERIFY(!opened->isVisible());
+            QCOMPARE(prompts->texts(), QStringList{"Another program holds the database: nothing was opened. Try "
+                                                   "again in a moment."});
+        }
     }
 };
 
