@@ -1,6 +1,7 @@
 #include "records/DbText.h"
 #include "records/Sequence.h"
 #include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/ModalDialogScript.h"
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -481,27 +481,11 @@ private slots:
         u_EditHarmonic lib(prefs, nullptr);
         waitForRows(lib);
 
-        QProcess other;
-        bool started = false;
-        const auto hold = [&] {
-            started = true;
-            OtherWriter::start(other, userDatabasePath(), begin.constData(), QStringLiteral("tool"));
-            return OtherWriter::held(other);
-        };
-        const auto finish = qScopeGuard([&other] {
-            DatabaseHandle::setStampClock({});
-            OtherWriter::finish(other);
-        });
-        if (duringStep) {
-            QThread* window = QThread::currentThread();
-            DatabaseHandle::setStampClock([&started, &hold, window] {
-                if (!started && QThread::currentThread() == window && !hold())
-                    qWarning("python3 with sqlite3 cannot hold the database here");
-                return QDateTime::currentDateTimeUtc();
-            });
-        } else if (!hold()) {
+        OtherWriterHold other(userDatabasePath(), begin);
+        if (duringStep)
+            other.holdAtFirstStamp();
+        else if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        }
         const WindowTicks ticks;
 
         auto* add = lib.findChild<QPushButton*>(QStringLiteral("btnAdd"));
@@ -523,7 +507,7 @@ private slots:
             QTest::mouseClick(rowButton("btnRemove"), Qt::LeftButton);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 15000);
-        QVERIFY(started);
+        QVERIFY(other.started());
         QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
         QVERIFY(!add->isEnabled());
         QVERIFY(!lib.row(0)->isEnabled());
@@ -539,7 +523,7 @@ private slots:
             QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
         }
 
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_VERIFY_WITH_TIMEOUT(lib.libraryChanged, 15000);
         QTRY_VERIFY(add->isEnabled());
         QVERIFY(notice->isHidden());

@@ -3,6 +3,7 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "support/LogCapture.h"
 #include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/TestMain.h"
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -24,7 +25,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <memory>
 
@@ -730,27 +730,11 @@ private slots:
         typeNote(e, QStringLiteral("typed note"));
         const int before = sequenceRows();
 
-        QProcess other;
-        bool started = false;
-        const auto hold = [&] {
-            started = true;
-            OtherWriter::start(other, editorDbPath(), begin.constData(), QStringLiteral("tool"));
-            return OtherWriter::held(other);
-        };
-        const auto finish = qScopeGuard([&other] {
-            DatabaseHandle::setStampClock({});
-            OtherWriter::finish(other);
-        });
-        if (duringStep) {
-            QThread* window = QThread::currentThread();
-            DatabaseHandle::setStampClock([&started, &hold, window] {
-                if (!started && QThread::currentThread() == window && !hold())
-                    qWarning("python3 with sqlite3 cannot hold the database here");
-                return QDateTime::currentDateTimeUtc();
-            });
-        } else if (!hold()) {
+        OtherWriterHold other(editorDbPath(), begin);
+        if (duringStep)
+            other.holdAtFirstStamp();
+        else if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        }
         const WindowTicks ticks;
 
         auto* save = e->findChild<QPushButton*>(QStringLiteral("btnSave"));
@@ -758,7 +742,7 @@ private slots:
         QVERIFY(notice);
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        QVERIFY(started);
+        QVERIFY(other.started());
         QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
         QVERIFY(!save->isEnabled());
         const int ticksAsked = ticks.count();
@@ -771,7 +755,7 @@ private slots:
             QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
         }
 
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_COMPARE_WITH_TIMEOUT(e->result(), int(QDialog::Accepted), 15000);
         QVERIFY(notice->isHidden());
         QCOMPARE(prompts->texts(), QStringList{d.saved + name + "]"});
