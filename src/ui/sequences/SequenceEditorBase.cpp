@@ -1,6 +1,7 @@
 #include "ui/sequences/SequenceEditorBase.h"
 
 #include "database/DatabaseHandle.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/shell/PromptService.h"
 
 #include <QAction>
@@ -29,18 +30,34 @@ const char* kDeletedRow = "kelmDeletedRow";
 SequenceEditorBase::SequenceEditorBase(const KelmPreferences& prefs, QWidget* parent)
     : Iu_Popup(prefs, parent)
 {
+    // Reads of the window's thread answer held soon rather than wait.
+    db.setWindowWaits(true);
+    heldAtOpen = db.heldAnswers();
 }
 
 SequenceEditorBase::~SequenceEditorBase() = default;
 
+int SequenceEditorBase::execWhenRead()
+{
+    if (wholeRead)
+        return exec();
+    PromptService::instance().showWarning(
+        parentWidget(), translated("Sequence Management"),
+        translated("Another program holds the database: nothing was opened. Try again in a moment."));
+    return QDialog::Rejected;
+}
+
 void SequenceEditorBase::setFormParts(const FormParts& parts)
 {
     form = parts;
+    if (!gate)
+        gate = new EditorFileGate(db, parts.save, parts.fileWait, this);
 }
 
 void SequenceEditorBase::loadSequence(const QString& name, Sequence::SEQUENCE_DEVICE_TYPE type)
 {
     seq = db.getSequence(name, type);
+    wholeRead = db.heldAnswers() == heldAtOpen;
     editing = seq.recordKey != 0;
     if (!editing) {
         seq = Sequence();
@@ -328,8 +345,28 @@ void SequenceEditorBase::deleteTestSetup()
     row->deleteLater();
 }
 
-void SequenceEditorBase::saveCollected(Sequence collected, const SaveTexts& texts, bool closeOldName)
+void SequenceEditorBase::saveCollected(const std::function<Sequence()>& collect, const SaveTexts& texts,
+                                       bool closeOldName)
 {
+    if (!gate) {
+        saveStep(collect, texts, closeOldName);
+        return;
+    }
+    gate->whenWritable([this, collect, texts, closeOldName] { saveStep(collect, texts, closeOldName); });
+}
+
+void SequenceEditorBase::saveStep(const std::function<Sequence()>& collect, const SaveTexts& texts,
+                                  bool closeOldName)
+{
+    // A read held by another program answered empty: nothing decided on it
+    // stands, the step runs again once the file is free.
+    const auto readHeld = [this, &collect, &texts, closeOldName] {
+        if (!gate || !gate->heldSinceStep())
+            return false;
+        saveCollected(collect, texts, closeOldName);
+        return true;
+    };
+    const Sequence collected = collect();
     const QString title = translated("Sequence Management");
     PromptService& prompts = PromptService::instance();
     const auto taken = [this, &collected](const QString& name) {
@@ -337,6 +374,8 @@ void SequenceEditorBase::saveCollected(Sequence collected, const SaveTexts& text
     };
     const SequenceEditRules::Check check =
         SequenceEditRules::checkSave(collected, seq, editing, anyRowInError(), taken);
+    if (readHeld())
+        return;
     switch (check.refusal) {
     case SequenceEditRules::Refusal::NameTaken:
         prompts.showWarning(this, title,
@@ -362,6 +401,8 @@ void SequenceEditorBase::saveCollected(Sequence collected, const SaveTexts& text
     QDateTime now = db.stampAfterStored(collected);
     if (SequenceEditRules::isRename(collected, seq, editing))
         now = db.stampAfterStored(seq, now);
+    if (readHeld())
+        return;
     Sequence revision = SequenceEditRules::newRevision(collected, prefs.userName, now);
     for (TestSetup& test : revision.setups)
         stampTest(test);
@@ -372,8 +413,24 @@ void SequenceEditorBase::saveCollected(Sequence collected, const SaveTexts& text
             closing.append(SequenceEditRules::closingRevision(seq, prefs.userName, now));
         retired.append(seq);
     }
+    writeRevision(revision, closing, retired, texts);
+}
+
+void SequenceEditorBase::writeRevision(const Sequence& revision, const QVector<Sequence>& closing,
+                                       const QVector<Sequence>& retired, const SaveTexts& texts)
+{
+    const QString title = translated("Sequence Management");
+    PromptService& prompts = PromptService::instance();
     DatabaseHandle::SequenceRevisionStep failed = DatabaseHandle::SequenceRevisionStep::None;
     const ErrorCodeString written = db.saveSequenceRevision(revision, closing, retired, &failed);
+    if (gate && DatabaseHandle::failedRead(written) == DatabaseHandle::FailedRead::Held) {
+        // Another program took the file after the look: the same revision
+        // once it lets go.
+        gate->whenWritable([this, revision, closing, retired, texts] {
+            writeRevision(revision, closing, retired, texts);
+        });
+        return;
+    }
     if (written.errorCode != 0) {
         const bool retiring = failed == DatabaseHandle::SequenceRevisionStep::Closing
                               || failed == DatabaseHandle::SequenceRevisionStep::Retire;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class EditorFileGate;
 class QBoxLayout;
 class QComboBox;
 class QDoubleSpinBox;
@@ -42,6 +43,12 @@ public:
     // The loaded sequence; after a save the saved one.
     const Sequence& sequence() const { return seq; }
     bool isEditing() const { return editing; }
+    // The opening read was answered (not held by another program): the
+    // form shows what is stored and may be saved over it.
+    bool readWhole() const { return wholeRead; }
+    // exec() where the opening read was answered; else the user is told that
+    // another program holds the database, and nothing opens (Rejected).
+    int execWhenRead();
 
 public slots:
     void moveTestSetupUp();
@@ -61,6 +68,8 @@ protected:
         QLayout* rowsArea = nullptr;        // the layout of the scroll area's contents
         QBoxLayout* header = nullptr;       // the header labels' layout
         QList<QPair<QLabel*, QString>> headerLabels; // label, key of its row element
+        QWidget* save = nullptr;            // disabled while a save waits for the file
+        QLabel* fileWait = nullptr;         // says so meanwhile
     };
     void setFormParts(const FormParts& parts);
     void widenToRows();
@@ -133,9 +142,11 @@ protected:
         QString saveFailed;   // before the database's error text
         QString saved;        // before the name and "]"
     };
-    // The save steps after collecting: checks, the new revision and what it
-    // retires in one transaction, the outcome popup, accept.
-    void saveCollected(Sequence collected, const SaveTexts& texts, bool closeOldName);
+    // Once the file is writable (waiting off the window's thread), the save
+    // steps on what `collect` gathers: checks, the new revision and what it
+    // retires in one transaction, the outcome popup, accept. A step whose
+    // reads or write another program held runs again once it lets go.
+    void saveCollected(const std::function<Sequence()>& collect, const SaveTexts& texts, bool closeOldName);
     // A last change of each stamped test (the EVSE tolerance).
     virtual void stampTest(TestSetup& test) { Q_UNUSED(test) }
 
@@ -152,6 +163,13 @@ protected:
 
 private:
     void moveBy(int step, const char* function, const QString& missing);
+    void saveStep(const std::function<Sequence()>& collect, const SaveTexts& texts, bool closeOldName);
+    void writeRevision(const Sequence& revision, const QVector<Sequence>& closing, const QVector<Sequence>& retired,
+                       const SaveTexts& texts);
+
+    EditorFileGate* gate = nullptr;
+    int heldAtOpen = 0;
+    bool wholeRead = true;
 
     double keptTolerance = -1.0;
     bool toleranceTouched = false;

@@ -25,7 +25,9 @@ u_EditEvseSeqPopup::u_EditEvseSeqPopup(const KelmPreferences& prefs, const QStri
                    {ui->lblIterations, QStringLiteral("iterations")},
                    {ui->lblLoad, QStringLiteral("load")},
                    {ui->lblTime, QStringLiteral("time")},
-                   {ui->lblEnergy, QStringLiteral("energy")}}});
+                   {ui->lblEnergy, QStringLiteral("energy")}},
+                  ui->btnSave,
+                  ui->lblFileWait});
     ui->cmbTestNoteSeq->setEditable(true);
 
     if (editing) {
@@ -94,7 +96,8 @@ void u_EditEvseSeqPopup::on_btnAdd_clicked()
 
 void u_EditEvseSeqPopup::on_btnSave_clicked()
 {
-    saveCollected(collectSequence(), {tr("Failed to save sequence: "), tr("Successfully save sequence [")}, false);
+    saveCollected([this] { return collectSequence(); },
+                  {tr("Failed to save sequence: "), tr("Successfully save sequence [")}, false);
 }
 
 void u_EditEvseSeqPopup::on_cmbChargerType_currentIndexChanged(QString chargerType)

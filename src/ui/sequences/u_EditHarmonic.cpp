@@ -1,6 +1,7 @@
 #include "ui/sequences/u_EditHarmonic.h"
 
 #include "app/PreferenceTables.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/u_WaveformGraph.h"
 #include "ui/sequences/HarmonicLibraryRules.h"
 #include "ui/sequences/u_HarmonicBuilder.h"
@@ -12,6 +13,7 @@
 #include "ui_u_EditHarmonic.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QResizeEvent>
@@ -37,6 +39,11 @@ u_EditHarmonic::u_EditHarmonic(KelmPreferences prefs, QWidget* parent)
     if (QLayout* layout = previewHost->layout())
         layout->setContentsMargins(0, 0, 0, 0);
 
+    gate = new EditorFileGate(db, ui->btnAdd, ui->lblFileWait, this);
+    // The rows' EDIT and REMOVE wait with ADD.
+    ui->btnAdd->installEventFilter(this);
+    const int heldBefore = db.heldAnswers();
+
     QVector<SynthWaveform> records;
     for (const QString& name : db.getAllSynthWaveformNames()) {
         const SynthWaveform harm = db.getSynthWaveform(name);
@@ -47,6 +54,7 @@ u_EditHarmonic::u_EditHarmonic(KelmPreferences prefs, QWidget* parent)
         }
         records.append(harm);
     }
+    wholeRead = db.heldAnswers() == heldBefore;
     if (records.isEmpty())
         ui->grpLabels->hide();
     else
@@ -62,6 +70,12 @@ void u_EditHarmonic::registerWithMainWindow()
 {
     PopupRegistry::registerPopup(QStringLiteral("u_EditHarmonic"), [](const KelmPreferences& p, QWidget* parent) {
         u_EditHarmonic dialog(p, parent);
+        if (!dialog.readWhole()) {
+            PromptService::instance().showWarning(
+                parent, dialog.windowTitle(),
+                tr("Another program holds the database: nothing was opened. Try again in a moment."));
+            return false;
+        }
         dialog.exec();
         return dialog.libraryChanged;
     });
@@ -141,6 +155,18 @@ void u_EditHarmonic::resizeEvent(QResizeEvent* event)
         alignElemLabels();
 }
 
+bool u_EditHarmonic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->btnAdd && event->type() == QEvent::EnabledChange)
+        ui->scrollAreaWidgetContents->setEnabled(ui->btnAdd->isEnabled());
+    return Iu_Popup::eventFilter(watched, event);
+}
+
+bool u_EditHarmonic::held() const
+{
+    return gate->heldSinceStep();
+}
+
 bool u_EditHarmonic::runBuilder(const SynthWaveform& harm, SynthWaveform& result)
 {
     u_HarmonicBuilder builder(prefs, harm, this);
@@ -168,7 +194,33 @@ void u_EditHarmonic::on_btnAdd_clicked()
     }
     result.recordKey = DatabaseHandle::generateRecordKey();
     result.insertedBy = prefs.userName;
+    gate->whenWritable([this, result] { addStep(result); });
+}
+
+void u_EditHarmonic::addStep(const SynthWaveform& result)
+{
+    // The builder's name check may have met the lock: it is made again.
+    bool valid = false;
+    validateHarmName(result.waveformName, valid);
+    if (held()) {
+        gate->whenWritable([this, result] { addStep(result); });
+        return;
+    }
+    if (!valid) {
+        PromptService::instance().showWarning(this, windowTitle(),
+                                              tr("Failed to add harmonic: ") + tr("Invalid Harmonics name!"));
+        return;
+    }
+    writeAdded(result);
+}
+
+void u_EditHarmonic::writeAdded(const SynthWaveform& result)
+{
     const ErrorCodeString r = db.saveSynthWaveform(result);
+    if (DatabaseHandle::failedRead(r) == DatabaseHandle::FailedRead::Held) {
+        gate->whenWritable([this, result] { writeAdded(result); });
+        return;
+    }
     if (r.errorCode != 0) {
         PromptService::instance().showWarning(this, windowTitle(), tr("Failed to add harmonic: ") + r.toString());
         return;
@@ -203,16 +255,34 @@ void u_EditHarmonic::editHarm(SynthWaveform& harm, bool& valid)
         PromptService::instance().showWarning(this, windowTitle(), tr("Encountered an error while saving updates!"));
         return;
     }
-    result = HarmonicLibraryRules::newRevision(result, prefs.userName, db.stampAfterStored(result));
-    if (HarmonicLibraryRules::isUnchanged(old, result)) {
-        valid = true;
+    // The row shows the new revision once it is stored.
+    const QPointer<u_HarmonicItem> row(item);
+    gate->whenWritable([this, row, old, result] { editStep(row, old, result); });
+}
+
+void u_EditHarmonic::editStep(const QPointer<u_HarmonicItem>& item, const SynthWaveform& old,
+                              const SynthWaveform& result)
+{
+    const auto again = [this, item, old, result] {
+        gate->whenWritable([this, item, old, result] { editStep(item, old, result); });
+    };
+    const SynthWaveform revision =
+        HarmonicLibraryRules::newRevision(result, prefs.userName, db.stampAfterStored(result));
+    if (held()) {
+        again();
         return;
     }
+    if (HarmonicLibraryRules::isUnchanged(old, revision))
+        return;
     // Sequences name their waveforms: a rename would turn their channels
     // into plain sines.
-    if (result.waveformName != old.waveformName) {
+    if (revision.waveformName != old.waveformName) {
         bool used = false;
         const ErrorCodeString q = db.isSynthWaveformUsedInAnySequence(old.waveformName, &used);
+        if (held()) {
+            again();
+            return;
+        }
         if (q.errorCode != 0) {
             PromptService::instance().showWarning(
                 this, windowTitle(), tr("Error in getting Custom Harmonic DB information: ") + q.toString());
@@ -226,17 +296,30 @@ void u_EditHarmonic::editHarm(SynthWaveform& harm, bool& valid)
             return;
         }
     }
+    writeEdit(item, old, revision);
+}
+
+void u_EditHarmonic::writeEdit(const QPointer<u_HarmonicItem>& item, const SynthWaveform& old,
+                               const SynthWaveform& revision)
+{
     // The mark and the new revision go in together, or neither does.
-    const ErrorCodeString r = db.updateSynthWaveform(old, result);
+    SynthWaveform written = revision;
+    const ErrorCodeString r = db.updateSynthWaveform(old, written);
+    if (DatabaseHandle::failedRead(r) == DatabaseHandle::FailedRead::Held) {
+        gate->whenWritable([this, item, old, revision] { writeEdit(item, old, revision); });
+        return;
+    }
     if (r.errorCode != 0) {
-        qWarning().noquote() << signature << "Error in saving update record: " << r.toString();
+        qWarning().noquote() << "void u_EditHarmonic::writeEdit(const QPointer<u_HarmonicItem>&, const "
+                                "SynthWaveform&, const SynthWaveform&)"
+                             << "Error in saving update record: " << r.toString();
         PromptService::instance().showWarning(this, windowTitle(), tr("Encountered an error while saving updates!"));
         return;
     }
     libraryChanged = true;
     PromptService::instance().showMessage(this, windowTitle(), tr("Successfully updated Harmonic!"));
-    item->setHarmonic(result);
-    valid = true;
+    if (item)
+        item->setHarmonic(written);
 }
 
 void u_EditHarmonic::deleteHarm()
@@ -249,8 +332,18 @@ void u_EditHarmonic::deleteHarm()
         return;
     }
     const SynthWaveform harm = item->getHarmonic();
+    const QPointer<u_HarmonicItem> row(item);
+    gate->whenWritable([this, row, harm] { deleteStep(row, harm); });
+}
+
+void u_EditHarmonic::deleteStep(const QPointer<u_HarmonicItem>& item, const SynthWaveform& harm)
+{
     bool used = false;
     const ErrorCodeString q = db.isSynthWaveformUsedInAnySequence(harm.waveformName, &used);
+    if (held()) {
+        gate->whenWritable([this, item, harm] { deleteStep(item, harm); });
+        return;
+    }
     if (q.errorCode != 0) {
         PromptService::instance().showWarning(
             nullptr, windowTitle(), tr("Error in getting Custom Harmonic DB information: ") + q.toString());
@@ -266,18 +359,38 @@ void u_EditHarmonic::deleteHarm()
             this, tr("Confirm delete"),
             tr("Are you sure you want to delete [") + harm.waveformName + tr("] Harmonic?"), tr("Yes"), tr("No")))
         return;
+    writeDeletion(item, harm);
+}
+
+void u_EditHarmonic::writeDeletion(const QPointer<u_HarmonicItem>& item, const SynthWaveform& harm)
+{
+    // Asked once: a held stamp or write is tried again without asking.
+    const auto again = [this, item, harm] {
+        gate->whenWritable([this, item, harm] { writeDeletion(item, harm); });
+    };
     const SynthWaveform copy = HarmonicLibraryRules::deletionCopy(harm, prefs.userName, db.stampAfterStored(harm));
+    if (held()) {
+        again();
+        return;
+    }
     const ErrorCodeString r = db.saveSynthWaveform(copy);
+    if (DatabaseHandle::failedRead(r) == DatabaseHandle::FailedRead::Held) {
+        again();
+        return;
+    }
     if (r.errorCode != 0) {
-        qWarning().noquote() << signature << QStringLiteral("Error deleting harmonics with name %1!: ").arg(harm.waveformName)
+        qWarning().noquote() << "void u_EditHarmonic::deleteHarm()"
+                             << QStringLiteral("Error deleting harmonics with name %1!: ").arg(harm.waveformName)
                              << r.toString();
         PromptService::instance().showWarning(nullptr, windowTitle(), tr("Error encountered while deleting record!"));
         return;
     }
     libraryChanged = true;
-    ui->verticalLayout->removeWidget(item);
-    item->hide();
-    item->deleteLater();
+    if (item) {
+        ui->verticalLayout->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
     QTimer::singleShot(1, this, &u_EditHarmonic::updateEmptyState);
 }
 

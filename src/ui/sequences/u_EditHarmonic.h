@@ -4,7 +4,9 @@
 #include "ui/shell/Iu_Popup.h"
 
 #include <QPixmap>
+#include <QPointer>
 
+class EditorFileGate;
 class QResizeEvent;
 class u_HarmonicItem;
 class u_WaveformGraph;
@@ -16,7 +18,8 @@ class u_EditHarmonic;
 // The waveform library: one row per current library waveform, ADD HARMONIC
 // and each row's EDIT open the harmonic builder, REMOVE deletes a waveform
 // no current sequence uses. Every change is a new revision; libraryChanged
-// tells the opener whether anything was stored.
+// tells the opener whether anything was stored. Each write runs once the
+// file is writable (ADD and the rows wait meanwhile, the notice says why).
 class u_EditHarmonic : public Iu_Popup
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     // The main window's "Harmonics Builder" action runs the library.
     static void registerWithMainWindow();
 
+    // The library was read whole (not held by another program).
+    bool readWhole() const { return wholeRead; }
+
     int rowCount() const;
     u_HarmonicItem* row(int index) const;
 
@@ -35,6 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void editHarm(SynthWaveform& harm, bool& valid);
@@ -51,8 +58,20 @@ private:
     void updateEmptyState();
     // Runs the builder on a record; true with the result when accepted.
     bool runBuilder(const SynthWaveform& harm, SynthWaveform& result);
+    // The steps of a write, each on the window's thread once the file is
+    // writable; one whose reads met the lock runs again, a held write is
+    // written again as it is.
+    void addStep(const SynthWaveform& result);
+    void writeAdded(const SynthWaveform& result);
+    void editStep(const QPointer<u_HarmonicItem>& item, const SynthWaveform& old, const SynthWaveform& result);
+    void writeEdit(const QPointer<u_HarmonicItem>& item, const SynthWaveform& old, const SynthWaveform& revision);
+    void deleteStep(const QPointer<u_HarmonicItem>& item, const SynthWaveform& harm);
+    void writeDeletion(const QPointer<u_HarmonicItem>& item, const SynthWaveform& harm);
+    bool held() const;
 
     Ui::u_EditHarmonic* ui;
     QWidget* previewHost = nullptr;
     u_WaveformGraph* previewGraph = nullptr;
+    EditorFileGate* gate = nullptr;
+    bool wholeRead = true;
 };

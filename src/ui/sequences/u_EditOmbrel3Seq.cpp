@@ -22,6 +22,8 @@ u_EditOmbrel3Seq::u_EditOmbrel3Seq(const KelmPreferences& prefs, const QString& 
     parts.headerLabels = {{ui->lblIndex, QStringLiteral("index")},
                           {ui->lblTag, QStringLiteral("tag")},
                           {ui->lblDescription, QStringLiteral("description")}};
+    parts.save = ui->btnSave;
+    parts.fileWait = ui->lblFileWait;
     setFormParts(parts);
     loadSequence(sequenceName, Sequence::Ombrel3);
     ui->cmbTestNoteSeq->setEditable(true);
@@ -68,8 +70,8 @@ void u_EditOmbrel3Seq::on_btnAdd_clicked()
 
 void u_EditOmbrel3Seq::on_btnSave_clicked()
 {
-    saveCollected(sequenceFromForm(), {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")},
-                  false);
+    saveCollected([this] { return sequenceFromForm(); },
+                  {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, false);
 }
 
 void u_EditOmbrel3Seq::on_txtSeqName_textChanged(QString text)

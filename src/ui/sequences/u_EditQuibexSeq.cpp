@@ -22,7 +22,9 @@ u_EditQuibexSeq::u_EditQuibexSeq(const KelmPreferences& prefs, const QString& se
                   ui->horizontalLayout,
                   {{ui->lblIndex, QStringLiteral("index")},
                    {ui->lblTag, QStringLiteral("tag")},
-                   {ui->lblDescription, QStringLiteral("description")}}});
+                   {ui->lblDescription, QStringLiteral("description")}},
+                  ui->btnSave,
+                  ui->lblFileWait});
     loadSequence(sequenceName, Sequence::Quibex);
     ui->cmbTestNoteSeq->setEditable(true);
 
@@ -72,8 +74,8 @@ void u_EditQuibexSeq::on_btnAdd_clicked()
 
 void u_EditQuibexSeq::on_btnSave_clicked()
 {
-    saveCollected(sequenceFromForm(), {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")},
-                  false);
+    saveCollected([this] { return sequenceFromForm(); },
+                  {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, false);
 }
 
 void u_EditQuibexSeq::on_cmbService_currentTextChanged(QString text)

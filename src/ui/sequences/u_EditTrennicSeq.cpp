@@ -22,7 +22,9 @@ u_EditTrennicSeq::u_EditTrennicSeq(const KelmPreferences& prefs, const QString& 
                   ui->horizontalLayout,
                   {{ui->lblIndex, QStringLiteral("index")},
                    {ui->lblTag, QStringLiteral("tag")},
-                   {ui->lblDescription, QStringLiteral("description")}}});
+                   {ui->lblDescription, QStringLiteral("description")}},
+                  ui->btnSave,
+                  ui->lblFileWait});
     loadSequence(sequenceName, Sequence::Cat7281);
     ui->cmbTestNoteSeq->setEditable(true);
 
@@ -72,7 +74,8 @@ void u_EditTrennicSeq::on_btnAdd_clicked()
 
 void u_EditTrennicSeq::on_btnSave_clicked()
 {
-    saveCollected(collectSequence(), {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, true);
+    saveCollected([this] { return collectSequence(); },
+                  {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, true);
 }
 
 void u_EditTrennicSeq::on_cmbService_currentTextChanged(QString text)

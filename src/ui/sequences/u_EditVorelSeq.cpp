@@ -23,7 +23,9 @@ u_EditVorelSeq::u_EditVorelSeq(const KelmPreferences& prefs, const QString& sequ
                   ui->horizontalLayout,
                   {{ui->lblIndex, QStringLiteral("index")},
                    {ui->lblTag, QStringLiteral("tag")},
-                   {ui->lblDescription, QStringLiteral("description")}}});
+                   {ui->lblDescription, QStringLiteral("description")}},
+                  ui->btnSave,
+                  ui->lblFileWait});
     const auto type = deviceType == Sequence::VorelSeriesParallel ? Sequence::VorelSeriesParallel
                                                                    : Sequence::VorelThreePhase;
     loadSequence(sequenceName, type);
@@ -102,7 +104,8 @@ void u_EditVorelSeq::on_btnAdd_clicked()
 
 void u_EditVorelSeq::on_btnSave_clicked()
 {
-    saveCollected(collectSequence(), {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, false);
+    saveCollected([this] { return collectSequence(); },
+                  {tr("Failed to saved sequence: "), tr("Successfully saved sequence [")}, false);
 }
 
 void u_EditVorelSeq::on_cmbService_currentTextChanged(QString text)

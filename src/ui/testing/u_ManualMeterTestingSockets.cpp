@@ -473,7 +473,7 @@ void u_ManualMeterTesting::openSequenceEditor(const QString& name, bool newSeque
     u_EditVorelSeq editor(m_prefs, name, deviceType, this);
     if (newSequence)
         editor.setService(ui->cmbSeqService->currentText());
-    if (editor.exec() != QDialog::Accepted)
+    if (editor.execWhenRead() != QDialog::Accepted)
         return;
     const QString saved = editor.sequence().sequenceName;
     on_cmbSeqService_activated(ui->cmbSeqService->currentText());

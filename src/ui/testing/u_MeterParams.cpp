@@ -198,7 +198,7 @@ void u_MeterParams::editSequence(int boardKind, bool newSequence)
         new u_EditVorelSeq(prefs, newSequence ? QString() : sequences->currentText(), boardKind, this);
     if (newSequence)
         editor->setService(services->currentText());
-    const int result = editor->exec();
+    const int result = editor->execWhenRead();
     if (!editor)
         return;
     const QString saved = editor->sequence().sequenceName;

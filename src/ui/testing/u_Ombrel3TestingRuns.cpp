@@ -259,7 +259,7 @@ void u_Ombrel3Testing::on_btnNewSeq_clicked()
     if (m_devInfo.status.operatingMode == Ombrel3Status::sequence)
         return;
     u_EditOmbrel3Seq editor(m_prefs, QString(), this);
-    if (editor.exec() != QDialog::Accepted)
+    if (editor.execWhenRead() != QDialog::Accepted)
         return;
     reloadSequenceList(editor.sequence().sequenceName.trimmed());
     updateSequenceRibbon(m_devInfo);
@@ -272,7 +272,7 @@ void u_Ombrel3Testing::on_btnEditSeq_clicked()
         || ui->cmbSequence->currentIndex() < 0)
         return;
     u_EditOmbrel3Seq editor(m_prefs, name, this);
-    if (editor.exec() != QDialog::Accepted)
+    if (editor.execWhenRead() != QDialog::Accepted)
         return;
     const QString saved = editor.sequence().sequenceName.trimmed();
     reloadSequenceList(saved.isEmpty() ? name : saved);

@@ -3,6 +3,7 @@
 
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
@@ -396,7 +397,7 @@ private slots:
             const QRect rect = table()->visualItemRect(table()->item(0, 0));
             QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
             QTest::mouseDClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-            QVERIFY(script.ran());
+            QTRY_VERIFY(script.ran());
         }
         QCOMPARE(shownName, QStringLiteral("Daily"));
         {
@@ -405,10 +406,72 @@ private slots:
                 editor->reject();
             });
             QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
-            QVERIFY(script.ran());
+            QTRY_VERIFY(script.ran());
         }
         QVERIFY(shownName != QStringLiteral("Daily")); // a new sequence
         QCOMPARE(shownNames(), QStringList{QStringLiteral("Daily")});
+    }
+
+    void editorOpensOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("edit") << true;
+        QTest::newRow("add new") << false;
+    }
+
+    // Another program holds the whole file: the editor does not open while
+    // it does (its form would show nothing stored), the window keeps
+    // answering and the page says what it waits for; the editor opens on
+    // the stored sequence once the other program lets go.
+    void editorOpensOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(bool, stored);
+        save(SequencePageFixture::trennicSequence(QStringLiteral("Daily"), 2));
+        showPage(prefsFor({2}));
+        chooseKind(QStringLiteral("Trennic"));
+        selectRows({QStringLiteral("Daily")});
+
+        QProcess other;
+        OtherWriter::start(other, SequencePageFixture::kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QString shown;
+        int rows = -1;
+        ModalCloser closer([&](QDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("txtSeqName"));
+            shown = name ? name->text() : QStringLiteral("(no name field)");
+            if (auto* editor = qobject_cast<SequenceEditorBase*>(dialog))
+                rows = editor->sequence().setups.size();
+        });
+        const WindowTicks ticks;
+
+        if (stored)
+            chooseFromMenu(QStringLiteral("Edit"));
+        else
+            QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
+        const int ticksAsked = ticks.count();
+        auto* said = child<QLabel>("lblSearching");
+        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(!closer.openedWhileHeld());
+        QVERIFY(shown.isEmpty());
+        qInfo().noquote() << QTest::currentDataTag()
+                          << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+
+        closer.fileLetGo();
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 15000);
+        QVERIFY(!closer.openedWhileHeld());
+        QCOMPARE(closer.classes(), QStringList{QStringLiteral("u_EditTrennicSeq")});
+        if (stored) {
+            QCOMPARE(shown, QStringLiteral("Daily"));
+            QCOMPARE(rows, 2);
+        } else {
+            QCOMPARE(shown, QStringLiteral("SEQUENCE NAME"));
+        }
+        QTRY_VERIFY(table()->searchNotice().isEmpty());
     }
 };
 

@@ -141,6 +141,10 @@ inline void clickButton(QWidget* parent, const char* button)
     auto* b = parent->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY2(b, button);
     QTest::mouseClick(b, Qt::LeftButton);
+    // A save runs once a look off the window's thread finds the file
+    // writable: SAVE is disabled until then.
+    if (qstrcmp(button, "btnSave") == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(b->isEnabled(), 20000);
 }
 
 // Finishes a test-setup wizard the way a user keeps pressing NEXT / DONE.

@@ -1,9 +1,13 @@
 #include "records/DbText.h"
 #include "records/Sequence.h"
+#include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditHarmonic.h"
 #include "ui/sequences/u_HarmonicBuilder.h"
 #include "ui/sequences/u_HarmonicItem.h"
@@ -16,7 +20,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -98,6 +104,12 @@ void clickNamed(QWidget* parent, const char* name)
     auto* button = parent->findChild<QPushButton*>(QLatin1String(name));
     QVERIFY2(button, name);
     QTest::mouseClick(button, Qt::LeftButton);
+    // The library writes once a look off the window's thread finds the file
+    // writable: ADD is disabled until then.
+    if (auto* library = qobject_cast<u_EditHarmonic*>(parent->window())) {
+        if (auto* add = library->findChild<QPushButton*>(QStringLiteral("btnAdd")))
+            QTRY_VERIFY_WITH_TIMEOUT(add->isEnabled(), 20000);
+    }
 }
 
 // Sets harmonic n and, when given, the name, then saves.
@@ -438,6 +450,123 @@ private slots:
             QVERIFY(library.ran());
         }
         QCOMPARE(refreshed.count(), 1);
+    }
+
+    // Beside another program that holds kelm.db the window keeps answering:
+    // an addition, edit or deletion waits off the window's thread (ADD and
+    // the rows disabled, the notice says why), nothing is stored, and once
+    // the other program lets go it lands as asked. "during the step": the
+    // other program takes the file at the step's stamp, after the look found
+    // it writable (EXCLUSIVE holds the stamp's read, IMMEDIATE the write);
+    // a deletion asks once all the same.
+    void writesWaitBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("duringStep");
+        QTest::newRow("add, exclusive") << "add" << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("edit, immediate") << "edit" << QByteArray("IMMEDIATE") << false;
+        QTest::newRow("delete, exclusive") << "delete" << QByteArray("EXCLUSIVE") << false;
+        QTest::newRow("edit, write held in the step") << "edit" << QByteArray("IMMEDIATE") << true;
+        QTest::newRow("delete, read held in the step") << "delete" << QByteArray("EXCLUSIVE") << true;
+        QTest::newRow("delete, write held in the step") << "delete" << QByteArray("IMMEDIATE") << true;
+    }
+    void writesWaitBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, duringStep);
+        freshDatabase({harmonic("W", 1, 0)});
+        ScriptedPromptService prompts;
+        u_EditHarmonic lib(prefs, nullptr);
+        waitForRows(lib);
+
+        OtherWriterHold other(userDatabasePath(), begin);
+        if (duringStep)
+            other.holdAtFirstStamp();
+        else if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const WindowTicks ticks;
+
+        auto* add = lib.findChild<QPushButton*>(QStringLiteral("btnAdd"));
+        auto* notice = lib.findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        QVERIFY(notice);
+        const auto rowButton = [&lib](const char* name) {
+            return lib.row(0)->findChild<QPushButton*>(QLatin1String(name));
+        };
+        if (action == QLatin1String("add")) {
+            ModalDialogScript<u_HarmonicBuilder> next(setAndSave(5, 12.5, "New"));
+            QTest::mouseClick(add, Qt::LeftButton);
+            QVERIFY(next.ran());
+        } else if (action == QLatin1String("edit")) {
+            ModalDialogScript<u_HarmonicBuilder> next(setAndSave(3, 30.0));
+            QTest::mouseClick(rowButton("btnEdit"), Qt::LeftButton);
+            QVERIFY(next.ran());
+        } else {
+            prompts.scriptYes();
+            QTest::mouseClick(rowButton("btnRemove"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 15000);
+        QVERIFY(other.started());
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!lib.row(0)->isEnabled());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        const QString question = QStringLiteral("Are you sure you want to delete [W] Harmonic?");
+        QCOMPARE(prompts.texts(), action == QLatin1String("delete") && duringStep ? QStringList{question}
+                                                                                   : QStringList());
+        QVERIFY(!lib.libraryChanged);
+        if (!duringStep) {
+            qInfo().noquote() << QTest::currentDataTag()
+                              << "longest stall of the window while held:" << ticks.longest() << "ms";
+            QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        }
+
+        other.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(lib.libraryChanged, 15000);
+        QTRY_VERIFY(add->isEnabled());
+        QVERIFY(notice->isHidden());
+        DatabaseHandle db(userDatabasePath());
+        if (action == QLatin1String("add")) {
+            QCOMPARE(prompts.texts(), QStringList{"Successfully saved harmonic [New]!"});
+            QCOMPARE(db.getSynthWaveform("New").waveformHarmonics[5], Complex(12.5, 0.0));
+            QCOMPARE(lib.rowCount(), 2);
+        } else if (action == QLatin1String("edit")) {
+            QCOMPARE(prompts.texts(), QStringList{"Successfully updated Harmonic!"});
+            QCOMPARE(db.getSynthWaveform("W").waveformHarmonics[3].real, 30.0);
+            QCOMPARE(lib.row(0)->getHarmonic().recordKey, db.getSynthWaveform("W").recordKey);
+            QCOMPARE(rowCountOf("W"), 3);
+        } else {
+            QCOMPARE(prompts.texts(), QStringList{question});
+            QTRY_COMPARE(lib.rowCount(), 0);
+            QVERIFY(db.getAllSynthWaveformNames().isEmpty());
+            QCOMPARE(rowCountOf("W"), 2);
+        }
+    }
+
+    // A library whose reading another program held does not open: the main
+    // window's action says so.
+    void heldLibraryDoesNotOpen()
+    {
+        freshDatabase({harmonic("W", 1, 0)});
+        ScriptedPromptService prompts;
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        {
+            u_EditHarmonic lib(prefs, nullptr);
+            QVERIFY(!lib.readWhole());
+        }
+        u_EditHarmonic::registerWithMainWindow();
+        QVERIFY(!PopupRegistry::run(QStringLiteral("u_EditHarmonic"), prefs, nullptr));
+        QCOMPARE(prompts.texts(),
+                 QStringList{"Another program holds the database: nothing was opened. Try again in a moment."});
+        OtherWriter::finish(other);
+        u_EditHarmonic lib(prefs, nullptr);
+        QVERIFY(lib.readWhole());
     }
 };
 

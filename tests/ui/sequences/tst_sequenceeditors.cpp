@@ -2,9 +2,13 @@
 
 #include "app/KelmPreferences_1_0_3.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/TestMain.h"
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditEvseSeqPopup.h"
 #include "ui/sequences/u_EditTrennicSeq.h"
 #include "ui/sequences/u_EditVorelSeq.h"
@@ -18,6 +22,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <memory>
@@ -687,6 +693,121 @@ private slots:
         QCOMPARE(testOf(row).testIndex, 0);
         QCOMPARE(testOf(row).testType, first.testType);
         QVERIFY(prompts->questions().isEmpty());
+    }
+
+    // Beside another program that holds kelm.db the window keeps answering:
+    // SAVE waits off the window's thread (disabled, the notice says why),
+    // nothing is stored, and once the other program lets go the revision
+    // lands with what was typed. "stamp": the other program takes the file
+    // during the save step itself (at its first stamp), after the look found
+    // it writable: EXCLUSIVE holds the step's read, IMMEDIATE its write.
+    void saveWaitsBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<bool>("duringStep");
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("vorel exclusive") << "vorel" << QByteArray("EXCLUSIVE") << false << false;
+        QTest::newRow("trennic immediate") << "trennic" << QByteArray("IMMEDIATE") << false << false;
+        QTest::newRow("trennic rename, read held in the step")
+            << "trennic" << QByteArray("EXCLUSIVE") << true << true;
+        QTest::newRow("evse, write held in the step") << "evse" << QByteArray("IMMEDIATE") << true << false;
+        QTest::newRow("vorel rename, write held in the step")
+            << "vorel" << QByteArray("IMMEDIATE") << true << true;
+    }
+    void saveWaitsBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, family);
+        QFETCH(QByteArray, begin);
+        QFETCH(bool, duringStep);
+        QFETCH(bool, rename);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QDialog* e = openEditor(d, fixtureName);
+        const QString name = rename ? QStringLiteral("Renamed") : fixtureName;
+        if (rename)
+            typeName(e, name);
+        typeNote(e, QStringLiteral("typed note"));
+        const int before = sequenceRows();
+
+        OtherWriterHold other(editorDbPath(), begin);
+        if (duringStep)
+            other.holdAtFirstStamp();
+        else if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const WindowTicks ticks;
+
+        auto* save = e->findChild<QPushButton*>(QStringLiteral("btnSave"));
+        auto* notice = e->findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        QVERIFY(notice);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QVERIFY(other.started());
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!save->isEnabled());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QVERIFY(e->isVisible());
+        QVERIFY(prompts->questions().isEmpty());
+        if (!duringStep) {
+            qInfo().noquote() << QTest::currentDataTag()
+                              << "longest stall of the window while held:" << ticks.longest() << "ms";
+            QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        }
+
+        other.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(e->result(), int(QDialog::Accepted), 15000);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(prompts->texts(), QStringList{d.saved + name + "]"});
+        DatabaseHandle db(editorDbPath());
+        const Sequence saved = db.getSequence(name, d.deviceType);
+        QCOMPARE(saved.sequenceReason, QStringLiteral("typed note"));
+        QCOMPARE(saved.insertedBy, QStringLiteral("tester"));
+        QCOMPARE(saved.setups.size(), d.fixtureRows.size());
+        // One revision (with the rename's mark and closing row), written once.
+        QCOMPARE(sequenceRows(), before + 1 + (rename ? (d.closesOldName ? 2 : 1) : 0));
+        if (rename)
+            QCOMPARE(db.getSequence(fixtureName, d.deviceType).recordKey, qint64(0));
+    }
+
+    // An editor whose opening read another program held says so (its form
+    // would show nothing stored), having given the read up soon; with the
+    // file free it reads whole.
+    void openingReadHeld_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("vorel held") << "vorel" << true;
+        QTest::newRow("evse held") << "evse" << true;
+        QTest::newRow("trennic free") << "trennic" << false;
+    }
+    void openingReadHeld()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, held);
+        const SequenceEditorDriver& d = driver(family);
+        seedFamily(d);
+        QProcess other;
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        if (held) {
+            OtherWriter::start(other, editorDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+            if (!OtherWriter::held(other))
+                QSKIP("python3 with sqlite3 cannot hold the database here");
+        }
+        const WindowTicks ticks;
+        const std::unique_ptr<QDialog> dialog(d.open(fixtureName));
+        auto* opened = static_cast<SequenceEditorBase*>(dialog.get());
+        QTest::qWait(30);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(opened->readWhole(), !held);
+        QCOMPARE(opened->isEditing(), !held);
+        if (held) {
+            // Callers without a page to wait on are told, and nothing opens.
+            QCOMPARE(opened->execWhenRead(), int(QDialog::Rejected));
+            QVERIFY(!opened->isVisible());
+            QCOMPARE(prompts->texts(), QStringList{"Another program holds the database: nothing was opened. Try "
+                                                   "again in a moment."});
+        }
     }
 };
 

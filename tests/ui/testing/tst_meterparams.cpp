@@ -451,6 +451,9 @@ private slots:
             editorService = child<QComboBox>(editor, "cmbService")->currentText();
             QTest::keyClicks(child<QLineEdit>(editor, "txtSeqName"), name);
             QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+            // The save lands once a look off the window's thread found the
+            // file writable.
+            QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), 10000);
             if (editor->isVisible())
                 editor->reject();
         });

@@ -39,6 +39,15 @@ void neverHappens(const char* signature)
     qWarning().noquote() << QString::fromLatin1(signature) + QStringLiteral(" This should never happen");
 }
 
+// Runs an editor whose opening read was answered; `held` when another
+// program held it (the editor is not shown then).
+template <class Editor>
+int execRead(Editor& editor, bool& held)
+{
+    held = !editor.readWhole();
+    return held ? int(QDialog::Rejected) : editor.exec();
+}
+
 } // namespace
 
 u_DbSequence::u_DbSequence(u_MainWindow* parent)
@@ -261,38 +270,66 @@ void u_DbSequence::addEditItem(const KeyValues& record)
         neverHappens("void u_DbSequence::addEditItem(const KeyValues&)");
         return;
     }
-    const QString name = sequenceNameOf(record);
+    if (openingEditor)
+        return;
+    openingEditor = true;
+    openEditor(kind, sequenceNameOf(record));
+}
+
+void u_DbSequence::openEditor(const SequenceKind& kind, const QString& name)
+{
+    if (!files->isOpen()) {
+        runEditor(kind, name);
+        return;
+    }
+    const Sequence::SEQUENCE_DEVICE_TYPE type = kind.deviceType;
+    const auto read = [name, type](DatabaseHandle& handle) {
+        handle.getSequence(name, type);
+        return ErrorCodeString();
+    };
+    files->write(read, [this, kind, name](const ErrorCodeString&) { runEditor(kind, name); });
+}
+
+void u_DbSequence::runEditor(const SequenceKind& kind, const QString& name)
+{
     const KelmPreferences current = getKelmPreferences();
     int result = QDialog::Rejected;
+    bool held = false;
     switch (kind.editor) {
     case SequenceKind::Editor::Vorel: {
         u_EditVorelSeq editor(current, name, kind.boardKind, this);
-        result = editor.exec();
+        result = execRead(editor, held);
         break;
     }
     case SequenceKind::Editor::Trennic: {
         u_EditTrennicSeq editor(current, name, this);
-        result = editor.exec();
+        result = execRead(editor, held);
         break;
     }
     case SequenceKind::Editor::Dallix: {
         u_EditEvseSeqPopup editor(current, name, this);
-        result = editor.exec();
+        result = execRead(editor, held);
         break;
     }
     case SequenceKind::Editor::Quibex: {
         u_EditQuibexSeq editor(current, name, this);
-        result = editor.exec();
+        result = execRead(editor, held);
         break;
     }
     case SequenceKind::Editor::Ombrel3: {
         u_EditOmbrel3Seq editor(current, name, this);
-        result = editor.exec();
+        result = execRead(editor, held);
         break;
     }
     case SequenceKind::Editor::None:
         break;
     }
+    dbTable->setOwnerWaits(held);
+    if (held) {
+        QTimer::singleShot(u_DatabaseTable::heldRetryMs, this, [this, kind, name] { openEditor(kind, name); });
+        return;
+    }
+    openingEditor = false;
     if (result == QDialog::Accepted)
         reloadAt(dbTable->getCurrentPage());
 }

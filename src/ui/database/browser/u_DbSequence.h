@@ -14,13 +14,14 @@ namespace Ui {
 class u_DbSequence;
 }
 class PageFileAccess;
+struct SequenceKind;
 class u_DatabaseTable;
 class u_MainWindow;
 
 // The page that lists the stored test sequences of one device kind, page
 // by page, and adds, edits, duplicates and deletes them. Duplications and
 // deletions run off the window's thread and are run again while another
-// program holds the file.
+// program holds the file; an editor opens once its sequence could be read.
 class u_DbSequence : public Iu_Widget
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ private:
     // The name of a listed row: its first display column.
     QString sequenceNameOf(const KeyValues& record) const;
     void reloadAt(int page);
+    // Reads the sequence on the page's worker, then opens its editor; an
+    // editor whose own opening read another program held is asked again
+    // after u_DatabaseTable::heldRetryMs, the table saying why meanwhile.
+    void openEditor(const SequenceKind& kind, const QString& name);
+    void runEditor(const SequenceKind& kind, const QString& name);
     // A duplication or deletion begins (false: one is on its way, or the
     // database is not open) or has ended.
     bool beginWrite();
@@ -66,4 +72,5 @@ private:
     // Duplications and deletions run off the window's thread.
     PageFileAccess* files = nullptr;
     bool writing = false;
+    bool openingEditor = false;
 };
