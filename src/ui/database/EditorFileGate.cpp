@@ -73,11 +73,14 @@ bool EditorFileGate::heldSinceStep() const
     return db.heldAnswers() != heldAtStep;
 }
 
-void EditorFileGate::tellNotOpened(QWidget* parent)
+void EditorFileGate::tellNotOpened(QWidget* parent, const QString& title)
 {
-    PromptService::instance().showWarning(
-        parent, tr("Database"),
-        tr("Another program holds the database; nothing was opened. Please try again in a moment."));
+    PromptService::instance().showWarning(parent, title.isEmpty() ? tr("Database") : title, notOpenedText());
+}
+
+QString EditorFileGate::notOpenedText()
+{
+    return tr("Another program holds the database; nothing was opened. Please try again in a moment.");
 }
 
 void EditorFileGate::showWaits(bool waits)

@@ -49,8 +49,9 @@ public:
     // step began: what it read may be empty for that alone.
     bool heldSinceStep() const;
     // Tells the user that an editor was not opened since another program
-    // held the file while it read.
-    static void tellNotOpened(QWidget* parent);
+    // held the file while it read (under `title`, "Database" when empty).
+    static void tellNotOpened(QWidget* parent, const QString& title = QString());
+    static QString notOpenedText();
 
 private:
     void showWaits(bool waits);

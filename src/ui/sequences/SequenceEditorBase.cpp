@@ -41,9 +41,7 @@ int SequenceEditorBase::execWhenRead()
 {
     if (wholeRead)
         return exec();
-    PromptService::instance().showWarning(
-        parentWidget(), translated("Sequence Management"),
-        translated("Another program holds the database: nothing was opened. Try again in a moment."));
+    EditorFileGate::tellNotOpened(parentWidget(), translated("Sequence Management"));
     return QDialog::Rejected;
 }
 

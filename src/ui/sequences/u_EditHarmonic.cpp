@@ -71,9 +71,7 @@ void u_EditHarmonic::registerWithMainWindow()
     PopupRegistry::registerPopup(QStringLiteral("u_EditHarmonic"), [](const KelmPreferences& p, QWidget* parent) {
         u_EditHarmonic dialog(p, parent);
         if (!dialog.readWhole()) {
-            PromptService::instance().showWarning(
-                parent, dialog.windowTitle(),
-                tr("Another program holds the database: nothing was opened. Try again in a moment."));
+            EditorFileGate::tellNotOpened(parent, dialog.windowTitle());
             return false;
         }
         dialog.exec();

@@ -563,7 +563,7 @@ private slots:
         u_EditHarmonic::registerWithMainWindow();
         QVERIFY(!PopupRegistry::run(QStringLiteral("u_EditHarmonic"), prefs, nullptr));
         QCOMPARE(prompts.texts(),
-                 QStringList{"Another program holds the database: nothing was opened. Try again in a moment."});
+                 QStringList{"Another program holds the database; nothing was opened. Please try again in a moment."});
         OtherWriter::finish(other);
         u_EditHarmonic lib(prefs, nullptr);
         QVERIFY(lib.readWhole());

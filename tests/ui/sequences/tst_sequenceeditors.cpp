@@ -805,8 +805,8 @@ private slots:
             // Callers without a page to wait on are told, and nothing opens.
             QCOMPARE(opened->execWhenRead(), int(QDialog::Rejected));
             QVERIFY(!opened->isVisible());
-            QCOMPARE(prompts->texts(), QStringList{"Another program holds the database: nothing was opened. Try "
-                                                   "again in a moment."});
+            QCOMPARE(prompts->texts(), QStringList{"Another program holds the database; nothing was opened. Please "
+                                                   "try again in a moment."});
         }
     }
 };
