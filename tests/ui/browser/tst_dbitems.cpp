@@ -2,6 +2,7 @@
 #include "support/CountGate.h"
 #include "support/LogCapture.h"
 #include "support/OtherWriter.h"
+#include "support/ui/PageWaits.h"
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
 #include "support/ui/HeldSearchStatement.h"
@@ -621,11 +622,9 @@ private slots:
             chooseFromMenu(QStringLiteral("Delete"));
             QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
         }
-        const int ticksAsked = ticks.count();
-        auto* said = child<QLabel>("lblSearching");
-        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QVERIFY(!said->isHidden());
-        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        pageSaysItWaits(child<QLabel>("lblSearching"), ticks);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(ids().size(), 6);
         QCOMPARE(chipsOf(cell), QStringList{"red"});
         qInfo().noquote() << action << "longest stall of the window while held:" << ticks.longest() << "ms";
@@ -698,10 +697,9 @@ private slots:
             QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
         else
             chooseFromMenu(QStringLiteral("Edit"));
-        const int ticksAsked = ticks.count();
-        auto* said = child<QLabel>("lblSearching");
-        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        pageSaysItWaits(child<QLabel>("lblSearching"), ticks);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!closer.openedWhileHeld());
         QVERIFY(opened.isEmpty());
         qInfo().noquote() << kind << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
@@ -760,11 +758,9 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(page->tagsFromFileWait());
         QVERIFY(!button->isEnabled());
-        const int ticksAsked = ticks.count();
-        auto* said = child<QLabel>("lblSearching");
-        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QVERIFY(!said->isHidden());
-        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        pageSaysItWaits(child<QLabel>("lblSearching"), ticks);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(page->tagsFromFileWait());
         QCOMPARE(prompts->questions().size(), 2);
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()

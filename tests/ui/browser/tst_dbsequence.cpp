@@ -1,5 +1,6 @@
 #include "SequencePageFixture.h"
 #include "support/OtherWriter.h"
+#include "support/ui/PageWaits.h"
 
 #include "support/TestMain.h"
 #include "support/ui/BrowserPageFixture.h"
@@ -357,11 +358,9 @@ private slots:
             prompts->scriptYes();
         chooseFromMenu(action);
         QCOMPARE(table()->contextMenuPolicy(), Qt::NoContextMenu);
-        const int ticksAsked = ticks.count();
-        auto* said = child<QLabel>("lblSearching");
-        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QVERIFY(!said->isHidden());
-        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        pageSaysItWaits(child<QLabel>("lblSearching"), ticks);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(shownNames(), before);
         qInfo().noquote() << action << "longest stall of the window while held:" << ticks.longest() << "ms";
 
@@ -450,10 +449,9 @@ private slots:
             chooseFromMenu(QStringLiteral("Edit"));
         else
             QTest::mouseClick(child<QPushButton>("btnAddNew"), Qt::LeftButton);
-        const int ticksAsked = ticks.count();
-        auto* said = child<QLabel>("lblSearching");
-        QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 15000);
-        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        pageSaysItWaits(child<QLabel>("lblSearching"), ticks);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!closer.openedWhileHeld());
         QVERIFY(shown.isEmpty());
         qInfo().noquote() << QTest::currentDataTag()
