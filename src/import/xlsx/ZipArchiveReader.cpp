@@ -52,6 +52,11 @@ ErrorCodeString notZip()
     return ErrorCodeString(4, QStringLiteral("Not a ZIP archive."));
 }
 
+ErrorCodeString damagedEntry(const QString& name)
+{
+    return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+}
+
 } // namespace
 
 ErrorCodeString ZipArchiveReader::refuse(const QString& text)
@@ -63,8 +68,7 @@ ErrorCodeString ZipArchiveReader::refuse(const QString& text)
 ErrorCodeString ZipArchiveReader::damage(const QString& name)
 {
     damaged_ = true;
-    return ErrorCodeString(4, name.isEmpty() ? QStringLiteral("Workbook is damaged.")
-                                             : QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+    return name.isEmpty() ? ErrorCodeString(4, QStringLiteral("Workbook is damaged.")) : damagedEntry(name);
 }
 
 ErrorCodeString ZipArchiveReader::open(const QString& path)
@@ -216,7 +220,7 @@ ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
         inflateEnd(&z);
         if (rc != Z_STREAM_END || produced != e.size) {
             data.clear();
-            return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+            return damagedEntry(name);
         }
         out.truncate(int(produced));
         data = out;
@@ -225,7 +229,7 @@ ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
     }
     if (crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())) != e.crc) {
         data.clear();
-        return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+        return damagedEntry(name);
     }
     return ErrorCodeString();
 }
