@@ -195,3 +195,14 @@ codes3 = hand_made('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1<
                    shared=["Barcode Character", "HLN Internal  Meter Data System Code"])
 write("corpus", "zip64-end-record", zip64(codes3, True))
 write("corpus", "zip64-extra-fields", zip64(codes3, False))
+
+# --- Zip64 damage, told as a damaged workbook: the central directory that
+# the zip64 end record puts past 4 GiB, and central entries whose zip64
+# extra field holds room for one of their three fields ---
+import struct
+
+end_record = zip64(codes3, True)
+at = end_record.rindex(b"PK\x06\x06") + 48
+write(REG, "zip64-directory-past-4-gib", end_record[:at] + struct.pack("<Q", 0x100000010) + end_record[at + 8:])
+write(REG, "zip64-extra-field-short",
+      zip64(codes3, False).replace(struct.pack("<HH", 1, 24), struct.pack("<HH", 1, 8)))

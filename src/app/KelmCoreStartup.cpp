@@ -269,6 +269,15 @@ QString databaseSetAside(const QString& dbPath, const QString& setAside, bool em
            + QCoreApplication::translate("KelmCore", "It was moved to %1, and a new empty database was made.").arg(to);
 }
 
+// What the start says of a folder of its own whose name held something
+// else, set aside for a new folder.
+QString folderSetAside(const QString& folder, const OwnFolder::SetAside& aside)
+{
+    return QCoreApplication::translate("KelmCore", "%1 was no folder of the program's own (%2): it was moved to %3, "
+                                                   "and a new folder was made in its place.")
+        .arg(QDir::toNativeSeparators(folder), aside.why, QDir::toNativeSeparators(aside.to));
+}
+
 // What the start says of a kelm.db it archived and kept (upgraded or, when
 // empty, replaced by a new one).
 QString databaseArchived(const QString& dbPath, const QString& archived, const Version& found)
@@ -343,7 +352,8 @@ void KelmCore::prepareDatabase()
     // folder is set aside (a link loses its name alone).
     const QString temp = appDataFile(QStringLiteral("Temp"));
     OwnFolder::removeNames(temp, isTempName);
-    const QString made = OwnFolder::make(temp);
+    OwnFolder::SetAside tempAside;
+    const QString made = OwnFolder::make(temp, &tempAside);
     if (!made.isEmpty())
         qWarning().noquote() << Q_FUNC_INFO << made;
 
@@ -355,6 +365,8 @@ void KelmCore::prepareDatabase()
     const QVector<DatabaseStart::Step> steps = DatabaseStart::run(db, appDataFile(QStringLiteral("Archives")));
     // What the start set aside or replaced is told in one popup.
     QStringList told;
+    if (!tempAside.isNull())
+        told.append(folderSetAside(temp, tempAside));
     for (const DatabaseStart::Step& step : steps) {
         using Kind = DatabaseStart::Kind;
         switch (step.kind) {

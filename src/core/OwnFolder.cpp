@@ -89,7 +89,7 @@ QString OwnFolder::problem(const QString& path)
     return QString();
 }
 
-QString OwnFolder::make(const QString& path)
+QString OwnFolder::make(const QString& path, SetAside* setAside)
 {
     const QString clean = QDir::cleanPath(path);
     const QByteArray name = nameOf(clean);
@@ -109,6 +109,8 @@ QString OwnFolder::make(const QString& path)
         if (::lstat(asideName.constData(), &st) == 0 || errno != ENOENT
             || ::rename(name.constData(), asideName.constData()) != 0)
             return QStringLiteral("Cannot set aside ") + clean + QStringLiteral(" (") + found + QLatin1Char(')');
+        if (setAside)
+            *setAside = SetAside{aside, found};
     }
     if (!QDir().mkpath(QFileInfo(clean).absolutePath()))
         return QStringLiteral("Cannot create the folder ") + QFileInfo(clean).absolutePath();

@@ -17,12 +17,21 @@ public:
     static QString problem(const QString& path);
     static bool isOwn(const QString& path) { return problem(path).isEmpty(); }
 
+    // What make() set aside: its new name, and why it was no folder of the
+    // program's own (as problem() says it).
+    struct SetAside
+    {
+        QString to;
+        QString why;
+        bool isNull() const { return to.isEmpty(); }
+    };
+
     // Makes `path` a folder of the program's own (mode 0700 when made here,
     // its missing parents as QDir::mkpath makes them). A link in its place is
     // removed (what it names stays as it is); any other thing is renamed
-    // beside it to "<name>.foreign-<yyyyMMdd-HHmmsszzz>". Empty on success,
-    // else the failure's text.
-    static QString make(const QString& path);
+    // beside it to "<name>.foreign-<yyyyMMdd-HHmmsszzz>", told in `setAside`.
+    // Empty on success, else the failure's text.
+    static QString make(const QString& path, SetAside* setAside = nullptr);
 
     // In the folder of the program's own `path`, removes the files and links
     // whose names `own` accepts (a link alone, never what it names); folders

@@ -341,8 +341,9 @@ private slots:
 
     // What stands at Temp's name and is not a folder of the user's own is
     // never followed nor emptied: a link loses its name alone, anything
-    // else is set aside, and a real folder is made. In the folder only the
-    // program's own names go, at start and at the end.
+    // else is set aside (and the popup after the login says why and where
+    // to), and a real folder is made. In the folder only the program's own
+    // names go, at start and at the end.
     void tempFolderNeverFollowed_data()
     {
         QTest::addColumn<QString>("kind");
@@ -375,12 +376,23 @@ private slots:
         QVERIFY(h->core->initializationError().isOk());
         QVERIFY(documents.whole());
         QVERIFY2(OwnFolder::isOwn(temp), qPrintable(OwnFolder::problem(temp)));
+        Reply login;
+        emit h->window.setNewPreferences(h->window.preferences.first(), login.callback());
+        QTRY_VERIFY(login.arrived);
+        const QString said = h->status().promptKind == 3 ? h->status().promptText : QString();
         const QStringList aside = setAside(QStringLiteral("Temp"));
         if (kind == QLatin1String("link") || kind == QLatin1String("own")) {
             QVERIFY(aside.isEmpty());
+            QVERIFY2(!said.contains(QDir::toNativeSeparators(temp)), qPrintable(said));
         } else {
             QCOMPARE(aside.size(), 1);
             const QString kept = appData(aside.first());
+            const QString why = kind == QLatin1String("other's folder") ? QStringLiteral("it belongs to another user")
+                                                                        : QStringLiteral("it is not a folder");
+            QVERIFY2(said.contains(QStringLiteral("%1 was no folder of the program's own (%2): it was moved to %3, and "
+                                                  "a new folder was made in its place.")
+                                       .arg(QDir::toNativeSeparators(temp), why, QDir::toNativeSeparators(kept))),
+                     qPrintable(said));
             QCOMPARE(kindOf(kept), kind == QLatin1String("other's folder") ? QStringLiteral("folder") : kind);
             if (kind == QLatin1String("file"))
                 QCOMPARE(readFile(kept), QByteArray("mine"));

@@ -2210,20 +2210,26 @@ private slots:
     // takes the margin kept for the saves, gives back what it made (the
     // file and its journal cut to nothing) and says why; the searches run
     // their templates, the saves commit, and the making waits for room.
+    // Once room comes back (the disk grown), though less than the whole
+    // making above the point it stopped at, the making finishes.
     void fullDiskGivesTheSearchFileBack_data()
     {
         QTest::addColumn<QByteArray>("size");
         QTest::addColumn<int>("meterCount");
+        // The disk's size once room comes back; empty where it does not.
+        QTest::addColumn<QByteArray>("grownTo");
         // The making gets part of the way (the whole file would not fit).
-        QTest::newRow("room for a part") << QByteArray("8m") << 12000;
+        QTest::newRow("room for a part") << QByteArray("8m") << 12000 << QByteArray();
         // Less room than the margin from the start.
-        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000;
+        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000 << QByteArray();
+        QTest::newRow("room back, less than the whole making") << QByteArray("12m") << 20000 << QByteArray("24m");
     }
 
     void fullDiskGivesTheSearchFileBack()
     {
         QFETCH(QByteArray, size);
         QFETCH(int, meterCount);
+        QFETCH(QByteArray, grownTo);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2242,6 +2248,9 @@ private slots:
         const qint64 margin = BuildRoom(path).margin();
         const qint64 freeBefore = BuildRoom::freeBytes(disk);
         LogCapture log;
+        // Room may come back with nothing to wake the builder.
+        SqliteTunables::setBuilderRoomLookMs(grownTo.isEmpty() ? 0 : 20);
+        const auto lookAsEver = qScopeGuard([] { SqliteTunables::setBuilderRoomLookMs(0); });
         {
             BackgroundBuilder builder(path, LocalSearch::build());
             builder.start();
@@ -2262,11 +2271,25 @@ private slots:
             QCOMPARE(db.saveMeter(SyncFixtures::meter(QStringLiteral("LAST"), 1)).errorCode, 0);
             QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)), 300);
             QVERIFY(!db.hasLocalSearch());
+            if (!grownTo.isEmpty()) {
+                QCOMPARE(::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", MS_REMOUNT,
+                                 "size=" + grownTo + ",mode=0700"),
+                         0);
+                QTRY_COMPARE_WITH_TIMEOUT(builder.percent(), 100, 15000);
+            }
         }
-        // Nothing was made again meanwhile (the saves' own page of the
-        // search file aside).
-        QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
-        QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
+        if (!grownTo.isEmpty()) {
+            DatabaseHandle db(path);
+            QVERIFY(db.hasLocalSearch());
+            const DatabaseTableQuery local = MeterSearchFiles::query(QStringLiteral("%NEW-%"), true);
+            QCOMPARE(count(db, local), 300);
+            QCOMPARE(page(db, local), page(db, MeterSearchFiles::query(QStringLiteral("%NEW-%"), false)));
+        } else {
+            // Nothing was made again meanwhile (the saves' own page of the
+            // search file aside).
+            QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
+            QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
+        }
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
         QVERIFY(::umount(QFile::encodeName(disk).constData()) == 0);
     }

@@ -348,24 +348,38 @@ private slots:
 
         // Zip64 records read as they are written: a count past 32 bits is
         // over the limit, a size past 63 bits over the entry's; a record
-        // not where its locator says, or an extra field missing, is damage.
+        // not where its locator says, a central directory past the end, or
+        // an extra field missing or short, is damage of the workbook.
         using handmadeworkbook::Form;
         const QByteArray record("PK\x06\x06", 4);
         const QByteArray extra("xl/workbook.xml\x01\x00", 17);
+        const QString damaged = QStringLiteral("Workbook is damaged.");
+        const QString entryDamaged = QStringLiteral("Workbook entry xl/workbook.xml is damaged.");
         QTest::newRow("zip64 end record of 2^32 + 4 entries")
             << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 32, le64(0x100000004ull))
             << QStringLiteral("Workbook has more than the limit of 10000 entries.");
         QTest::newRow("zip64 end record past its locator")
             << QString() << zip64Edited(cell, Form::Zip64EndRecord, QByteArray("PK\x06\x07", 4), 8, le64(1 << 20))
-            << QStringLiteral("Excel failed to open the file.");
+            << damaged;
         QTest::newRow("zip64 central directory past the end")
-            << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 48, le64(~0ull - 8))
-            << QStringLiteral("Excel failed to open the file.");
+            << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 48, le64(~0ull - 8)) << damaged;
+        QTest::newRow("zip64 central directory past 4 GiB")
+            << QString() << zip64Edited(cell, Form::Zip64EndRecord, record, 48, le64(0x100000010ull)) << damaged;
         QTest::newRow("zip64 extra field of a size past 2^63")
             << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 19, le64(~0ull))
             << QStringLiteral("Workbook entry xl/workbook.xml is larger than the limit of 67108864 bytes.");
         QTest::newRow("zip64 extra field missing")
             << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 15, QByteArray("\x09\x00", 2))
+            << entryDamaged;
+        // Room for the entry's size alone, where it needs three fields.
+        QTest::newRow("zip64 extra field short")
+            << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 17, QByteArray("\x08\x00", 2))
+            << entryDamaged;
+        QTest::newRow("zip64 extra field's offset past the end")
+            << QString() << zip64Edited(cell, Form::Zip64Extras, extra, 35, le64(0x100000000ull)) << entryDamaged;
+        // No zip64 record: a file that is no archive.
+        QTest::newRow("central directory past the end")
+            << QString() << zip64Edited(cell, Form::Plain, QByteArray("PK\x05\x06", 4), 16, QByteArray("\x00\x00\x00\x40", 4))
             << QStringLiteral("Excel failed to open the file.");
     }
     void hostileWorkbooksRefused()

@@ -4,6 +4,7 @@
 #include "database/sqlite/DefensiveLimits.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "support/IntegrityCheck.h"
+#include "support/KilledWriter.h"
 #include "support/LogCapture.h"
 #include "support/OtherWriter.h"
 #include "support/PeakMemory.h"
@@ -513,6 +514,15 @@ private slots:
         QTest::newRow("shared path not UTF-8") << "not UTF-8"
                                                << "Refused the shared file $path: its name cannot be written in the "
                                                   "file system's encoding";
+        // Left by another user's program, which this user can only read:
+        // a shared-memory file that outlived its WAL, a commit killed
+        // halfway. The guard's reason is told, and the journal kept.
+        const QString othersFile = QStringLiteral("it is another user's file, and can only be read (Permission denied)");
+        QTest::newRow("another user's stale -shm")
+            << "other's -shm"
+            << "Server database is not valid ($shared): Database refused: kelmNetworkShared.db-shm beside it: " + othersFile;
+        QTest::newRow("another user's hot journal")
+            << "other's -journal" << "Refused the shared file $shared-journal: " + othersFile;
     }
 
     void failuresLeaveSharedUntouched()
@@ -553,6 +563,26 @@ private slots:
             QVERIFY(QFile::remove(sharedPath));
             QVERIFY(QDir().mkpath(sharedPath));
         }
+        const bool othersFile = setUp.startsWith(QLatin1String("other's "));
+        const QString other = sharedPath + setUp.mid(8);
+        if (othersFile) {
+            if (::geteuid() != 0)
+                QSKIP("Another user's file needs root to be made");
+            if (setUp.endsWith(QLatin1String("-shm")))
+                QVERIFY(writeBytes(other, QByteArray(32768, '\0')));
+            else
+                QVERIFY(KilledWriter::run(sharedPath, QStringLiteral("UPDATE \"Tag\" SET \"tagName\" = 'cut off'; "
+                                                                     "CREATE TABLE \"Spill\" (x); INSERT INTO \"Spill\" "
+                                                                     "SELECT randomblob(3000) FROM \"Tag\", \"Tag\", "
+                                                                     "\"Tag\", \"Tag\"")));
+            QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+            QCOMPARE(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
+            // The shared file is theirs too, writable by all: SQLite run by
+            // root gives a journal the owner of its database.
+            QCOMPARE(::chmod(QFile::encodeName(sharedPath).constData(), 0666), 0);
+            QCOMPARE(::chown(QFile::encodeName(sharedPath).constData(), 65534, 65534), 0);
+        }
+        const QByteArray otherBefore = othersFile ? fileBytes(other) : QByteArray();
         const QString folder = QFileInfo(sharedPath).path();
         // A name with a byte that is not UTF-8, as a decoder that keeps such
         // bytes gives it.
@@ -588,6 +618,8 @@ private slots:
             QVERIFY(filesIn(appData(QStringLiteral("Archives")), QStringLiteral("networkSync-*")).isEmpty());
         checkEnd(reports, reports.last().msg);
         QCOMPARE(fileBytes(sharedPath), before);
+        if (othersFile)
+            QCOMPARE(fileBytes(other), otherBefore);
         if (setUp == QLatin1String("unwritable, locked"))
             QCOMPARE(fileBytes(lockPath()), othersLock);
         else

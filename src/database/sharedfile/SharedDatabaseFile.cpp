@@ -147,8 +147,13 @@ QString SharedDatabaseFile::besideRefusal() const
         const QString why = lookAt(name, &size);
         if (!why.isEmpty())
             return shown + QStringLiteral(" beside it: ") + why;
-        if (size > 0)
-            return shown + QStringLiteral(" beside it is not empty: another program may be writing it in WAL mode");
+        if (size <= 0)
+            continue;
+        // One this user cannot write (another user's, left behind) is told as the guard tells it.
+        const SqliteFileGuard::Refusal refused = SqliteFileGuard::refusalOfOpen(name);
+        if (!refused.isNull())
+            return shown + QStringLiteral(" beside it: ") + refused.reason;
+        return shown + QStringLiteral(" beside it is not empty: another program may be writing it in WAL mode");
     }
     return QString();
 }

@@ -54,7 +54,10 @@ void BuildRoom::stopped(qint64 given)
     resumeAt_ = free < 0 ? -1 : free + qMax(given, kPieceFloor);
 }
 
-bool BuildRoom::mayBegin() const
+bool BuildRoom::mayBegin()
 {
-    return resumeAt_ < 0 || freeBytes(folder_) >= resumeAt_;
+    if (resumeAt_ >= 0 && freeBytes(folder_) < resumeAt_)
+        return false;
+    resumeAt_ = -1;
+    return true;
 }

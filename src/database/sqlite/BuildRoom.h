@@ -37,8 +37,9 @@ public:
     // The making stopped for room and gave back `given` bytes.
     void stopped(qint64 given);
     // The making may begin: it never stopped for room, or the free bytes
-    // grew by what it had made since it did.
-    bool mayBegin() const;
+    // grew by what it had made since it did. Once it may, its own pieces
+    // (which beforePiece() bounds) no longer hold it back.
+    bool mayBegin();
 
 private:
     const QString dbPath_;

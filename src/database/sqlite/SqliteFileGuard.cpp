@@ -478,6 +478,24 @@ SqliteFileGuard::Refusal SqliteFileGuard::Watch::refusal() const
     return lastRefusal;
 }
 
+SqliteFileGuard::Refusal SqliteFileGuard::refusalOfOpen(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return Refusal();
+    }
+    const int error = errno;
+    struct stat st;
+    if ((error != EACCES && error != EPERM) || ::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Refusal();
+    const int readable = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (readable >= 0)
+        ::close(readable);
+    return systemRefusal(name.constData(), error, st.st_uid, readable >= 0);
+}
+
 quint64 SqliteFileGuard::count()
 {
     KeptRefusals& k = kept();

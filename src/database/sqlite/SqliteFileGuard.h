@@ -62,6 +62,12 @@ public:
         QString text() const;
     };
 
+    // What the guard would keep of an open of the regular file at `path`
+    // for reading and writing that the system refuses (its mode, another
+    // user's file), found by opening it without following a link or
+    // blocking; null where it opens, or nothing is there. Nothing is kept.
+    static Refusal refusalOfOpen(const QString& path);
+
     // The number of refusals kept so far, for refusalOf().
     static quint64 count();
     // The last refusal of the file at `path` (a database, a journal, a WAL

@@ -130,7 +130,7 @@ ErrorCodeString XlsxWorkbookReader::open(const QString& path)
     dtdSeen_ = false;
     damaged_ = false;
     const ErrorCodeString result = openParts(path);
-    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !dtdSeen_ && !damaged_;
+    notWorkbook_ = result.errorCode != 0 && !zip_.refused() && !zip_.damaged() && !dtdSeen_ && !damaged_;
     // A workbook not opened has no sheets.
     if (result.errorCode != 0)
         clear();

@@ -52,6 +52,11 @@ ErrorCodeString notZip()
     return ErrorCodeString(4, QStringLiteral("Not a ZIP archive."));
 }
 
+ErrorCodeString damagedEntry(const QString& name)
+{
+    return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+}
+
 } // namespace
 
 ErrorCodeString ZipArchiveReader::refuse(const QString& text)
@@ -60,11 +65,18 @@ ErrorCodeString ZipArchiveReader::refuse(const QString& text)
     return ErrorCodeString(4, text);
 }
 
+ErrorCodeString ZipArchiveReader::damage(const QString& name)
+{
+    damaged_ = true;
+    return name.isEmpty() ? ErrorCodeString(4, QStringLiteral("Workbook is damaged.")) : damagedEntry(name);
+}
+
 ErrorCodeString ZipArchiveReader::open(const QString& path)
 {
     entries_.clear();
     order_.clear();
     refused_ = false;
+    damaged_ = false;
     file_.close();
     file_.setFileName(path);
     if (!file_.open(QIODevice::ReadOnly))
@@ -93,14 +105,17 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
     // A field at its most defers to the zip64 end record, which the
     // locator just before the end record names.
     const qint64 locator = size - tailSize + eocd - 20;
+    // Past the locator's signature, what does not hold together is damage.
+    bool zip64 = false;
     if ((count == 0xffffu || dirSize == 0xffffffffu || dirOffset == 0xffffffffu) && eocd >= 20
         && u32(tail, eocd - 20) == 0x07064b50) {
+        zip64 = true;
         const quint64 at = u64(tail, eocd - 12);
         if (at > quint64(locator) || quint64(locator) - at < 56 || !file_.seek(qint64(at)))
-            return notZip();
+            return damage();
         const QByteArray record = file_.read(56);
         if (record.size() != 56 || u32(record, 0) != 0x06064b50)
-            return notZip();
+            return damage();
         count = u64(record, 32);
         dirSize = u64(record, 40);
         dirOffset = u64(record, 48);
@@ -109,7 +124,7 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
         return refuse(QStringLiteral("Workbook has more than the limit of %1 entries.")
                                       .arg(limits_.maxEntries));
     if (dirOffset > quint64(size) || dirSize > quint64(size) - dirOffset || !file_.seek(qint64(dirOffset)))
-        return notZip();
+        return zip64 ? damage() : notZip();
     const QByteArray dir = file_.read(qint64(dirSize));
     if (quint64(dir.size()) != dirSize)
         return notZip();
@@ -140,11 +155,11 @@ ErrorCodeString ZipArchiveReader::open(const QString& path)
                 wide.append(field);
         }
         if (!wide.isEmpty() && (extra + extraLength > dir.size() || !fromZip64Extra(dir, extra, extra + extraLength, wide)))
-            return notZip();
+            return damage(name);
         // What lies in the archive lies within its size; a size past
         // qint64's is refused by the limit as any large one.
         if (!wide.isEmpty() && (compressedSize > quint64(size) || localOffset > quint64(size)))
-            return notZip();
+            return damage(name);
         e.compressedSize = qint64(compressedSize);
         e.localOffset = qint64(localOffset);
         e.size = qint64(qMin<quint64>(entrySize, quint64(std::numeric_limits<qint64>::max())));
@@ -161,6 +176,7 @@ ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
 {
     data.clear();
     refused_ = false;
+    damaged_ = false;
     const auto it = entries_.constFind(name);
     if (it == entries_.constEnd())
         return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is missing.").arg(name));
@@ -204,7 +220,7 @@ ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
         inflateEnd(&z);
         if (rc != Z_STREAM_END || produced != e.size) {
             data.clear();
-            return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+            return damagedEntry(name);
         }
         out.truncate(int(produced));
         data = out;
@@ -213,7 +229,7 @@ ErrorCodeString ZipArchiveReader::read(const QString& name, QByteArray& data)
     }
     if (crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())) != e.crc) {
         data.clear();
-        return ErrorCodeString(4, QStringLiteral("Workbook entry %1 is damaged.").arg(name));
+        return damagedEntry(name);
     }
     return ErrorCodeString();
 }

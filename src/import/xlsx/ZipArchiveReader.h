@@ -35,6 +35,9 @@ public:
     ErrorCodeString read(const QString& name, QByteArray& data);
     // The last failure was a limit, not a damaged or foreign file.
     bool refused() const { return refused_; }
+    // The last failure was an archive's damage (its zip64 records or
+    // fields), not a file that is no archive.
+    bool damaged() const { return damaged_; }
 
 private:
     struct Entry
@@ -47,10 +50,14 @@ private:
     };
 
     ErrorCodeString refuse(const QString& text);
+    // Damage of the entry `name`, or of the archive's own records where
+    // `name` is empty.
+    ErrorCodeString damage(const QString& name = QString());
 
     Limits limits_;
     QFile file_;
     QHash<QString, Entry> entries_;
     QStringList order_;
     bool refused_ = false;
+    bool damaged_ = false;
 };

@@ -165,13 +165,14 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     for (const QString& left : {tmpDb.getDbPath(), tmpDb.getDbPath() + QStringLiteral("-journal")})
         QFile::remove(left);
     sharedFile = std::make_unique<SharedDatabaseFile>(sharedDbFile, sharedBusyMs);
+    const quint64 since = SqliteFileGuard::count();
     const SqliteFileGuard::Watch reading;
     const ErrorCodeString read = sharedFile->read(tmpDb.getDbPath());
     if (!read.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << read.toString();
         // The copy the read was to fill is of nothing.
         QFile::remove(tmpDb.getDbPath());
-        if (const auto why = refused(reading))
+        if (const auto why = refused(reading, since))
             return why;
         if (read.errorCode == 1000 + 26 || read.errorCode == 1000 + 11
             || read.errorCode == SharedDatabaseFile::kRefusedCode)
@@ -246,12 +247,16 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     return std::nullopt;
 }
 
-std::optional<QString> NetworkSharedSyncHandler::refused(const SqliteFileGuard::Watch& watch) const
+std::optional<QString> NetworkSharedSyncHandler::refused(const SqliteFileGuard::Watch& watch, quint64 since) const
 {
     // SQLite names a file in its folder's real path: a file of the shared
     // folder is named in the folder as the setting gives it, one of Temp
     // (the job's own copies and their journals) in Temp.
-    const SqliteFileGuard::Refusal refusal = watch.refusal();
+    SqliteFileGuard::Refusal refusal = watch.refusal();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (refusal.isNull())
+            refusal = SqliteFileGuard::refusalOf(sharedDbFile + QLatin1String(suffix), since);
+    }
     if (refusal.isNull())
         return std::nullopt;
     const QFileInfo shared(sharedDbFile);
@@ -316,6 +321,7 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack(bool* changed)
     // Into the shared file under its write lock, and only while it holds
     // what was read: another process's commit is never overwritten, and
     // every process that has the file open sees the new content.
+    const quint64 since = SqliteFileGuard::count();
     const SqliteFileGuard::Watch writing;
     const ErrorCodeString written = sharedFile->write(copyPath, [this]() { lock->keepFresh(); });
     sharedFile.reset();
@@ -329,7 +335,7 @@ std::optional<QString> NetworkSharedSyncHandler::writeBack(bool* changed)
     }
     if (!written.isOk()) {
         qWarning().noquote() << Q_FUNC_INFO << written.toString();
-        if (const auto why = refused(writing))
+        if (const auto why = refused(writing, since))
             return why;
         return written.errorCode == 1000 + 14 ? tr("Failed attempt in accessing network db file")
                                               : tr("Failed attempt in writing to network db file");

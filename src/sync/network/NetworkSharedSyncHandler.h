@@ -73,8 +73,10 @@ private:
     // The text of a failed read or write of the shared file when the guard
     // of SQLite's opens refused a file meanwhile: the shared file itself or
     // its journal, named in the shared folder, or a file of the job's own
-    // in Temp, named there.
-    std::optional<QString> refused(const SqliteFileGuard::Watch& watch) const;
+    // in Temp, named there. The system's refusals of the shared file's own
+    // files since the guard's count was `since` (a journal of another
+    // user's that this user can only read) count as well.
+    std::optional<QString> refused(const SqliteFileGuard::Watch& watch, quint64 since) const;
 
     // Reports through the 3 ms throttle; the lock's time is kept fresh here.
     void emitProgress(const QString& msg, double percent);
