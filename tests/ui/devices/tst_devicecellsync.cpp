@@ -1,11 +1,17 @@
 #include "app/KelmCore.h"
+#include "database/HeldFileWait.h"
+#include "database/sqlite/SqliteTunables.h"
+#include "instruments/quibex/JsonQuibex.h"
+#include "instruments/quibex/QuibexDeviceInfo.h"
 #include "instruments/vorel/JsonVorel.h"
+#include "support/OtherWriterHold.h"
 #include "support/LoopbackClaim.h"
 #include "support/CallbackReply.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrument.h"
 #include "support/instrument/FakeInstrumentIdentity.h"
+#include "support/instrument/FakeQuibex.h"
 #include "support/sync/SyncFixtures.h"
 #include "ui/devices/u_DeviceCell.h"
 
@@ -13,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -32,6 +40,22 @@ struct KelmCoreTestAccess
         info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RZL-4410"), QStringLiteral("S-") + ip, ip);
         info.softwareName = QStringLiteral("VOREL-BOARD");
         info.softwareRev = Version(3, 2, 0, 'r');
+        info.isConnected = true;
+        info.updateRequired = false;
+        c.scanAddMasterAndClient(unit, info);
+        return info.id;
+    }
+
+    static DeviceId addQuibex(KelmCore& c, const QString& ip)
+    {
+        auto* unit = new JsonQuibex(ip, &c);
+        if (!unit->connectToUnit(2000))
+            qWarning() << "no fake at" << ip;
+        QuibexDeviceInfo info;
+        info.fixedConfig.dbSchemaRev = DatabaseHandle::CURRENT_SCHEMA_VERSION;
+        info.id = DeviceId(OrvaneDevice::QUIBEX, QStringLiteral("Q9"), QStringLiteral("Q-") + ip, ip);
+        info.softwareName = QStringLiteral("QUIBEX");
+        info.softwareRev = Version(1, 5, 0, 'r');
         info.isConnected = true;
         info.updateRequired = false;
         c.scanAddMasterAndClient(unit, info);
@@ -110,6 +134,77 @@ private:
         return started ? std::move(f) : nullptr;
     }
 
+    // A Quibex tester whose database holds two location codes that kelm.db
+    // lacks; from a thread of its own.
+    std::unique_ptr<FakeOnThread<FakeQuibex>> quibexFake(const QString& ip, QStringList& codes)
+    {
+        const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("device-%1.db").arg(hosts));
+        if (!SyncFixtures::make(SyncFixtures::Kind::Current, path))
+            return nullptr;
+        codes = QStringList{QStringLiteral("LC-%1-A").arg(hosts), QStringLiteral("LC-%1-B").arg(hosts)};
+        {
+            DatabaseHandle device(path);
+            for (const QString& code : qAsConst(codes)) {
+                const LocationCodeLibrary entry =
+                    SyncFixtures::locationCode(DatabaseHandle::generateRecordKey(), code, 3);
+                if (device.saveLocationCodeLibrary(entry).errorCode != 0)
+                    return nullptr;
+            }
+        }
+        auto f = std::make_unique<FakeOnThread<FakeQuibex>>(ip);
+        const QByteArray content = SyncFixtures::bytesOf(path);
+        const bool started = f->call([&ip, &content](FakeQuibex& instrument) {
+            FakeInstrumentIdentity::install(instrument, QStringLiteral("QUIBEX"), QStringLiteral("Q-") + ip);
+            instrument.setDatabaseContent(content, 8192);
+            return instrument.start();
+        });
+        return started ? std::move(f) : nullptr;
+    }
+
+    // What a sync brings into kelm.db: rows of `table` whose `column` is
+    // one of `values`, one each.
+    struct HeldSync
+    {
+        DeviceId id;
+        QString table;
+        QString column;
+        QStringList values;
+        QString summary;
+
+        int rows() const
+        {
+            DatabaseHandle kelm(kelmPath());
+            int n = 0;
+            for (const QString& value : values)
+                n += kelm.getAllKeys(table, column, value).size();
+            return n;
+        }
+    };
+    bool startHeldSync(const QString& family, std::unique_ptr<FakeOnThread<FakeInstrument>>& vorel,
+                       std::unique_ptr<FakeOnThread<FakeQuibex>>& quibex, HeldSync& sync)
+    {
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.183.0.%1").arg(++hosts));
+        if (family == QLatin1String("quibex")) {
+            quibex = quibexFake(ip, sync.values);
+            if (!quibex)
+                return false;
+            sync.id = A::addQuibex(*core, ip);
+            sync.table = QStringLiteral("LocationCodeLibrary");
+            sync.column = QStringLiteral("locationCode");
+            sync.summary = QStringLiteral("Synced: 0 items, 0 results and 2 other records received");
+            return true;
+        }
+        vorel = fake(ip);
+        if (!vorel)
+            return false;
+        sync.id = A::addVorel(*core, ip);
+        sync.table = QStringLiteral("Meter");
+        sync.column = QStringLiteral("meterSerial");
+        sync.values = QStringList{deviceMeterA.meterSerial, deviceMeterB.meterSerial};
+        sync.summary = QStringLiteral("Synced: 2 items and 3 results received, 1 sent");
+        return true;
+    }
+
     // Waits for the job's summary, or for `reply` to have `failedAt` calls
     // (a failure is answered); the device's information as the snapshot has it.
     I_DeviceInfo ended(const DeviceId& id, const ErrorReply& reply, int failedAt)
@@ -152,7 +247,13 @@ private slots:
         connect(&requester, &SyncRequester::sync, core.get(), &KelmCore::dbSyncWithDevice);
         connect(&requester, &SyncRequester::loadVorel, core.get(), &KelmCore::loadItemsAndSequencesToVorel);
     }
-    void cleanup() { core.reset(); }
+    void cleanup()
+    {
+        core.reset();
+        // The row another program's hold left, so that the next can hold.
+        DatabaseHandle kelm(kelmPath());
+        kelm.querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr);
+    }
 
     // A quick sync: its counts show on the tile, until the few seconds of
     // the tile's clock are up, when the tile's own timer takes them away.
@@ -239,6 +340,77 @@ private slots:
         tile.updateInfo(uploaded, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
         QCOMPARE(tileText(tile), uploaded.lastSync.summary);
         QVERIFY(instrument->call([](FakeInstrument& f) { return f.uploadComplete(); }));
+    }
+
+    // Another program holds kelm.db as QUICK SYNC is asked for: the job
+    // waits before it reaches the instrument, the core's snapshot and the
+    // tile say so, and once the file is free the instrument's records land
+    // once, with the summary of a sync beside no one.
+    void quickSyncWaitsForTheHeldFile_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("quibex") << QStringLiteral("quibex");
+        QTest::newRow("vorel") << QStringLiteral("vorel");
+    }
+    void quickSyncWaitsForTheHeldFile()
+    {
+        QFETCH(QString, family);
+        std::unique_ptr<FakeOnThread<FakeInstrument>> vorel;
+        std::unique_ptr<FakeOnThread<FakeQuibex>> quibex;
+        HeldSync sync;
+        QVERIFY(startHeldSync(family, vorel, quibex, sync));
+        OtherWriterHold other(kelmPath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+
+        ErrorReply reply;
+        emit requester.sync(sync.id, true, reply.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(snapshot(sync.id).syncWaitsForDatabase, 15000);
+        const I_DeviceInfo waiting = snapshot(sync.id);
+        u_DeviceCell tile(waiting, DatabaseHandle::CURRENT_SCHEMA_VERSION, nullptr);
+        tile.updateInfo(waiting, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
+        QCOMPARE(tileText(tile), HeldFileWait::waitText());
+        QVERIFY(!tile.findChild<QPushButton*>(QStringLiteral("btnSync"))->isEnabled());
+        QCOMPARE(reply.calls, 0);
+        QCOMPARE(sync.rows(), 0);
+
+        other.finish();
+        const I_DeviceInfo info = ended(sync.id, reply, 1);
+        QCOMPARE(reply.calls, 0);
+        QVERIFY(!info.syncWaitsForDatabase);
+        QVERIFY2(info.lastSync.summary.startsWith(sync.summary), qPrintable(info.lastSync.summary));
+        QCOMPARE(sync.rows(), sync.values.size());
+        tile.updateInfo(info, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
+        QCOMPARE(tileText(tile), info.lastSync.summary);
+    }
+
+    // A hold that outlasts the job's wait: the sync says that another
+    // program holds the database and to try again, and nothing landed on
+    // either side.
+    void quickSyncGivesUpBesideALongHold()
+    {
+        SqliteTunables::setHeldFileWaitMs(300);
+        const auto restore = qScopeGuard([] { SqliteTunables::setHeldFileWaitMs(0); });
+        std::unique_ptr<FakeOnThread<FakeInstrument>> vorel;
+        std::unique_ptr<FakeOnThread<FakeQuibex>> quibex;
+        HeldSync sync;
+        QVERIFY(startHeldSync(QStringLiteral("quibex"), vorel, quibex, sync));
+        OtherWriterHold other(kelmPath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+
+        ErrorReply reply;
+        emit requester.sync(sync.id, true, reply.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(reply.calls, 1, 30000);
+        QCOMPARE(reply.result.errorCode, 10001);
+        QCOMPARE(reply.result.errorString, HeldFileWait::nothingWrittenText());
+        other.finish();
+        const I_DeviceInfo info = snapshot(sync.id);
+        QCOMPARE(info.syncProgress, 0.0);
+        QVERIFY(!info.syncWaitsForDatabase);
+        QCOMPARE(info.lastSync.summary, QString());
+        QCOMPARE(sync.rows(), 0);
+        QVERIFY(!quibex->call([](FakeQuibex& f) { return f.uploadComplete(); }));
     }
 
     // A sync that fails leaves no summary.
