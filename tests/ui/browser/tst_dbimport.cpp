@@ -133,6 +133,15 @@ class TestDbImport : public QObject
         return csv;
     }
 
+    // Two meter sites, each with a meter and three CTs.
+    static QByteArray sitesFile()
+    {
+        return "siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,ctBPriNoml,"
+               "ctCSerial,ctCPriNoml\n"
+               "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
+               "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n";
+    }
+
     int rows() const { return page->previewModel()->rowCount(); }
     QStringList row(int r) const { return page->previewModel()->rowData(r); }
 
@@ -483,10 +492,7 @@ private slots:
                              << "Saved 2; already stored 0; failed 0" << QStringList{"Ct=2"};
         QTest::newRow("meter sites")
             << QVector<int>{2} << "Meter Sites"
-            << QByteArray("siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,"
-                          "ctBPriNoml,ctCSerial,ctCPriNoml\n"
-                          "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
-                          "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n")
+            << sitesFile()
             << false << "Saved 2; already stored 0; failed 0"
             << QStringList{"MeterStation=2", "Meter=2", "Ct=6"};
         QTest::newRow("meters, held after the first batch")
@@ -600,10 +606,7 @@ private slots:
                              << 1;
         QTest::newRow("meter sites")
             << QVector<int>{2} << "Meter Sites"
-            << QByteArray("siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,"
-                          "ctBPriNoml,ctCSerial,ctCPriNoml\n"
-                          "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
-                          "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n")
+            << sitesFile()
             << 2;
     }
     void importAgain()

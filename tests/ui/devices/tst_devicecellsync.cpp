@@ -30,36 +30,37 @@ struct KelmCoreTestAccess
 {
     static KelmStatus& status(KelmCore& c) { return c.status; }
 
-    static DeviceId addVorel(KelmCore& c, const QString& ip)
+    // An instrument of the family at `ip`, answering `softwareName` and
+    // serial `prefix` + ip, as the scan adds one.
+    template <typename Driver, typename Info>
+    static DeviceId add(KelmCore& c, OrvaneDevice::ORVANE_DEVICE_TYPE type, const QString& model,
+                        const QString& prefix, const QString& softwareName, const Version& rev, const QString& ip)
     {
-        auto* unit = new JsonVorel(ip, &c);
+        auto* unit = new Driver(ip, &c);
         if (!unit->connectToUnit(2000))
             qWarning() << "no fake at" << ip;
-        VorelDeviceInfo info;
+        Info info;
         info.fixedConfig.dbSchemaRev = DatabaseHandle::CURRENT_SCHEMA_VERSION;
-        info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RZL-4410"), QStringLiteral("S-") + ip, ip);
-        info.softwareName = QStringLiteral("VOREL-BOARD");
-        info.softwareRev = Version(3, 2, 0, 'r');
+        info.id = DeviceId(type, model, prefix + ip, ip);
+        info.softwareName = softwareName;
+        info.softwareRev = rev;
         info.isConnected = true;
         info.updateRequired = false;
         c.scanAddMasterAndClient(unit, info);
         return info.id;
     }
 
+    static DeviceId addVorel(KelmCore& c, const QString& ip)
+    {
+        return add<JsonVorel, VorelDeviceInfo>(c, OrvaneDevice::VOREL, QStringLiteral("RZL-4410"),
+                                              QStringLiteral("S-"), QStringLiteral("VOREL-BOARD"),
+                                              Version(3, 2, 0, 'r'), ip);
+    }
+
     static DeviceId addQuibex(KelmCore& c, const QString& ip)
     {
-        auto* unit = new JsonQuibex(ip, &c);
-        if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << ip;
-        QuibexDeviceInfo info;
-        info.fixedConfig.dbSchemaRev = DatabaseHandle::CURRENT_SCHEMA_VERSION;
-        info.id = DeviceId(OrvaneDevice::QUIBEX, QStringLiteral("Q9"), QStringLiteral("Q-") + ip, ip);
-        info.softwareName = QStringLiteral("QUIBEX");
-        info.softwareRev = Version(1, 5, 0, 'r');
-        info.isConnected = true;
-        info.updateRequired = false;
-        c.scanAddMasterAndClient(unit, info);
-        return info.id;
+        return add<JsonQuibex, QuibexDeviceInfo>(c, OrvaneDevice::QUIBEX, QStringLiteral("Q9"), QStringLiteral("Q-"),
+                                                 QStringLiteral("QUIBEX"), Version(1, 5, 0, 'r'), ip);
     }
 };
 
@@ -124,10 +125,19 @@ private:
             if (kelm.saveMeter(sharedOld).errorCode != 0 || kelm.saveMeter(sharedNew).errorCode != 0)
                 return nullptr;
         }
-        auto f = std::make_unique<FakeOnThread<FakeInstrument>>(ip);
+        return serving<FakeInstrument>(ip, path, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
+    }
+
+    // A fake of `T` at `ip` that serves the database file at `path`, as
+    // `softwareName` with `serial`; from a thread of its own.
+    template <typename T>
+    static std::unique_ptr<FakeOnThread<T>> serving(const QString& ip, const QString& path,
+                                                    const QString& softwareName, const QString& serial)
+    {
+        auto f = std::make_unique<FakeOnThread<T>>(ip);
         const QByteArray content = SyncFixtures::bytesOf(path);
-        const bool started = f->call([&ip, &content](FakeInstrument& instrument) {
-            FakeInstrumentIdentity::install(instrument, QStringLiteral("VOREL-BOARD"), QStringLiteral("S-") + ip);
+        const bool started = f->call([&](T& instrument) {
+            FakeInstrumentIdentity::install(instrument, softwareName, serial);
             instrument.setDatabaseContent(content, 8192);
             return instrument.start();
         });
@@ -135,7 +145,7 @@ private:
     }
 
     // A Quibex tester whose database holds two location codes that kelm.db
-    // lacks; from a thread of its own.
+    // lacks.
     std::unique_ptr<FakeOnThread<FakeQuibex>> quibexFake(const QString& ip, QStringList& codes)
     {
         const QString path = QDir(KelmCore::appDataPath()).filePath(QStringLiteral("device-%1.db").arg(hosts));
@@ -151,14 +161,7 @@ private:
                     return nullptr;
             }
         }
-        auto f = std::make_unique<FakeOnThread<FakeQuibex>>(ip);
-        const QByteArray content = SyncFixtures::bytesOf(path);
-        const bool started = f->call([&ip, &content](FakeQuibex& instrument) {
-            FakeInstrumentIdentity::install(instrument, QStringLiteral("QUIBEX"), QStringLiteral("Q-") + ip);
-            instrument.setDatabaseContent(content, 8192);
-            return instrument.start();
-        });
-        return started ? std::move(f) : nullptr;
+        return serving<FakeQuibex>(ip, path, QStringLiteral("QUIBEX"), QStringLiteral("Q-") + ip);
     }
 
     // What a sync brings into kelm.db: rows of `table` whose `column` is
