@@ -8,8 +8,9 @@
 
 namespace {
 
-// The pause between two tries that were answered at once.
-constexpr int kTryPauseMs = 50;
+// The pause between two tries (another program's hold answers at once),
+// as often as the database pages ask again.
+constexpr int kTryPauseMs = 500;
 
 } // namespace
 

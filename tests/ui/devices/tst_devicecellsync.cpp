@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "database/HeldFileWait.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteTunables.h"
 #include "instruments/quibex/JsonQuibex.h"
 #include "instruments/quibex/QuibexDeviceInfo.h"
@@ -21,6 +22,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
+
+#include <atomic>
 
 #include <memory>
 
@@ -412,6 +416,67 @@ private slots:
         QCOMPARE(info.syncProgress, 0.0);
         QVERIFY(!info.syncWaitsForDatabase);
         QCOMPARE(info.lastSync.summary, QString());
+        QCOMPARE(sync.rows(), 0);
+        QVERIFY(!quibex->call([](FakeQuibex& f) { return f.uploadComplete(); }));
+    }
+
+    // Another program takes kelm.db once the instrument's database was
+    // read, as the pass reads the location codes, and keeps it or lets go
+    // before the writes: the job does not wait with the instrument's copy
+    // open, nor write what it planned from reads that met the hold; it says
+    // that another program holds the database and to try again, and
+    // nothing landed on either side.
+    void quickSyncStopsAtAHoldAfterTheDownload_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("held on") << false;
+        QTest::newRow("let go before the writes") << true;
+    }
+    void quickSyncStopsAtAHoldAfterTheDownload()
+    {
+        QFETCH(bool, letGo);
+        std::unique_ptr<FakeOnThread<FakeInstrument>> vorel;
+        std::unique_ptr<FakeOnThread<FakeQuibex>> quibex;
+        HeldSync sync;
+        QVERIFY(startHeldSync(QStringLiteral("quibex"), vorel, quibex, sync));
+        // The copy's read of its codes waits for the hold to begin (step 1);
+        // the copy's next read, after kelm.db's codes, for its end (step 2).
+        QSemaphore reached;
+        QSemaphore proceed;
+        std::atomic<int> step{0};
+        SqliteTunables::setStatementHook([&](SqliteConnection& connection, const QString& sql) {
+            if (connection.fileName().endsWith("kelm.db") || !sql.startsWith(QLatin1String("SELECT")))
+                return;
+            const bool codes = sql.contains(QLatin1String("LocationCodeLibrary"));
+            if ((step.load() == 0 && codes) || (step.load() == 1 && !codes && letGo)) {
+                ++step;
+                reached.release();
+                proceed.tryAcquire(1, 20000);
+            }
+        });
+        const auto unhook = qScopeGuard([&] {
+            proceed.release(2);
+            SqliteTunables::setStatementHook(nullptr);
+        });
+        OtherWriterHold other(kelmPath(), "EXCLUSIVE");
+
+        ErrorReply reply;
+        emit requester.sync(sync.id, true, reply.callback());
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() == 1, 20000);
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        reached.acquire();
+        proceed.release();
+        if (letGo) {
+            QTRY_VERIFY_WITH_TIMEOUT(reached.available() == 1, 20000);
+            other.finish();
+            proceed.release();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(reply.calls, 1, 30000);
+        QCOMPARE(reply.result.errorCode, 10001);
+        QCOMPARE(reply.result.errorString, HeldFileWait::nothingWrittenText());
+        other.finish();
+        QCOMPARE(snapshot(sync.id).lastSync.summary, QString());
         QCOMPARE(sync.rows(), 0);
         QVERIFY(!quibex->call([](FakeQuibex& f) { return f.uploadComplete(); }));
     }
