@@ -344,7 +344,7 @@ PageImport throughWorker(const QString& dbPath, const QString& csvPath)
         },
         [&](bool& saved) {
             worker->save(
-                &context, [](int, int) {},
+                &context, [](int, int) {}, nullptr,
                 [&](const ImportWorker::Saved& s) {
                     out.end = endText(s.result, s.lines, s.counts);
                     saved = true;

@@ -26,6 +26,8 @@ public:
     bool isConnected = false;
     double syncProgress = 0.0;
     QString syncMsg;
+    // The running sync waits for another program that holds kelm.db.
+    bool syncWaitsForDatabase = false;
     bool fullSyncPopup = false;
     QString tempDbPath;
     QVector<qint64> itemKeysOnDevice;

@@ -451,6 +451,8 @@ private:
                                        const QString& tmpDbPath);
     // Sends the application's labels into the instrument's preferences.
     void sendSyncLabels(const DeviceId& devId, JsonUnit* unit);
+    // The device's syncWaitsForDatabase follows the job's wait for kelm.db.
+    void followDatabaseWait(const DeviceId& devId, DeviceSyncWorker* worker);
     void loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, const QVector<int64_t>& itemRecordKeys,
                                  const QVector<int64_t>& seqRecordKeys, const eLambda& retLambda);
     // sync members

@@ -75,6 +75,7 @@ void carryOverBusyState(const I_DeviceInfo& from, I_DeviceInfo& to)
 {
     to.syncProgress = from.syncProgress;
     to.syncMsg = from.syncMsg;
+    to.syncWaitsForDatabase = from.syncWaitsForDatabase;
     to.fullSyncPopup = from.fullSyncPopup;
     to.tempDbPath = from.tempDbPath;
     to.itemKeysOnDevice = from.itemKeysOnDevice;

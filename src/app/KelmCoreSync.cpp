@@ -38,6 +38,12 @@ bool sameVersion(const Version& a, const Version& b)
     return a.major == b.major && a.minor == b.minor && a.patch == b.patch && a.letter == b.letter;
 }
 
+// A report of a job that goes on: the job shows running from its first.
+double runningPercent(double percent)
+{
+    return percent > 0.0 ? percent : 0.001;
+}
+
 void removeCopy(const QString& path)
 {
     if (path.isEmpty())
@@ -217,7 +223,7 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
                 I_DeviceInfo* device = status.findDeviceInfo(devId);
                 if (percent != 100.0) {
                     if (device) {
-                        device->syncProgress = percent;
+                        device->syncProgress = runningPercent(percent);
                         device->syncMsg = msg;
                     }
                     return;
@@ -225,6 +231,7 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
                 if (device) {
                     device->syncProgress = 0.0;
                     device->syncMsg.clear();
+                    device->syncWaitsForDatabase = false;
                 }
                 if (!msg.isEmpty()) {
                     removeCopy(job ? job->getTmpDbPath() : (device ? device->tempDbPath : QString()));
@@ -246,7 +253,16 @@ void KelmCore::dbSyncWithDevice(DeviceId devId, bool quickSync, eLambda retLambd
                 if (job)
                     job->deleteLater();
             });
+    followDatabaseWait(devId, worker);
     worker->startWorker(false);
+}
+
+void KelmCore::followDatabaseWait(const DeviceId& devId, DeviceSyncWorker* worker)
+{
+    connect(worker, &DeviceSyncWorker::databaseWaitChanged, this, [this, devId](bool waits) {
+        if (I_DeviceInfo* device = status.findDeviceInfo(devId))
+            device->syncWaitsForDatabase = waits && device->syncProgress != 0.0;
+    });
 }
 
 void KelmCore::clearFullSyncPopupFlag(DeviceId deviceId)
@@ -293,7 +309,7 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
                                                                             const SyncCounts& counts) {
                 I_DeviceInfo* device = status.findDeviceInfo(devId);
                 if (device) {
-                    device->syncProgress = percent;
+                    device->syncProgress = percent != 100.0 ? runningPercent(percent) : percent;
                     device->syncMsg = msg;
                 }
                 if (percent != 100.0)
@@ -309,10 +325,12 @@ void KelmCore::loadItemsAndSequencesTo(int deviceType, const DeviceId& devId, co
                 if (device) {
                     device->syncProgress = 0.0;
                     device->syncMsg.clear();
+                    device->syncWaitsForDatabase = false;
                 }
                 if (job)
                     job->deleteLater();
             });
+    followDatabaseWait(devId, worker);
     worker->startWorker(false);
     returnResult(ErrorCodeString(), retLambda);
 }

@@ -140,7 +140,8 @@ public:
 
     // Runs `work`, which queries this handle only, as one transaction: the
     // batches of its calls commit together when it returns code 0 and are
-    // all undone otherwise. The database lock is held throughout.
+    // all undone otherwise. The database lock is held throughout. Inside
+    // another transaction of the handle it is part of that one.
     ErrorCodeString runInTransaction(const std::function<ErrorCodeString()>& work);
 
     // --- Record keys -----------------------------------------------------

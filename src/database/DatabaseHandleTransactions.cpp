@@ -26,6 +26,10 @@ ErrorCodeString DatabaseHandle::runInTransaction(const std::function<ErrorCodeSt
     if (taken.errorCode != 0)
         return taken;
     const auto release = qScopeGuard([] { dbMutex().unlock(); });
+    // Inside a transaction of this handle the work is part of it: the
+    // outer one's end decides.
+    if (connection_->inTransaction())
+        return work();
     const ErrorCodeString begun = noteHeld(connection_->beginTransaction());
     if (begun.errorCode != 0) {
         logQueryError(begun);

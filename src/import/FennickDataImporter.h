@@ -39,6 +39,8 @@ public:
     const QVector<QPair<QString, QString>>& getAssignedDefaults() const { return defaultedColumns; }
     const QStringList& getErrorList() const { return errors; }
     const ImportCounts& getCounts() const { return counts; }
+    // Statements of the importer that met another program's hold so far.
+    int heldAnswers() const { return db.heldAnswers(); }
 
     static const QStringList& ctColumns();
     static const QStringList& ctRequiredColumns();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "database/HeldFileWait.h"
 #include "import/ImportControl.h"
 #include "import/ImportCounts.h"
 
@@ -57,7 +58,9 @@ private:
 // how many items of the file it stands for. `result` becomes the result of
 // the last batch saved (1111 as success) and stays as it was when there is
 // nothing to save. Between batches a cancel stops the save; what is left
-// counts as not saved.
+// counts as not saved. So does a batch that met another program's hold of
+// the file (it wrote nothing): the save stops there, to be run again once
+// the file is free.
 template <typename T, typename Save, typename IsStored, typename Weight>
 void saveInBatches(const QVector<T>& items, Save save, const char* context, QStringList& errorList,
                    ErrorCodeString& result, ImportTally& tally, IsStored isStored, Weight weight)
@@ -80,6 +83,12 @@ void saveInBatches(const QVector<T>& items, Save save, const char* context, QStr
             tally.counts.saved += batch.size() - stored;
             tally.counts.alreadyStored += stored;
             result = saved;
+        } else if (HeldFileWait::isHeld(saved)) {
+            tally.counts.notSaved += items.size() - from;
+            errorList.append(QCoreApplication::translate(context, "Error encountered while saving: ")
+                             + saved.errorString);
+            result = saved;
+            return;
         } else if (saved.errorCode == 1111) {
             tally.counts.alreadyStored += batch.size();
             result = ErrorCodeString();

@@ -11,6 +11,9 @@ class ImportControl
 public:
     // Called on the saving thread with (done, total).
     std::function<void(int, int)> onProgress;
+    // Called on the saving thread with true as the save begins to wait for
+    // another program that holds the file, and with false as it ends.
+    std::function<void(bool)> onWaiting;
 
     void cancel() { cancelFlag.store(true); }
     bool cancelRequested() const { return cancelFlag.load(); }

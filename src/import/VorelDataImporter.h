@@ -38,6 +38,8 @@ public:
     const MeterFormDefaults& getFormDefaults() const { return formDefaults; }
     const QStringList& getErrorList() const { return errorList; }
     const ImportCounts& getCounts() const { return counts; }
+    // Statements of the importer that met another program's hold so far.
+    int heldAnswers() const { return dbHandle.heldAnswers(); }
 
     static const QStringList& fullCsvHeaders();
     static const QStringList& requiredCsvHeaders();

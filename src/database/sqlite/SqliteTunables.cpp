@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kWriterWaitMs = 2000;
 std::atomic<int> writerWait{kWriterWaitMs};
+constexpr int kHeldFileWaitMs = 120000;
+std::atomic<int> heldFileWait{kHeldFileWaitMs};
 std::atomic<int> pieceAmount{0};
 std::atomic<int> searchGrace{0};
 std::atomic<int> roomLook{0};
@@ -73,6 +75,16 @@ int SqliteTunables::writerWaitMs()
 void SqliteTunables::setWriterWaitMs(int ms)
 {
     writerWait = ms > 0 ? ms : kWriterWaitMs;
+}
+
+int SqliteTunables::heldFileWaitMs()
+{
+    return heldFileWait.load();
+}
+
+void SqliteTunables::setHeldFileWaitMs(int ms)
+{
+    heldFileWait = ms > 0 ? ms : kHeldFileWaitMs;
 }
 
 void SqliteTunables::setStatementHook(StatementHook hook)

@@ -18,6 +18,11 @@ public:
     static int writerWaitMs();
     // 0 for the default.
     static void setWriterWaitMs(int ms);
+    // How long (ms) a job without a cancel waits for another program that
+    // holds its file before it gives up (HeldFileWait); 0 for the default
+    // of 2 minutes.
+    static int heldFileWaitMs();
+    static void setHeldFileWaitMs(int ms);
 
     // For connections opened while it is set: called on the running thread
     // as each statement begins to run (statements run inside others too),

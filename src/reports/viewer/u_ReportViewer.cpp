@@ -1,5 +1,6 @@
 #include "reports/viewer/u_ReportViewer.h"
 
+#include "database/HeldFileWait.h"
 #include "reports/DallixReportCreator.h"
 #include "reports/FennickReportCreator.h"
 #include "reports/Ombrel3ReportCreator.h"
@@ -387,7 +388,7 @@ void u_ReportViewer::on_btnExport_clicked()
     // name is no success.
     const QFileInfo written(request.pdfPath);
     if (heldExport) {
-        warnExport(tr("Another program holds the database; nothing was written. Please try again in a moment."));
+        warnExport(HeldFileWait::nothingWrittenText());
         return;
     }
     if (!built || !written.isFile() || written.lastModified() < started) {

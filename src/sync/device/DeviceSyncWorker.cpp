@@ -2,7 +2,9 @@
 
 #include "core/OwnFolder.h"
 #include "core/UtcDateTimeScope.h"
+#include "database/HeldFileWait.h"
 #include "database/sharedfile/UntrustedDatabaseCheck.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "protocol/JsonUnit.h"
 #include "sync/TempDatabaseName.h"
 
@@ -176,7 +178,9 @@ void DeviceSyncWorker::addSaved(const SyncTable& table)
 
 void DeviceSyncWorker::reportPassFailure(const ErrorCodeString& error)
 {
-    reportDirect(failureText(error, QStringLiteral("Saving a record")), 100);
+    reportDirect(HeldFileWait::isHeld(error) ? HeldFileWait::nothingWrittenText()
+                                             : failureText(error, QStringLiteral("Saving a record")),
+                 100);
 }
 
 void DeviceSyncWorker::transferProgress(double base, double factor, double cap, double p)
@@ -224,9 +228,25 @@ bool DeviceSyncWorker::updatePass()
     for (auto& t : tables)
         writeTotal += t->countedWrites();
     reportDirect(preparingText(), 40);
-    for (auto& t : tables) {
-        if (!t->writeToLocal())
-            return false;
+    if (localHeldSinceStart()) {
+        reportDirect(HeldFileWait::nothingWrittenText(), 100);
+        return false;
+    }
+    // The writes into kelm.db land together or not at all.
+    bool reported = false;
+    const ErrorCodeString landed = localDb.runInTransaction([this, &reported] {
+        for (auto& t : tables) {
+            if (!t->writeToLocal()) {
+                reported = true;
+                return ErrorCodeString(3, QStringLiteral("A write into kelm.db failed"));
+            }
+        }
+        return ErrorCodeString();
+    });
+    if (landed.errorCode != 0) {
+        if (!reported)
+            reportPassFailure(landed);
+        return false;
     }
     for (auto& t : tables) {
         if (!t->writeToDevice())
@@ -252,10 +272,24 @@ ErrorCodeString DeviceSyncWorker::checkInstrumentUnchanged(const QByteArray& fin
     return ErrorCodeString();
 }
 
+bool DeviceSyncWorker::localHeldSinceStart() const
+{
+    return localDb.heldAnswers() != localHeldAtStart;
+}
+
 void DeviceSyncWorker::executeSyncProcess()
 {
     const QString signature = QStringLiteral("void %1::executeSyncProcess()").arg(QLatin1String(className()));
     reportDirect(text("Setting up Sync..."), 0);
+
+    // Nothing of the instrument is held open while another program holds
+    // kelm.db: the job waits first. A file that answers otherwise is left
+    // to the steps below to tell.
+    const HeldFileWait::End free = HeldFileWait::untilWritable(
+        localDb, nullptr, [this](bool waits) { emit databaseWaitChanged(waits); }, SqliteTunables::heldFileWaitMs());
+    if (free == HeldFileWait::End::TimedOut)
+        return finish(HeldFileWait::nothingWrittenText());
+    localHeldAtStart = localDb.heldAnswers();
 
     if (!jsonUnit->connectToUnit(connectTimeoutMs))
         return finish(text("Could not connect to device"));
@@ -297,6 +331,8 @@ void DeviceSyncWorker::executeSyncProcess()
     if (deviceVersion == Version())
         return finish(text("Device database is not valid"));
     const Version localVersion = localDb.getSchemaVersion(&failedRead);
+    if (HeldFileWait::isHeld(failedRead))
+        return finish(HeldFileWait::nothingWrittenText());
     if (!failedRead.isOk())
         return finish(failureText(failedRead, QStringLiteral("Reading the local database's schema")));
     if (deviceVersion > localVersion)
@@ -316,6 +352,8 @@ void DeviceSyncWorker::executeSyncProcess()
     }
     if (!passed)
         return;
+    if (localHeldSinceStart())
+        return finish(HeldFileWait::nothingWrittenText());
 
     sequenceKeysOnDevice = tmpDb.getRecordKeysOfLatestSequences(sequenceType);
     itemKeysOnDevice = readItemKeysOnDevice();

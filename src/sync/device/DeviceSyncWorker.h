@@ -30,7 +30,10 @@ class JsonUnit;
 //
 // Faults this worker keeps away: the instrument's database is written only
 // by the upload, after its identity has been proved again and its database
-// found unchanged since it was read; every failure carries a text.
+// found unchanged since it was read; every failure carries a text. While
+// another program holds kelm.db the job waits before it reaches the
+// instrument (for SqliteTunables::heldFileWaitMs() at most); a hold met
+// after that ends the job before anything was written to either side.
 class DeviceSyncWorker : public ThreadedWorker
 {
     Q_OBJECT
@@ -85,7 +88,8 @@ public:
     void setBands(double fetchBase, double fetchTop, double writeBase, double writeTop);
     // Adds what the table saved to the counts of the end report.
     void addSaved(const SyncTable& table);
-    // The final failure report of a pass; always with a text.
+    // The final failure report of a pass; always with a text (another
+    // program's hold of kelm.db says that nothing was written).
     void reportPassFailure(const ErrorCodeString& error);
     // Text of the conflict warning of the family.
     virtual QString conflictWarning() const;
@@ -96,6 +100,9 @@ public:
 
 signals:
     void syncProgressUpdate(QString msg, double processPercent, SyncCounts counts);
+    // The job begins (true) or ends (false) to wait for another program
+    // that holds kelm.db, before it reaches the instrument.
+    void databaseWaitChanged(bool waits);
 
 protected:
     DeviceSyncWorker(const char* objectNamePrefix, const QString& localDbPath, const QString& deviceHost,
@@ -144,6 +151,9 @@ private:
     void reportDirect(const QString& msg, double percent);
     void transferProgress(double base, double factor, double cap, double p);
     ErrorCodeString checkInstrumentUnchanged(const QByteArray& fingerprint);
+    // A statement of kelm.db met another program's hold since the job
+    // reached the instrument: what it read stands for nothing.
+    bool localHeldSinceStart() const;
 
     JsonUnit* jsonUnit;
     bool selectionMode;
@@ -165,5 +175,6 @@ private:
     InstrumentIdentityCheck expectedInstrument;
     double fetchBandBase = 20, fetchBandTop = 40, writeBandBase = 40, writeBandTop = 80;
     int connectTimeoutMs = 3000;
+    int localHeldAtStart = 0;
     std::vector<std::unique_ptr<SyncTable>> tables;
 };

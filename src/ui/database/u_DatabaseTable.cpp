@@ -1,5 +1,6 @@
 #include "ui/database/u_DatabaseTable.h"
 
+#include "database/HeldFileWait.h"
 #include "database/sqlite/BuildProgress.h"
 #include "database/search/LocalSearch.h"
 #include "records/DbText.h"
@@ -71,7 +72,7 @@ u_DatabaseTable::u_DatabaseTable(QRect geometry, QString dbPath, QWidget* parent
 
 QString u_DatabaseTable::lockWaitText()
 {
-    return tr("Waiting for another program that holds the database\u2026");
+    return HeldFileWait::waitText();
 }
 
 void u_DatabaseTable::setOwnerWaits(bool waits)

@@ -1,5 +1,6 @@
 #include "ui/devices/DeviceCellView.h"
 
+#include "database/HeldFileWait.h"
 #include "instruments/tables/OrvaneDevice.h"
 #include "ui/devices/DeviceCellRules.h"
 
@@ -42,6 +43,8 @@ DeviceCellView DeviceCellView::of(const I_DeviceInfo& info, const Version& dbSch
     v.progress = wholePercent(running(info.syncProgress) ? info.syncProgress : info.updateProgress);
     if (!v.busy && summaryLeftMs(info, now) > 0)
         v.syncSummary = info.lastSync.summary;
+    if (running(info.syncProgress) && info.syncWaitsForDatabase)
+        v.syncNotice = HeldFileWait::waitText();
     return v;
 }
 
@@ -50,5 +53,5 @@ bool DeviceCellView::operator==(const DeviceCellView& o) const
     return connected == o.connected && busy == o.busy && syncEnabled == o.syncEnabled
            && updateVisible == o.updateVisible && updateEnabled == o.updateEnabled
            && forgetEnabled == o.forgetEnabled && syncPage == o.syncPage && progress == o.progress
-           && syncSummary == o.syncSummary;
+           && syncSummary == o.syncSummary && syncNotice == o.syncNotice;
 }

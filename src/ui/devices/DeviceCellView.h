@@ -36,4 +36,7 @@ public:
     int progress = 0;
     // The last sync's summary while it shows, else empty.
     QString syncSummary;
+    // While the running sync waits for another program that holds kelm.db,
+    // the wait's text (shown where the summary shows), else empty.
+    QString syncNotice;
 };

@@ -182,8 +182,9 @@ void u_DeviceCell::showView(const DeviceCellView& view)
     ui->btnForgetUnit->setEnabled(view.forgetEnabled);
     ui->progressBar->setEnabled(view.connected);
     ui->progressBar->setValue(view.progress);
-    ui->lblSyncSummary->setText(view.syncSummary);
-    ui->lblSyncSummary->setVisible(!view.syncSummary.isEmpty());
+    const QString over = view.syncNotice.isEmpty() ? view.syncSummary : view.syncNotice;
+    ui->lblSyncSummary->setText(over);
+    ui->lblSyncSummary->setVisible(!over.isEmpty());
     shown = view;
 }
 

@@ -1,10 +1,13 @@
 #include "SequencePageFixture.h"
 
+#include "support/OtherWriterHold.h"
 #include "support/TestMain.h"
+#include "support/ui/WindowTicks.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
 #include "ui/database/browser/u_DbImport.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/shell/u_MessagePopup.h"
@@ -18,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTimer>
 #include <QLocale>
@@ -26,6 +30,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -126,6 +131,15 @@ class TestDbImport : public QObject
         for (int i = 0; i < count; ++i)
             csv += "M" + QByteArray::number(i) + ",2S\n";
         return csv;
+    }
+
+    // Two meter sites, each with a meter and three CTs.
+    static QByteArray sitesFile()
+    {
+        return "siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,ctBPriNoml,"
+               "ctCSerial,ctCPriNoml\n"
+               "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
+               "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n";
     }
 
     int rows() const { return page->previewModel()->rowCount(); }
@@ -460,6 +474,123 @@ private slots:
         QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 3000);
     }
 
+    // Another program holds kelm.db as SAVE's Yes is given, or takes it
+    // after the first batch: the page says that it waits while the window
+    // answers, and once the file is free every item lands once.
+    void saveLandsOnceAnotherProgramLetsGo_data()
+    {
+        QTest::addColumn<QVector<int>>("families");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("afterFirstBatch");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("tableRows");
+        QTest::newRow("meters") << QVector<int>{0} << "Meters" << meterFile(3) << false
+                                << "Saved 3; already stored 0; failed 0" << QStringList{"Meter=3"};
+        QTest::newRow("cts") << QVector<int>{1} << "Cts"
+                             << QByteArray(ctHeader + "\nC1,100,5,0.3,0.2,4,1\nC2,200,5,0.3,0.2,4,1\n") << false
+                             << "Saved 2; already stored 0; failed 0" << QStringList{"Ct=2"};
+        QTest::newRow("meter sites")
+            << QVector<int>{2} << "Meter Sites"
+            << sitesFile()
+            << false << "Saved 2; already stored 0; failed 0"
+            << QStringList{"MeterStation=2", "Meter=2", "Ct=6"};
+        QTest::newRow("meters, held after the first batch")
+            << QVector<int>{0} << "Meters" << meterFile(3000) << true << "Saved 3,000; already stored 0; failed 0"
+            << QStringList{"Meter=3000"};
+    }
+    void saveLandsOnceAnotherProgramLetsGo()
+    {
+        QFETCH(QVector<int>, families);
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, afterFirstBatch);
+        QFETCH(QString, counts);
+        QFETCH(QStringList, tableRows);
+        showPage(prefsFor(families, fixture.dir.filePath(QStringLiteral("logs"))));
+        load(kind, csv);
+        const int asked = prompts->questions().size();
+
+        // The first batch's end waits for the hold to begin.
+        QSemaphore reached;
+        QSemaphore proceed;
+        std::atomic<bool> once{false};
+        if (afterFirstBatch)
+            page->setBatchHook([&](int done) {
+                if (done >= 1000 && !once.exchange(true)) {
+                    reached.release();
+                    proceed.tryAcquire(1, 20000);
+                }
+            });
+        const auto unhook = qScopeGuard([&] {
+            proceed.release();
+            page->setBatchHook(nullptr);
+        });
+        OtherWriterHold other(SequencePageFixture::kelmDbPath(), "EXCLUSIVE");
+        if (!afterFirstBatch && !other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const WindowTicks ticks;
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        if (afterFirstBatch) {
+            QTRY_VERIFY_WITH_TIMEOUT(reached.available() == 1, 20000);
+            if (!other.holdNow())
+                QSKIP("python3 with sqlite3 cannot hold the database here");
+            proceed.release();
+        }
+
+        auto* said = child<QLabel>("lblImportWait");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(page->isBusy());
+        QVERIFY(child<QPushButton>("btnCancelImport")->isEnabled());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QCOMPARE(prompts->questions().size(), asked + 1);
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms";
+
+        other.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 30000);
+        QVERIFY(!said->isVisible());
+        QCOMPARE(prompts->questions().size(), asked + 2);
+        QCOMPARE(prompts->questions().last().text, QStringLiteral("Successfully saved imported records to DB!\n") + counts);
+        DatabaseHandle db(SequencePageFixture::kelmDbPath());
+        for (const QString& expected : tableRows) {
+            const QStringList parts = expected.split(QLatin1Char('='));
+            QCOMPARE(parts.first() + QLatin1Char('=') + QString::number(db.getNumTableRecords(parts.first())),
+                     expected);
+        }
+        QVERIFY(!QFileInfo::exists(fixture.dir.filePath(QStringLiteral("logs"))));
+    }
+
+    // CANCEL while the save waits for another program: nothing more is
+    // written, the end says what was left, and SAVE goes on later.
+    void cancelWhileHeld()
+    {
+        showPage(prefsFor({0}));
+        load(QStringLiteral("Meters"), meterFile(3));
+        OtherWriterHold other(SequencePageFixture::kelmDbPath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        prompts->scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("lblImportWait")->isVisible(), 15000);
+        QTest::mouseClick(child<QPushButton>("btnCancelImport"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 20000);
+        QCOMPARE(prompts->questions().last().text,
+                 QStringLiteral("Import cancelled after the current batch.\nSaved 0; already stored 0; failed 0; "
+                                "not saved 3"));
+        other.finish();
+        DatabaseHandle db(SequencePageFixture::kelmDbPath());
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 0);
+        QVERIFY(child<QPushButton>("btnSave")->isEnabled());
+        save();
+        QCOMPARE(prompts->questions().last().text,
+                 QStringLiteral("Successfully saved imported records to DB!\nSaved 3; already stored 0; failed 0"));
+        QCOMPARE(db.getNumTableRecords(QStringLiteral("Meter")), 3);
+    }
+
     // The same file twice: the second save finds it all stored, no error.
     void importAgain_data()
     {
@@ -475,10 +606,7 @@ private slots:
                              << 1;
         QTest::newRow("meter sites")
             << QVector<int>{2} << "Meter Sites"
-            << QByteArray("siteId,siteService,siteName,meterSerialNumber,meterForm,ctASerial,ctAPriNoml,ctBSerial,"
-                          "ctBPriNoml,ctCSerial,ctCPriNoml\n"
-                          "S1,\"4-Wire, Wye\",Site A,M1,9S,CA1,200,CB1,200,CC1,200\n"
-                          "S2,\"4-Wire, Wye\",Site B,M2,9S,CA2,200,CB2,200,CC2,200\n")
+            << sitesFile()
             << 2;
     }
     void importAgain()

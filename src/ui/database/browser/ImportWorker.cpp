@@ -1,5 +1,6 @@
 #include "ui/database/browser/ImportWorker.h"
 
+#include "database/HeldFileWait.h"
 #include "import/DallixDataImporter.h"
 #include "import/FennickDataImporter.h"
 #include "import/ImportControl.h"
@@ -60,7 +61,8 @@ void ImportWorker::parse(const QString& kind, const QString& path, QObject* rece
         Qt::QueuedConnection);
 }
 
-void ImportWorker::save(QObject* receiver, std::function<void(int, int)> progress, std::function<void(Saved)> done)
+void ImportWorker::save(QObject* receiver, std::function<void(int, int)> progress, std::function<void(bool)> waits,
+                        std::function<void(Saved)> done)
 {
     running = std::make_shared<ImportControl>();
     const std::shared_ptr<ImportControl> control = running;
@@ -69,6 +71,10 @@ void ImportWorker::save(QObject* receiver, std::function<void(int, int)> progres
             post(receiver, [progress, doneItems, total] { progress(doneItems, total); });
         if (batchHook)
             batchHook(doneItems);
+    };
+    control->onWaiting = [this, receiver, waits](bool on) {
+        if (waits)
+            post(receiver, [waits, on] { waits(on); });
     };
     QMetaObject::invokeMethod(
         this,
@@ -124,10 +130,37 @@ ImportWorker::Parsed ImportWorker::runParse(const QString& kind, const QString& 
 ImportWorker::Saved ImportWorker::runSave(ImportControl& control)
 {
     Saved out;
-    const auto take = [&out, &control](auto& importer) {
-        out.result = importer.save(&control);
-        out.lines = importer.getErrorList();
-        out.counts = importer.getCounts();
+    DatabaseHandle probe(dbPath);
+    const auto take = [&out, &control, &probe](auto& importer) {
+        // Items saved by tries before the last, which it found stored.
+        int savedBefore = 0;
+        for (;;) {
+            const int held = importer.heldAnswers();
+            out.result = importer.save(&control);
+            out.lines = importer.getErrorList();
+            out.counts = importer.getCounts();
+            if (importer.heldAnswers() == held || out.counts.cancelled)
+                break;
+            // Another program held the file: the batch that met it wrote
+            // nothing, and the save runs again, from its reads, once the
+            // file is free.
+            ErrorCodeString failure;
+            const HeldFileWait::End end = HeldFileWait::untilWritable(
+                probe, [&control] { return control.cancelRequested(); }, control.onWaiting, 0, &failure);
+            if (end == HeldFileWait::End::Cancelled) {
+                out.result = ErrorCodeString();
+                out.lines.clear();
+                out.counts.cancelled = true;
+                break;
+            }
+            if (end != HeldFileWait::End::Free) {
+                out.result = failure;
+                break;
+            }
+            savedBefore += out.counts.saved;
+        }
+        out.counts.saved += savedBefore;
+        out.counts.alreadyStored = qMax(0, out.counts.alreadyStored - savedBefore);
     };
     if (!importers)
         out.result = ErrorCodeString(3, QStringLiteral("Nothing read to save"));

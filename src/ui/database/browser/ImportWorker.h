@@ -43,9 +43,12 @@ public:
     // importer, which the next save writes.
     void parse(const QString& kind, const QString& path, QObject* receiver, std::function<void(Parsed)> done);
     // Saves what the last parse read; `progress` gets (done, total) after
-    // each batch.
-    void save(QObject* receiver, std::function<void(int, int)> progress, std::function<void(Saved)> done);
-    // Asks the running save to stop after its current batch.
+    // each batch. Where another program holds the file the save waits
+    // until it is free (`waits` gets true, then false) and runs again, so
+    // that every item lands once; a cancel ends the wait.
+    void save(QObject* receiver, std::function<void(int, int)> progress, std::function<void(bool)> waits,
+              std::function<void(Saved)> done);
+    // Asks the running save to stop after its current batch (or its wait).
     void cancel();
 
     // For tests: runs on the worker's thread after each batch, with the

@@ -1,5 +1,6 @@
 #include "ui/database/browser/u_DbImport.h"
 
+#include "database/HeldFileWait.h"
 #include "import/CsvTemplate.h"
 #include "import/DallixDataImporter.h"
 #include "import/FennickDataImporter.h"
@@ -70,6 +71,8 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
     table->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { min-width:  20px; }"));
     ui->barImport->hide();
     ui->btnCancelImport->hide();
+    ui->lblImportWait->setText(HeldFileWait::waitText());
+    ui->lblImportWait->hide();
 
     worker = new ImportWorker();
     worker->startWorker(false);
@@ -178,6 +181,7 @@ void u_DbImport::setBusy(bool on)
         ui->btnSave->setEnabled(false);
     ui->barImport->setVisible(on);
     ui->btnCancelImport->setVisible(false);
+    ui->lblImportWait->hide();
 }
 
 void u_DbImport::on_btnSelectFileToImport_clicked()
@@ -314,6 +318,7 @@ void u_DbImport::on_btnSave_clicked()
             ui->barImport->setRange(0, total);
             ui->barImport->setValue(done);
         },
+        [this](bool waits) { ui->lblImportWait->setVisible(waits && busy); },
         [this, when](const ImportWorker::Saved& saved) { showSaved(when, saved); });
 }
 

@@ -22,7 +22,8 @@ class u_MainWindow;
 // The page that loads inventory records from a CSV file: choose a kind and
 // a file, check the preview and the defaulted columns, then save. Reading
 // and saving run in the page's import worker; a save shows its progress and
-// can be cancelled between batches.
+// can be cancelled between batches. Beside another program that holds the
+// file it says that it waits, and lands once the file is free.
 class u_DbImport : public Iu_Widget
 {
     Q_OBJECT
