@@ -311,7 +311,7 @@ void KelmCore::_initialize()
     QString archivesMade;
     if (!tooLong.isEmpty())
         initError = ErrorCodeString(103, tooLong);
-    else if (!(archivesMade = OwnFolder::make(archives)).isEmpty())
+    else if (!(archivesMade = DatabaseStart::makeFolders(db.getDbPath(), archives)).isEmpty())
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
     if (!archivesMade.isEmpty())
         qWarning().noquote() << Q_FUNC_INFO << archivesMade;

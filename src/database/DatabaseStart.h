@@ -70,9 +70,16 @@ public:
         QString mark;
     };
 
-    // The start of `db`'s file (kelm.db) with the folder `archives`, which
-    // the caller made a folder of its own. Ends at the first step that
-    // stops (stops()); the connection is closed then.
+    // Makes the start's folders, `archives` and the Temp beside the file
+    // at `databasePath`, as OwnFolder::make() does (a link at a name loses
+    // it, anything else is set aside). Empty, or why Archives could not be
+    // made; one of Temp's is logged (an archive then fails on it).
+    static QString makeFolders(const QString& databasePath, const QString& archives);
+    // The start of `db`'s file (kelm.db) with the folder `archives`, both
+    // folders made first (makeFolders()). What it writes in them is made
+    // through each folder held open, and told only where it stands. Ends
+    // at the first step that stops (stops()); the connection is closed
+    // then.
     static QVector<Step> run(DatabaseHandle& db, const QString& archives);
     static bool stops(Kind kind);
     // The steps of `steps` that are told.
