@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileId.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,15 +15,7 @@
 class HeldFolder
 {
 public:
-    // A file by its device and inode.
-    struct Id
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool isNull() const { return device == 0 && inode == 0; }
-        bool operator==(const Id& o) const { return device == o.device && inode == o.inode; }
-        bool operator!=(const Id& o) const { return !(*this == o); }
-    };
+    using Id = FileId;
     // The next bytes of what is written into a new file, into `buffer`:
     // how many (at most `max`), 0 at the end, -1 where they cannot be read.
     using Source = std::function<qint64(char* buffer, qint64 max)>;
