@@ -252,23 +252,32 @@ void DatabaseStart::told(const QVector<Step>& steps)
     }
 }
 
-QString DatabaseStart::makeFolders(const QString& databasePath, const QString& archives)
+QString DatabaseStart::makeArchives(const QString& archives)
 {
-    const QString temp = QFileInfo(databasePath).dir().filePath(QStringLiteral("Temp"));
-    const QString tempMade = OwnFolder::make(temp);
-    if (!tempMade.isEmpty())
-        qWarning().noquote() << kSignature << tempMade;
     return OwnFolder::make(archives);
 }
 
 QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QString& archives)
 {
     const QString dbPath = db.getDbPath();
-    const QString made = makeFolders(dbPath, archives);
+    const QString made = makeArchives(archives);
     if (!made.isEmpty())
         qWarning().noquote() << kSignature << made;
+    const QString temp = QFileInfo(dbPath).dir().filePath(QStringLiteral("Temp"));
+    OwnFolder::SetAside tempAside;
+    const QString tempMade = OwnFolder::make(temp, &tempAside);
+    if (!tempMade.isEmpty())
+        qWarning().noquote() << kSignature << tempMade;
+    QVector<Step> steps;
+    if (!tempAside.isNull()) {
+        Step aside = step(Kind::FolderSetAside, temp);
+        aside.to = tempAside.to;
+        aside.detail = tempAside.why;
+        aside.tell = true;
+        steps.append(aside);
+    }
     // Told only once shown: what an earlier start moved is told again.
-    QVector<Step> steps = readMarks(archives);
+    steps += readMarks(archives);
     // A start that stops leaves nothing of its own beside the file: a search
     // file it made goes.
     bool searchFound = true;

@@ -29,6 +29,7 @@ public:
     // A step of an earlier start that ended before it was told comes
     // first, as it was then, with `earlier` set.
     enum class Kind {
+        FolderSetAside,      // what stood at `path` (Temp) moved to `to`, for `detail`; a folder made
         NotAJournal,         // stops: `detail` says what stands at `path`
         JournalSetAside,     // `path` moved to `to`, for `why` (`with`: where its -shm went)
         JournalKept,         // `path` copied to `to`, its untied journal to `with`; then played
@@ -70,16 +71,15 @@ public:
         QString mark;
     };
 
-    // Makes the start's folders, `archives` and the Temp beside the file
-    // at `databasePath`, as OwnFolder::make() does (a link at a name loses
-    // it, anything else is set aside). Empty, or why Archives could not be
-    // made; one of Temp's is logged (an archive then fails on it).
-    static QString makeFolders(const QString& databasePath, const QString& archives);
-    // The start of `db`'s file (kelm.db) with the folder `archives`, both
-    // folders made first (makeFolders()). What it writes in them is made
-    // through each folder held open, and told only where it stands. Ends
-    // at the first step that stops (stops()); the connection is closed
-    // then.
+    // Makes the start's folder `archives` as OwnFolder::make() does (a link
+    // at its name loses it, anything else is set aside), for what is kept
+    // before the start; empty, or why not.
+    static QString makeArchives(const QString& archives);
+    // The start of `db`'s file (kelm.db) with the folder `archives`. It
+    // makes Archives and the Temp beside the file first (what it sets
+    // aside for Temp is told); what it writes in them is made through each
+    // folder held open, and told only where it stands. Ends at the first
+    // step that stops (stops()); the connection is closed then.
     static QVector<Step> run(DatabaseHandle& db, const QString& archives);
     static bool stops(Kind kind);
     // The steps of `steps` that are told.

@@ -35,6 +35,7 @@ using Kind = DatabaseStart::Kind;
 QString kindName(Kind kind)
 {
     switch (kind) {
+    case Kind::FolderSetAside: return QStringLiteral("folder set aside");
     case Kind::NotAJournal: return QStringLiteral("not a journal");
     case Kind::JournalSetAside: return QStringLiteral("journal set aside");
     case Kind::JournalKept: return QStringLiteral("journal kept");
