@@ -394,7 +394,7 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
     close();
     if (result.errorCode == 1000 + SQLITE_NOTADB) {
         // No database SQLite can read: nobody commits to it through SQLite.
-        // Its bytes go straight into the folder, opened by its own name.
+        // Its bytes go straight into the folder held, opened by its own name.
         QMutexLocker lock(&dbMutex());
         HeldFolder::Id copy;
         const QString copied = archives.copyIn(dbPath_, name, &copy);
