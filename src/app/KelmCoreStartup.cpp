@@ -311,7 +311,7 @@ void KelmCore::_initialize()
     QString archivesMade;
     if (!tooLong.isEmpty())
         initError = ErrorCodeString(103, tooLong);
-    else if (!(archivesMade = OwnFolder::make(archives)).isEmpty())
+    else if (!(archivesMade = DatabaseStart::makeArchives(archives)).isEmpty())
         initError = ErrorCodeString(103, QCoreApplication::translate("KelmCore", "Could not create default folders"));
     if (!archivesMade.isEmpty())
         qWarning().noquote() << Q_FUNC_INFO << archivesMade;
@@ -349,13 +349,8 @@ void KelmCore::_initialize()
 void KelmCore::prepareDatabase()
 {
     // Only the program's own names go; anything else in the place of the
-    // folder is set aside (a link loses its name alone).
-    const QString temp = appDataFile(QStringLiteral("Temp"));
-    OwnFolder::removeNames(temp, isTempName);
-    OwnFolder::SetAside tempAside;
-    const QString made = OwnFolder::make(temp, &tempAside);
-    if (!made.isEmpty())
-        qWarning().noquote() << Q_FUNC_INFO << made;
+    // folder is set aside by the start (a link loses its name alone).
+    OwnFolder::removeNames(appDataFile(QStringLiteral("Temp")), isTempName);
 
     const QString dbPath = db.getDbPath();
     // What the file guard refuses from here on names the cause of a read
@@ -365,8 +360,6 @@ void KelmCore::prepareDatabase()
     const QVector<DatabaseStart::Step> steps = DatabaseStart::run(db, appDataFile(QStringLiteral("Archives")));
     // What the start set aside or replaced is told in one popup.
     QStringList told;
-    if (!tempAside.isNull())
-        told.append(folderSetAside(temp, tempAside));
     for (const DatabaseStart::Step& step : steps) {
         using Kind = DatabaseStart::Kind;
         switch (step.kind) {
@@ -397,7 +390,9 @@ void KelmCore::prepareDatabase()
             qWarning().noquote() << Q_FUNC_INFO << initError.toString();
         if (!step.tell)
             continue;
-        if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept)
+        if (step.kind == Kind::FolderSetAside)
+            told.append(folderSetAside(step.path, OwnFolder::SetAside{step.to, step.detail}));
+        else if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept)
             told.append(journalSetAside(step, dbPath));
         else if (step.kind == Kind::SetAside)
             told.append(databaseSetAside(dbPath, step.to, step.empty, step.sqliteHeader, step.version, step.error));

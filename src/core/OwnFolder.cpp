@@ -1,5 +1,7 @@
 #include "core/OwnFolder.h"
 
+#include "core/HeldFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -167,72 +169,10 @@ int OwnFolder::open(const QString& path)
 
 QString OwnFolder::copyInto(const QString& source, const QString& folder, const QString& name)
 {
-    const QString target = QDir(folder).filePath(name);
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return QStringLiteral("Cannot open ") + source + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return source + QStringLiteral(" is not a file");
-    }
-    const int dir = open(folder);
-    if (dir < 0) {
-        ::close(in);
-        return folder + QStringLiteral(" is not a folder of the program's own: ") + problem(folder);
-    }
-    const QByteArray leaf = QFile::encodeName(name);
-    const int out = ::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (out < 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(in);
-        ::close(dir);
-        return QStringLiteral("Cannot create ") + target + QStringLiteral(": ") + why;
-    }
-    bool written = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            written = got == 0;
-            break;
-        }
-        for (ssize_t at = 0; at < got && written;) {
-            const ssize_t put = ::write(out, buffer + at, size_t(got - at));
-            if (put < 0 && errno == EINTR)
-                continue;
-            written = put > 0;
-            at += put > 0 ? put : 0;
-        }
-        if (!written)
-            break;
-    }
-    const QString why = QString::fromLocal8Bit(std::strerror(errno));
-    written = ::fsync(out) == 0 && written;
-    written = ::close(out) == 0 && written;
-    if (!written)
-        ::unlinkat(dir, leaf.constData(), 0);
-    ::close(in);
-    ::close(dir);
-    return written ? QString() : QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + why;
+    return HeldFolder(folder).copyIn(source, name);
 }
 
 QString OwnFolder::moveInto(const QString& from, const QString& folder, const QString& name)
 {
-    const QString target = QDir(folder).filePath(name);
-    const int dir = open(folder);
-    if (dir < 0)
-        return folder + QStringLiteral(" is not a folder of the program's own: ") + problem(folder);
-    const QByteArray leaf = QFile::encodeName(name);
-    struct stat st;
-    QString why;
-    if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
-        why = QStringLiteral("Cannot move ") + from + QStringLiteral(" to ") + target + QStringLiteral(": it exists");
-    else if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), dir, leaf.constData(), RENAME_NOREPLACE) != 0)
-        why = QStringLiteral("Cannot move ") + from + QStringLiteral(" to ") + target + QStringLiteral(": ")
-              + QString::fromLocal8Bit(std::strerror(errno));
-    ::close(dir);
-    return why;
+    return HeldFolder(folder).moveIn(from, name);
 }

@@ -1,6 +1,7 @@
 #include "database/DatabaseHandle.h"
 
 #include "core/AtomicFileWrite.h"
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -17,6 +18,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTime>
@@ -50,8 +52,6 @@ constexpr SqliteName kSqliteNames[] = {
     {"kelm.db", 0},
     {"kelm-search.db", 0},
     {"kelm.db-mj012345678", 8},
-    // The copy an archive is made as, before it is renamed into Archives.
-    {"Temp/ar-XXXXXX", 0},
 };
 // The longest name made there by plain calls, bound by the system's path
 // limit (PATH_MAX, 4096 with its NUL): the search file's journal set aside,
@@ -59,8 +59,9 @@ constexpr SqliteName kSqliteNames[] = {
 // shorter: "Archives/unknownDb-<ms>.db-journal", "Archives/networkSync-<ms>.db",
 // "Temp/tmpDb-<ms>.db.XXXXXX-journal", "Logs/Log_<yyyy-MM-dd_HH-mm-ss_zzz>.log",
 // "userPrefs.json" and "CustomHlnCodes.csv" with a temporary suffix of 7.
-// The copies made through SQLite below Archives and Temp check their own
-// path when they are made.
+// The copies made through SQLite below Archives check their own path when
+// they are made; an archive's copy in Temp is reached through the folder's
+// descriptor.
 constexpr const char* kLongestPlainName = "kelm-search.db.foreign-20270101-000000-99-journal";
 constexpr int kPathMax = 4096;
 
@@ -326,75 +327,93 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
     const QString own = OwnFolder::make(folder);
     if (!own.isEmpty())
         return ErrorCodeString(100, QStringLiteral("Could not archive database: ") + own);
-    const int dir = OwnFolder::open(folder);
-    if (dir < 0)
-        return ErrorCodeString(100, QStringLiteral("Could not archive database: %1 is not a folder of the "
-                                                   "program's own: %2")
-                                        .arg(folder, OwnFolder::problem(folder)));
-    const auto closeDir = qScopeGuard([dir] { ::close(dir); });
+    const HeldFolder archives(folder);
+    if (!archives.isOpen())
+        return ErrorCodeString(100, QStringLiteral("Could not archive database: ") + archives.problem());
     const QString name = QStringLiteral("archiveDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString target = QDir(folder).filePath(name);
-    const QByteArray leaf = QFile::encodeName(name);
+    const QString target = archives.filePath(name);
     const auto failed = [&target](int code, const QString& why) {
         return ErrorCodeString(code, QStringLiteral("Could not archive database to %1: %2").arg(target, why));
     };
-    struct stat st;
-    if (::fstatat(dir, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    if (archives.holds(name) || errno != ENOENT)
         return failed(3, QStringLiteral("File already exists: ") + target);
+    // Told only where the path it names reaches the copy.
+    const auto told = [&](const HeldFolder::Id& copy) {
+        if (!archives.reaches(name, copy)) {
+            archives.remove(name, copy);
+            return failed(3, QStringLiteral("%1 was moved while the copy was made").arg(archives.path()));
+        }
+        if (archivedPath)
+            *archivedPath = target;
+        return ErrorCodeString();
+    };
 
-    // SQLite makes the copy under a name in the data folder's Temp as short
-    // as the search file's, which any data folder that holds kelm.db fits.
-    const QString temp = QFileInfo(dbPath_).dir().filePath(QStringLiteral("Temp"));
-    const QString tempMade = OwnFolder::make(temp);
+    // SQLite makes the copy in the data folder's Temp, held open as
+    // Archives is: the file is made there, and SQLite reaches it and its
+    // journal through the folder's descriptor.
+    const QString tempPath = QFileInfo(dbPath_).dir().filePath(QStringLiteral("Temp"));
+    const QString tempMade = OwnFolder::make(tempPath);
     if (!tempMade.isEmpty())
         return failed(100, tempMade);
-    const int tempDir = OwnFolder::open(temp);
-    if (tempDir < 0)
-        return failed(100, temp + QStringLiteral(" is not a folder of the program's own: ") + OwnFolder::problem(temp));
-    const auto closeTemp = qScopeGuard([tempDir] { ::close(tempDir); });
-    QTemporaryFile work(QDir(temp).filePath(QStringLiteral("ar-XXXXXX")));
-    if (!work.open())
-        return failed(3, QStringLiteral("Could not create a file in ") + temp);
-    work.close();
-    const QByteArray workLeaf = QFile::encodeName(QFileInfo(work.fileName()).fileName());
+    const HeldFolder temp(tempPath);
+    if (!temp.isOpen())
+        return failed(100, temp.problem());
+    QString work;
+    HeldFolder::Id workId;
+    for (int tries = 0; tries < 100 && workId.isNull(); ++tries) {
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        work = QStringLiteral("ar-");
+        for (int i = 0; i < 6; ++i)
+            work += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+        const int fd = temp.create(work, &workId);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno != EEXIST)
+            break;
+    }
+    if (workId.isNull())
+        return failed(3, QStringLiteral("Could not create a file in ") + tempPath);
     // A copy that failed goes with its journal.
-    const auto dropWork = qScopeGuard([tempDir, &workLeaf] {
-        ::unlinkat(tempDir, (workLeaf + "-journal").constData(), 0);
+    bool renamed = false;
+    const auto dropWork = qScopeGuard([&temp, &work, &workId, &renamed] {
+        temp.remove(work + QStringLiteral("-journal"));
+        if (!renamed)
+            temp.remove(work, workId);
     });
+    const QString workName = temp.heldName(work);
     ErrorCodeString result;
     if (!connection_)
         result = openDatabase();
     if (result.errorCode == 0) {
         QMutexLocker lock(&dbMutex());
-        result = connection_->backupTo(work.fileName());
+        result = connection_->backupTo(workName);
     }
     // The search tables are local: a copy goes without them.
     if (result.errorCode == 0)
-        result = stripLocalSearch(work.fileName());
+        result = stripLocalSearch(workName);
     close();
     if (result.errorCode == 1000 + SQLITE_NOTADB) {
         // No database SQLite can read: nobody commits to it through SQLite.
-        // Its bytes go straight into the folder, opened by its own name.
+        // Its bytes go straight into the folder held, opened by its own name.
         QMutexLocker lock(&dbMutex());
-        const QString copied = OwnFolder::copyInto(dbPath_, folder, name);
+        HeldFolder::Id copy;
+        const QString copied = archives.copyIn(dbPath_, name, &copy);
         if (!copied.isEmpty())
             return failed(100, copied);
-        if (archivedPath)
-            *archivedPath = target;
+        const ErrorCodeString kept = told(copy);
         if (plainCopy)
-            *plainCopy = true;
-        return ErrorCodeString();
+            *plainCopy = kept.isOk();
+        return kept;
     }
     if (result.errorCode != 0)
         return failed(result.errorCode, result.errorString);
-    if (::fchmodat(tempDir, workLeaf.constData(), S_IRUSR | S_IWUSR, 0) != 0
-        || ::renameat2(tempDir, workLeaf.constData(), dir, leaf.constData(), RENAME_NOREPLACE) != 0)
+    if (temp.idOf(work) != workId)
+        return failed(3, QStringLiteral("the copy in %1 was replaced while it was made").arg(tempPath));
+    if (!temp.moveTo(work, archives, name))
         return failed(3, QStringLiteral("Could not rename the copy to %1: %2")
                              .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
-    work.setAutoRemove(false);
-    if (archivedPath)
-        *archivedPath = target;
-    return ErrorCodeString();
+    renamed = true;
+    return told(workId);
 }
 
 ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString* setAsidePath,
@@ -404,28 +423,40 @@ ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString*
     const QString own = OwnFolder::make(folder);
     if (!own.isEmpty())
         return ErrorCodeString(100, QStringLiteral("Could not move %1: %2").arg(dbPath_, own));
+    const HeldFolder held(folder);
+    if (!held.isOpen())
+        return ErrorCodeString(100, QStringLiteral("Could not move %1: %2").arg(dbPath_, held.problem()));
     const QString name = QStringLiteral("unknownDb-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString target = QDir(folder).filePath(name);
+    const QString target = held.filePath(name);
     QMutexLocker lock(&dbMutex());
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    if (held.holds(name) || errno != ENOENT)
         return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2").arg(dbPath_, target));
     if (before)
         before(target);
     // What SQLite would take for this file's journal goes with it, never to
     // the file that takes its place: all of them move, or none. Each goes
-    // into the folder as it was found, never through a link put there.
+    // into the folder held, never through a link put at its name, and
+    // stays only where the path told of reaches it.
     QStringList moved;
+    const auto back = [&]() {
+        for (const QString& suffix : qAsConst(moved))
+            held.moveOut(name + suffix, dbPath_ + suffix);
+    };
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QString()}) {
         if (!suffix.isEmpty() && !QFileInfo::exists(dbPath_ + suffix) && !QFileInfo(dbPath_ + suffix).isSymLink())
             continue;
-        const QString failed = OwnFolder::moveInto(dbPath_ + suffix, folder, name + suffix);
+        const QString failed = held.moveIn(dbPath_ + suffix, name + suffix);
         if (!failed.isEmpty()) {
-            for (const QString& back : qAsConst(moved))
-                QFile::rename(target + back, dbPath_ + back);
+            back();
             return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2: %3")
                                             .arg(dbPath_ + suffix, target + suffix, failed));
         }
         moved.append(suffix);
+    }
+    if (!held.reaches(name, held.idOf(name))) {
+        back();
+        return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2: %3 was moved meanwhile")
+                                        .arg(dbPath_, target, held.path()));
     }
     if (setAsidePath)
         *setAsidePath = target;

@@ -1,5 +1,6 @@
 #include "database/DatabaseStart.h"
 
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
@@ -119,22 +120,16 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     line("plain", s.plainCopy ? "1" : "0");
     line("code", QByteArray::number(s.error.errorCode));
     line("error", s.error.errorString.toUtf8());
-    const int dir = OwnFolder::open(archives);
-    if (dir < 0)
+    const HeldFolder held(archives);
+    HeldFolder::Id made;
+    const bool written = held.isOpen() && held.write(name, text, &made).isEmpty();
+    if (written && held.reaches(name, made)) {
+        s.mark = held.filePath(name);
         return;
-    const QByteArray leaf = QFile::encodeName(name);
-    const int out = ::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    bool written = out >= 0 && ::write(out, text.constData(), size_t(text.size())) == ssize_t(text.size());
-    written = out >= 0 && ::fsync(out) == 0 && written;
-    if (out >= 0 && ::close(out) != 0)
-        written = false;
-    if (out >= 0 && !written)
-        ::unlinkat(dir, leaf.constData(), 0);
-    ::close(dir);
+    }
     if (written)
-        s.mark = QDir(archives).filePath(name);
-    else
-        qWarning().noquote() << "DatabaseStart: could not keep" << name << "until told";
+        held.remove(name, made);
+    qWarning().noquote() << "DatabaseStart: could not keep" << name << "until told";
 }
 
 // The steps an earlier start took and had not told, from their marks in
@@ -257,11 +252,32 @@ void DatabaseStart::told(const QVector<Step>& steps)
     }
 }
 
+QString DatabaseStart::makeArchives(const QString& archives)
+{
+    return OwnFolder::make(archives);
+}
+
 QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QString& archives)
 {
     const QString dbPath = db.getDbPath();
+    const QString made = makeArchives(archives);
+    if (!made.isEmpty())
+        qWarning().noquote() << kSignature << made;
+    const QString temp = QFileInfo(dbPath).dir().filePath(QStringLiteral("Temp"));
+    OwnFolder::SetAside tempAside;
+    const QString tempMade = OwnFolder::make(temp, &tempAside);
+    if (!tempMade.isEmpty())
+        qWarning().noquote() << kSignature << tempMade;
+    QVector<Step> steps;
+    if (!tempAside.isNull()) {
+        Step aside = step(Kind::FolderSetAside, temp);
+        aside.to = tempAside.to;
+        aside.detail = tempAside.why;
+        aside.tell = true;
+        steps.append(aside);
+    }
     // Told only once shown: what an earlier start moved is told again.
-    QVector<Step> steps = readMarks(archives);
+    steps += readMarks(archives);
     // A start that stops leaves nothing of its own beside the file: a search
     // file it made goes.
     bool searchFound = true;

@@ -29,6 +29,7 @@ public:
     // A step of an earlier start that ended before it was told comes
     // first, as it was then, with `earlier` set.
     enum class Kind {
+        FolderSetAside,      // what stood at `path` (Temp) moved to `to`, for `detail`; a folder made
         NotAJournal,         // stops: `detail` says what stands at `path`
         JournalSetAside,     // `path` moved to `to`, for `why` (`with`: where its -shm went)
         JournalKept,         // `path` copied to `to`, its untied journal to `with`; then played
@@ -70,9 +71,15 @@ public:
         QString mark;
     };
 
-    // The start of `db`'s file (kelm.db) with the folder `archives`, which
-    // the caller made a folder of its own. Ends at the first step that
-    // stops (stops()); the connection is closed then.
+    // Makes the start's folder `archives` as OwnFolder::make() does (a link
+    // at its name loses it, anything else is set aside), for what is kept
+    // before the start; empty, or why not.
+    static QString makeArchives(const QString& archives);
+    // The start of `db`'s file (kelm.db) with the folder `archives`. It
+    // makes Archives and the Temp beside the file first (what it sets
+    // aside for Temp is told); what it writes in them is made through each
+    // folder held open, and told only where it stands. Ends at the first
+    // step that stops (stops()); the connection is closed then.
     static QVector<Step> run(DatabaseHandle& db, const QString& archives);
     static bool stops(Kind kind);
     // The steps of `steps` that are told.

@@ -1,3 +1,4 @@
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 #include "support/TestMain.h"
 
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +94,59 @@ private slots:
             QCOMPARE(contentOf(target), QByteArray("kept"));
         if (kind == QLatin1String("name link"))
             QVERIFY(QFileInfo(target).isSymLink());
+    }
+
+    // A folder held open, then exchanged with a link to Documents: what is
+    // made, copied or moved in it lands in the folder held, private to the
+    // user, its name through the descriptor reaches it, and its path is
+    // told only while the folder stands at its name.
+    void heldFolderKeepsItsFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString documents = dir.filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
+        const QString folder = dir.filePath(QStringLiteral("Archives"));
+        QVERIFY(OwnFolder::make(folder).isEmpty());
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        QVERIFY(QFile::link(documents, moved));
+        const QString source = dir.filePath(QStringLiteral("kelm.db"));
+        QVERIFY(writeFile(source, "mine"));
+
+        const HeldFolder held(folder);
+        QVERIFY(held.isOpen());
+        const auto exchange = [&] {
+            return ::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                               QFile::encodeName(moved).constData(), RENAME_EXCHANGE)
+                   == 0;
+        };
+        QVERIFY(exchange());
+        HeldFolder::Id mark;
+        HeldFolder::Id copy;
+        QCOMPARE(held.write(QStringLiteral("mark"), QByteArray("told"), &mark), QString());
+        QCOMPARE(held.copyIn(source, QStringLiteral("copy.db"), &copy), QString());
+        QCOMPARE(held.moveIn(source, QStringLiteral("set aside.db")), QString());
+        QVERIFY(!held.write(QStringLiteral("mark"), QByteArray("again")).isEmpty());
+        QVERIFY(!mark.isNull() && !copy.isNull());
+        QVERIFY(!held.reaches(QStringLiteral("mark"), mark));
+        QCOMPARE(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(contentOf(held.heldName(QStringLiteral("copy.db"))), QByteArray("mine"));
+        QCOMPARE(contentOf(QDir(moved).filePath(QStringLiteral("mark"))), QByteArray("told"));
+        QCOMPARE(contentOf(QDir(moved).filePath(QStringLiteral("set aside.db"))), QByteArray("mine"));
+
+        QVERIFY(exchange());
+        QVERIFY(held.reaches(QStringLiteral("mark"), mark));
+        QVERIFY(!held.reaches(QStringLiteral("mark"), copy));
+        for (const QString& name : {QStringLiteral("mark"), QStringLiteral("copy.db")}) {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(held.filePath(name)).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+        }
+        // A file is removed only as the one made.
+        QVERIFY(!held.remove(QStringLiteral("mark"), copy));
+        QVERIFY(held.remove(QStringLiteral("mark"), mark));
+        QVERIFY(held.moveOut(QStringLiteral("set aside.db"), source));
+        QCOMPARE(contentOf(source), QByteArray("mine"));
     }
 };
 

@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -34,6 +35,7 @@ using Kind = DatabaseStart::Kind;
 QString kindName(Kind kind)
 {
     switch (kind) {
+    case Kind::FolderSetAside: return QStringLiteral("folder set aside");
     case Kind::NotAJournal: return QStringLiteral("not a journal");
     case Kind::JournalSetAside: return QStringLiteral("journal set aside");
     case Kind::JournalKept: return QStringLiteral("journal kept");
@@ -181,6 +183,88 @@ bool walOfCopy(const QString& path)
     return QFile::copy(path, copy) && KilledWriter::run(copy, kGrowing, true)
            && KilledWriter::moveJournal(copy, path, true);
 }
+
+// Another program of the user's: exchanges `folder` with a link to
+// `documents` (renameat2 RENAME_EXCHANGE) and back, over and over, until
+// stopped or after a bound of its own. A folder that took the link's place
+// (the start removes a link at its folder's name, and makes a folder) is
+// renamed aside, and a new link made. Paused, it waits between pairs.
+class FolderExchanger
+{
+public:
+    FolderExchanger(const QString& folder, const QString& documents)
+        : folder_(QFile::encodeName(folder))
+        , swap_(QFile::encodeName(folder + QStringLiteral(".swap")))
+        , documents_(QFile::encodeName(documents))
+        , thread_([this] { run(); })
+    {
+    }
+    ~FolderExchanger() { stop(); }
+    // Returns once the exchanges wait, each pair made whole.
+    void pause()
+    {
+        const int asked = ++pausesAsked_;
+        while (pausesMade_ != asked && !finished_)
+            std::this_thread::yield();
+    }
+    void resume() { resumed_ = pausesAsked_.load(); }
+    void stop()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // The folders at the folder's name, at the link's (where no link
+    // stands) and set aside.
+    QStringList places() const
+    {
+        QStringList all;
+        for (const QByteArray& name : {folder_, swap_}) {
+            struct stat st;
+            if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                all << QFile::decodeName(name);
+        }
+        for (int i = 0; i < asides_; ++i)
+            all << QFile::decodeName(swap_) + QStringLiteral("-%1").arg(i);
+        return all;
+    }
+
+private:
+    void run()
+    {
+        for (int i = 0; i < 400000 && !done_; ++i) {
+            struct stat st;
+            if (::lstat(swap_.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+                const QByteArray aside = swap_ + '-' + QByteArray::number(asides_.load());
+                if (::rename(swap_.constData(), aside.constData()) == 0)
+                    ++asides_;
+            }
+            if (::lstat(swap_.constData(), &st) != 0)
+                ::symlink(documents_.constData(), swap_.constData());
+            for (int turn = 0; turn < 2; ++turn) {
+                ::renameat2(AT_FDCWD, folder_.constData(), AT_FDCWD, swap_.constData(), RENAME_EXCHANGE);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            if (pausesAsked_ != pausesMade_) {
+                pausesMade_ = pausesAsked_.load();
+                while (resumed_ != pausesMade_ && !done_)
+                    std::this_thread::yield();
+            }
+        }
+        finished_ = true;
+    }
+
+    const QByteArray folder_;
+    const QByteArray swap_;
+    const QByteArray documents_;
+    std::atomic<bool> done_{false};
+    std::atomic<int> pausesAsked_{0};
+    std::atomic<int> pausesMade_{0};
+    std::atomic<int> resumed_{0};
+    std::atomic<bool> finished_{false};
+    std::atomic<int> asides_{0};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -686,39 +770,134 @@ private slots:
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
     }
 
-    // Another program of the user's exchanges Archives with a link to
-    // Documents over and over while the start archives: no copy, whole or
-    // in the making, lands in Documents.
-    void archiveNeverThroughALinkPutMidway()
+    // Another program of the user's exchanges Archives or Temp with a link
+    // to Documents over and over while the start archives kelm.db or keeps
+    // it before an untied journal: nothing, whole or in the making, lands
+    // in Documents, and what a call says it made is whole, private to the
+    // user, in the folder it held (found wherever the exchanges left it).
+    void neverThroughALinkPutMidway_data()
     {
+        QTest::addColumn<QString>("exchanged");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("Archives, an archive") << "Archives" << false << 40;
+        QTest::newRow("Temp, an archive") << "Temp" << false << 40;
+        QTest::newRow("Archives, kept before an untied journal") << "Archives" << true << 20;
+    }
+
+    void neverThroughALinkPutMidway()
+    {
+        QFETCH(QString, exchanged);
+        QFETCH(bool, kept);
+        QFETCH(int, tries);
         DataFolder folder;
-        QVERIFY(makeOlder(folder.db, QStringLiteral("4.1.1r")));
-        QTemporaryDir documents;
-        const QByteArray archives = QFile::encodeName(folder.archives);
-        const QByteArray swap = QFile::encodeName(QDir(folder.home).filePath(QStringLiteral("swap")));
-        const QByteArray target = QFile::encodeName(documents.path());
-        std::atomic<bool> done{false};
-        std::thread exchanger([&] {
-            for (int i = 0; i < 2000000 && !done; ++i) {
-                struct stat st;
-                if (::lstat(swap.constData(), &st) != 0)
-                    ::symlink(target.constData(), swap.constData());
-                ::renameat2(AT_FDCWD, archives.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
-            }
-        });
-        int archived = 0;
-        for (int i = 0; i < 40; ++i) {
-            DatabaseHandle db(folder.db);
-            QString to;
-            if (db.archiveDatabase(folder.archives, &to).isOk())
-                ++archived;
+        const QString journal = folder.db + QStringLiteral("-journal");
+        if (kept) {
+            QVERIFY(makeDatabase(folder.db, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+            QVERIFY(KilledWriter::run(folder.db, QStringLiteral("UPDATE Marker SET x = -x")));
+            QVERIFY(KilledWriter::hotLooking(journal));
+        } else {
+            QVERIFY(makeOlder(folder.db, QStringLiteral("4.1.1r")));
         }
-        done = true;
-        exchanger.join();
-        QCOMPARE(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                 QStringList());
-        QVERIFY(archived > 0);
-        QCOMPARE(folder.temp(), QStringList());
+        const QByteArray before = readFile(folder.db);
+        const QByteArray journalBefore = kept ? readFile(journal) : QByteArray();
+        const int tables = kept ? 0 : count(folder.db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        QVERIFY(kept || tables > 0);
+        QVERIFY(OwnFolder::make(QDir(folder.home).filePath(QStringLiteral("Temp"))).isEmpty());
+        QTemporaryDir documents;
+        FolderExchanger exchanger(QDir(folder.home).filePath(exchanged), documents.path());
+
+        // Where a file told as `path` stands once the exchanges pause: the
+        // folders that took the exchanged one's place hold what the start
+        // made in them.
+        const auto located = [&](const QString& path) {
+            const QString name = QFileInfo(path).fileName();
+            const QStringList places = QFileInfo(path).path() == QDir(folder.home).filePath(exchanged)
+                                           ? exchanger.places()
+                                           : QStringList{QFileInfo(path).path()};
+            for (const QString& place : places) {
+                const QString at = QDir(place).filePath(name);
+                if (QFileInfo(at).isFile() && !QFileInfo(at).isSymLink())
+                    return at;
+            }
+            return QString();
+        };
+        const auto privateFile = [](const QString& path) {
+            struct stat st;
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0777) == 0600;
+        };
+        int leftInDocuments = 0;
+        int toldNotThere = 0;
+        int done = 0;
+        // Until one was done, where the exchanges had every try fail.
+        int tried = 0;
+        for (; tried < tries || (done == 0 && tried < 10 * tries); ++tried) {
+            QString to;
+            QString with;
+            if (kept) {
+                QVERIFY(writeFile(folder.db, before));
+                QVERIFY(writeFile(journal, journalBefore));
+                for (const QString& made : {LocalSearch::searchFileOf(folder.db),
+                                            LocalSearch::searchFileOf(folder.db) + QStringLiteral("-journal")})
+                    QFile::remove(made);
+                QVector<DatabaseStart::Step> steps;
+                {
+                    DatabaseHandle db(folder.db);
+                    steps = DatabaseStart::run(db, folder.archives);
+                }
+                for (const DatabaseStart::Step& step : qAsConst(steps))
+                    if (step.kind == Kind::JournalKept && !step.earlier) {
+                        to = step.to;
+                        with = step.with;
+                    }
+                DatabaseStart::told(steps);
+                // Played only once kept; else kelm.db and its journal as
+                // they were.
+                if (to.isEmpty()) {
+                    QCOMPARE(kindsOf(steps).value(kindsOf(steps).size() - 1), QStringLiteral("journals failed"));
+                    QCOMPARE(readFile(folder.db), before);
+                    QCOMPARE(readFile(journal), journalBefore);
+                }
+            } else {
+                DatabaseHandle db(folder.db);
+                if (!db.archiveDatabase(folder.archives, &to).isOk())
+                    to.clear();
+            }
+            exchanger.pause();
+            const QStringList strays =
+                QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            if (!strays.isEmpty()) {
+                ++leftInDocuments;
+                for (const QString& stray : strays)
+                    QFile::remove(QDir(documents.path()).filePath(stray));
+            }
+            if (!to.isEmpty()) {
+                ++done;
+                const QString copy = located(to);
+                const QString journalCopy = kept ? located(with) : QString();
+                const bool whole = !copy.isEmpty() && privateFile(copy)
+                                   && (kept ? readFile(copy) == before && !journalCopy.isEmpty()
+                                                  && privateFile(journalCopy) && readFile(journalCopy) == journalBefore
+                                            : count(copy, "SELECT count(*) FROM sqlite_master WHERE type = 'table'")
+                                                  == tables);
+                toldNotThere += whole ? 0 : 1;
+            }
+            exchanger.resume();
+        }
+        exchanger.stop();
+        QVERIFY2(leftInDocuments == 0 && toldNotThere == 0,
+                 qPrintable(QStringLiteral("%1 of %2 tries left files in Documents; %3 of %4 done told a file that "
+                                           "is not whole, or not in the folder it held")
+                                .arg(leftInDocuments)
+                                .arg(tried)
+                                .arg(toldNotThere)
+                                .arg(done)));
+        QVERIFY(done > 0);
+        // No copy is left in the making, in Temp or where it went.
+        const QString temp = QDir(folder.home).filePath(QStringLiteral("Temp"));
+        for (const QString& place : exchanged == QLatin1String("Temp") ? exchanger.places() : QStringList{temp})
+            QCOMPARE(QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList());
     }
 };
 

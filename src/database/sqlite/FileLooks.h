@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileId.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,14 +18,7 @@ public:
     FileLooks() = delete;
 
     // A file by its device and inode.
-    struct Id
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool isNull() const { return device == 0 && inode == 0; }
-        bool operator==(const Id& o) const { return device == o.device && inode == o.inode; }
-        bool operator!=(const Id& o) const { return !(*this == o); }
-    };
+    using Id = FileId;
     // What lstat() finds at `path`; null when nothing can be looked at there.
     static Id idOf(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "database/sqlite/ForeignJournals.h"
 
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 
 #include "database/sqlite/FileLooks.h"
@@ -188,16 +189,21 @@ Verdict judge(int fd, qint64 size, const QByteArray& filePage, qint64 fileSize)
     return played > 0 ? Verdict::Untied : Verdict::Belongs;
 }
 
+// A name free in the folder held for a file set aside now.
+QString freeLeaf(const HeldFolder& folder, const QString& stem, const QString& suffix)
+{
+    for (qint64 ms = QDateTime::currentMSecsSinceEpoch();; ++ms) {
+        const QString name = QStringLiteral("%1-%2.db%3").arg(stem).arg(ms).arg(suffix);
+        if (!folder.holds(name))
+            return name;
+    }
+}
+
 // A free name in `folder` for a file set aside now.
 QString freeName(const QString& folder, const QString& stem, const QString& suffix)
 {
-    const QDir dir(folder);
-    for (qint64 ms = QDateTime::currentMSecsSinceEpoch();; ++ms) {
-        const QString path = dir.filePath(QStringLiteral("%1-%2.db%3").arg(stem).arg(ms).arg(suffix));
-        struct stat st;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            return path;
-    }
+    const HeldFolder held(folder);
+    return held.filePath(freeLeaf(held, stem, suffix));
 }
 
 // The regular file at `path`, with its size; false for anything else.
@@ -291,30 +297,24 @@ bool readStart(sqlite3_file* file, QByteArray* out, int bytes)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-// A new file at `to` (which must not exist) with the `size` bytes `read`
+// The new file `name` in the folder held with the `size` bytes `read`
 // gives, synced; an empty string, or why it failed (nothing is left at
-// `to` then).
-QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 size, const QString& to)
+// `name` then). `made` gets the file's id.
+QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 size, const HeldFolder& folder,
+                const QString& name, HeldFolder::Id* made)
 {
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return out.errorString();
     constexpr qint64 kChunk = 1 << 20;
-    QByteArray buffer(int(qMin(size, kChunk)), '\0');
-    QString error;
-    for (qint64 at = 0; at < size && error.isEmpty(); at += kChunk) {
-        const qint64 bytes = qMin(kChunk, size - at);
-        if (!read(buffer.data(), bytes, at))
-            error = QStringLiteral("it cannot be read");
-        else if (out.write(buffer.constData(), bytes) != bytes)
-            error = out.errorString();
-    }
-    if (error.isEmpty() && (!out.flush() || ::fsync(out.handle()) != 0))
-        error = out.errorString();
-    out.close();
-    if (!error.isEmpty())
-        out.remove();
-    return error;
+    qint64 at = 0;
+    return folder.write(
+        name,
+        [&](char* buffer, qint64 max) -> qint64 {
+            const qint64 bytes = qMin(qMin(max, kChunk), size - at);
+            if (bytes > 0 && !read(buffer, bytes, at))
+                return -1;
+            at += bytes;
+            return bytes;
+        },
+        made);
 }
 
 bool rollbackHeader(const unsigned char* header)
@@ -367,24 +367,38 @@ bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QStri
                     const Before& before)
 {
     QString problem = OwnFolder::make(folder);
-    const QString to = problem.isEmpty() ? freeName(folder, QStringLiteral("beforeJournal"), QString()) : QString();
+    // Both copies are made in the folder as it was opened here, and told
+    // only where their paths reach them.
+    const HeldFolder held(folder);
+    if (problem.isEmpty())
+        problem = held.problem();
+    const QString name = problem.isEmpty() ? freeLeaf(held, QStringLiteral("beforeJournal"), QString()) : QString();
+    const QString journalName = name + QStringLiteral("-journal");
+    const QString to = problem.isEmpty() ? held.filePath(name) : QString();
     const QString journalTo = to + QStringLiteral("-journal");
     sqlite3_int64 size = 0;
     if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &size) != SQLITE_OK)
         problem = QStringLiteral("its size cannot be read");
     if (problem.isEmpty() && before)
         before(ForeignJournals::SetAside{databasePath, to, ForeignJournals::Why::KeptBeforePlay, journalTo});
+    HeldFolder::Id copy;
+    HeldFolder::Id journalCopy;
     if (problem.isEmpty())
         problem = copyOut(
             [&lock](char* p, qint64 n, qint64 at) { return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK; },
-            qint64(size), to);
+            qint64(size), held, name, &copy);
     QString failed = databasePath;
     if (problem.isEmpty()) {
         problem = copyOut([journalFd](char* p, qint64 n, qint64 at) { return readAt(journalFd, p, n, at); }, journalSize,
-                          journalTo);
+                          held, journalName, &journalCopy);
         failed = journal;
+        if (problem.isEmpty() && (!held.reaches(name, copy) || !held.reaches(journalName, journalCopy))) {
+            problem = QStringLiteral("the folder was moved while the copies were made");
+            failed = databasePath;
+            held.remove(journalName, journalCopy);
+        }
         if (!problem.isEmpty())
-            QFile::remove(to);
+            held.remove(name, copy);
     }
     if (!problem.isEmpty()) {
         result.error = QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: %3")

@@ -369,6 +369,22 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     return opened(file, real, name, flags, rc);
 }
 
+// A folder this process holds open, named by its descriptor
+// ("/proc/self/fd/<n>", HeldFolder::heldName()): the system reaches that
+// folder itself, while the path a look at the link gives may stand for
+// another folder by the time it is opened.
+bool heldFolder(const std::string& folder)
+{
+    static const char kFds[] = "/proc/self/fd/";
+    const size_t prefix = sizeof kFds - 1;
+    if (folder.size() <= prefix || folder.compare(0, prefix, kFds) != 0)
+        return false;
+    for (size_t i = prefix; i < folder.size(); ++i)
+        if (folder[i] < '0' || folder[i] > '9')
+            return false;
+    return true;
+}
+
 // The file's own name as given, in its folder's full path: the default VFS
 // resolves a link at every name of the path, the last one too, which would
 // have SQLite open what a link in the file's place leads to (and name its
@@ -381,7 +397,11 @@ int fullPathname(sqlite3_vfs*, const char* name, int size, char* out)
         return base->xFullPathname(base, name, size, out);
     const std::string folder = !slash ? std::string(".") : std::string(name, size_t(slash - name));
     int rc = SQLITE_OK;
-    if (folder.empty()) {
+    if (heldFolder(folder)) {
+        if (folder.size() + 1 + std::strlen(last) + 1 > size_t(size))
+            return SQLITE_CANTOPEN;
+        std::strcpy(out, folder.c_str());
+    } else if (folder.empty()) {
         if (size < 2)
             return SQLITE_CANTOPEN;
         std::strcpy(out, "/");

@@ -12,7 +12,9 @@
 // refused with SQLITE_CANTOPEN and the reason kept for the message (Watch,
 // refusalOf()). An open the system refuses (the file's mode, another
 // user's file) is kept alike, as is the shared-memory file of a WAL that
-// cannot be opened for writing. A temporary file or an in-memory database
+// cannot be opened for writing. A file named in a folder this process
+// holds open ("/proc/self/fd/<n>/<name>") is reached through that folder,
+// whatever stands at its name. A temporary file or an in-memory database
 // passes as it is. A database file and its rollback journal are opened in
 // front of the default VFS's files (GuardedDatabaseFile, GatheringJournal),
 // so that the journal's appends can be gathered (JournalAppends).
