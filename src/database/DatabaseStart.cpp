@@ -3,6 +3,7 @@
 #include "core/OwnFolder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
+#include "database/sqlite/FileLooks.h"
 #include "database/sqlite/StaleSuperJournals.h"
 
 #include <QDebug>
@@ -59,6 +60,8 @@ QByteArray kindKey(DatabaseStart::Kind kind)
         return "journal";
     case DatabaseStart::Kind::JournalKept:
         return "journal kept";
+    case DatabaseStart::Kind::JournalPutBack:
+        return "journal put back";
     case DatabaseStart::Kind::SetAside:
         return "set aside";
     case DatabaseStart::Kind::Archived:
@@ -78,7 +81,20 @@ const struct
     {ForeignJournals::Why::OtherFile, "other file"},
     {ForeignJournals::Why::OtherWal, "other wal"},
     {ForeignJournals::Why::KeptBeforePlay, "kept"},
+    {ForeignJournals::Why::KeptCounterAhead, "kept counter"},
+    {ForeignJournals::Why::KeptBeforeCheckpoint, "kept wal"},
 };
+
+bool kept(ForeignJournals::Why why)
+{
+    return why == ForeignJournals::Why::KeptBeforePlay || why == ForeignJournals::Why::KeptCounterAhead
+           || why == ForeignJournals::Why::KeptBeforeCheckpoint;
+}
+
+QByteArray idText(const FileLooks::Id& id)
+{
+    return id.isNull() ? QByteArray() : QByteArray::number(id.device) + ':' + QByteArray::number(id.inode);
+}
 
 QByteArray whyKey(ForeignJournals::Why why)
 {
@@ -99,8 +115,9 @@ ForeignJournals::Why whyOf(const QByteArray& key)
 // Writes the mark of a told step beside what it moved or copied, through
 // Archives as it was opened (never through a link): the step is told
 // until told() removes it. A mark that cannot be written leaves the step
-// told by this start alone.
-void writeMark(const QString& archives, DatabaseStart::Step& s)
+// told by this start alone. With `replace` the step's mark (of the same
+// name) is written anew: whole under another name, then renamed over it.
+void writeMark(const QString& archives, DatabaseStart::Step& s, bool replace = false)
 {
     const QString name = markName(QFileInfo(s.to).fileName());
     if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(archives).absoluteFilePath()))
@@ -113,6 +130,11 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     line("from", s.path.toUtf8());
     line("why", whyKey(s.why));
     line("with", s.with.toUtf8());
+    line("also", s.also.toUtf8());
+    line("played", s.played.toUtf8());
+    line("detail", s.detail.toUtf8());
+    line("pending", s.pending);
+    line("file", s.fileId);
     line("version", s.version.toString().toUtf8());
     line("empty", s.empty ? "1" : "0");
     line("header", s.sqliteHeader ? "1" : "0");
@@ -123,13 +145,18 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     if (dir < 0)
         return;
     const QByteArray leaf = QFile::encodeName(name);
-    const int out = ::openat(dir, leaf.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const QByteArray made = replace ? leaf + ".new" : leaf;
+    if (replace)
+        ::unlinkat(dir, made.constData(), 0);
+    const int out = ::openat(dir, made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     bool written = out >= 0 && ::write(out, text.constData(), size_t(text.size())) == ssize_t(text.size());
     written = out >= 0 && ::fsync(out) == 0 && written;
     if (out >= 0 && ::close(out) != 0)
         written = false;
+    if (written && replace)
+        written = ::renameat(dir, made.constData(), dir, leaf.constData()) == 0 && ::fsync(dir) == 0;
     if (out >= 0 && !written)
-        ::unlinkat(dir, leaf.constData(), 0);
+        ::unlinkat(dir, made.constData(), 0);
     ::close(dir);
     if (written)
         s.mark = QDir(archives).filePath(name);
@@ -173,6 +200,8 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
             s.kind = DatabaseStart::Kind::JournalSetAside;
         else if (kind == kindKey(DatabaseStart::Kind::JournalKept))
             s.kind = DatabaseStart::Kind::JournalKept;
+        else if (kind == kindKey(DatabaseStart::Kind::JournalPutBack))
+            s.kind = DatabaseStart::Kind::JournalPutBack;
         else if (kind == kindKey(DatabaseStart::Kind::SetAside))
             s.kind = DatabaseStart::Kind::SetAside;
         else if (kind == kindKey(DatabaseStart::Kind::Archived))
@@ -187,6 +216,11 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         s.to = to;
         s.why = whyOf(values.value("why"));
         s.with = QString::fromUtf8(values.value("with"));
+        s.also = QString::fromUtf8(values.value("also"));
+        s.played = QString::fromUtf8(values.value("played"));
+        s.detail = QString::fromUtf8(values.value("detail"));
+        s.pending = values.value("pending");
+        s.fileId = values.value("file");
         s.version = Version::fromString(QString::fromUtf8(values.value("version")));
         s.empty = values.value("empty") == "1";
         s.sqliteHeader = values.value("header") == "1";
@@ -200,14 +234,24 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
     return steps;
 }
 
+// Why the file an untied play left is no kelm.db of a schema this program
+// reads; empty where it is one.
+QString notReadable(const Version& version)
+{
+    if (version >= DatabaseHandle::OLDEST_UPGRADABLE_VERSION && version <= DatabaseHandle::CURRENT_SCHEMA_VERSION)
+        return QString();
+    if (version == Version())
+        return QStringLiteral("it holds no schema version: it is no database of this program");
+    return QStringLiteral("it is of schema %1, which this program does not read").arg(version.toString());
+}
+
 DatabaseStart::Step journalStep(const ForeignJournals::SetAside& moved)
 {
-    DatabaseStart::Step s = step(moved.why == ForeignJournals::Why::KeptBeforePlay
-                                     ? DatabaseStart::Kind::JournalKept
-                                     : DatabaseStart::Kind::JournalSetAside,
-                                 moved.from);
+    DatabaseStart::Step s =
+        step(kept(moved.why) ? DatabaseStart::Kind::JournalKept : DatabaseStart::Kind::JournalSetAside, moved.from);
     s.to = moved.to;
     s.with = moved.with;
+    s.also = moved.also;
     s.why = moved.why;
     s.tell = true;
     return s;
@@ -303,20 +347,59 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     // one that nothing ties to it is played once kelm.db and it were kept.
     // Each mark is written before its move or copy, so that a start killed
     // between them still tells it; the mark of one not made goes.
+    // A check or put-back after an untied play that an earlier start began
+    // and did not end (killed) is done first, where kelm.db is the file it
+    // was begun on; a put-back cut off is made whole before any read.
+    const QByteArray fileId = idText(FileLooks::idOf(dbPath));
+    int pendingAt = -1;
+    const auto donePending = [&steps, &archives](int at) {
+        steps[at].pending.clear();
+        writeMark(archives, steps[at], true);
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        if (steps.at(i).pending.isEmpty())
+            continue;
+        if (pendingAt >= 0)
+            donePending(pendingAt);
+        pendingAt = i;
+    }
+    if (pendingAt >= 0 && (fileId.isEmpty() || steps.at(pendingAt).fileId != fileId)) {
+        donePending(pendingAt);
+        pendingAt = -1;
+    }
+    if (pendingAt >= 0 && steps.at(pendingAt).kind == Kind::JournalPutBack) {
+        const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, steps.at(pendingAt).to, false);
+        if (!redone.error.isEmpty()) {
+            Step s = step(Kind::JournalsFailed, dbPath);
+            s.detail = redone.error;
+            steps.append(s);
+            return steps;
+        }
+        qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
+    }
     QVector<Step> marked;
-    const ForeignJournals::Result journals =
-        ForeignJournals::setAside(dbPath, archives, [&archives, &marked](const ForeignJournals::SetAside& move) {
+    // What a copy kept before a play leaves to do until it is done.
+    const auto pendingOf = [&fileId](Step& s, const QByteArray& pending) {
+        s.pending = pending;
+        s.fileId = fileId;
+    };
+    const ForeignJournals::Result journals = ForeignJournals::setAside(
+        dbPath, archives, [&archives, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
             Step s = journalStep(move);
+            if (s.kind == Kind::JournalKept)
+                pendingOf(s, "check");
             writeMark(archives, s);
             marked.append(s);
         });
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
         qWarning().noquote() << kSignature
-                             << (moved.why == ForeignJournals::Why::KeptBeforePlay
+                             << (kept(moved.why)
                                      ? "A journal not tied to the database is played; the database was kept first:"
                                      : "A journal that is not the database's was set aside:")
                              << QFileInfo(moved.from).fileName() << "as" << moved.to;
         Step s = journalStep(moved);
+        if (s.kind == Kind::JournalKept)
+            pendingOf(s, "check");
         for (int i = 0; i < marked.size(); ++i) {
             if (marked.at(i).to != s.to)
                 continue;
@@ -333,6 +416,11 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(s);
     }
     told(marked);
+    // Kept anew: the journal of the earlier copy was not yet played.
+    if (journals.untied && pendingAt >= 0) {
+        donePending(pendingAt);
+        pendingAt = -1;
+    }
     if (!journals.error.isEmpty()) {
         Step s = step(Kind::JournalsFailed, dbPath);
         s.detail = journals.error;
@@ -362,9 +450,72 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         found.version = db.getSchemaVersion(&failedRead);
         if (!failedRead.isOk())
             return unread(failedRead);
-        // A roll-back may leave damage that the version's read does not
-        // meet; the check's cost is paid only after a killed commit.
-        if (journals.ownHotJournal) {
+        // An untied play is checked whole, and must leave a file of a
+        // schema this program reads; where it does not, kelm.db is put
+        // back from its copy, and runs on only where that passes the
+        // check itself.
+        int checkAt = pendingAt;
+        for (int i = steps.size() - 1; journals.untied && i >= 0; --i)
+            if (steps.at(i).kind == Kind::JournalKept && !steps.at(i).earlier) {
+                checkAt = i;
+                break;
+            }
+        if (checkAt >= 0 && steps.at(checkAt).kind == Kind::JournalKept) {
+            const ErrorCodeString checked = db.integrityCheck();
+            if (DatabaseHandle::isFailedRead(checked)
+                && DatabaseHandle::failedRead(checked) != DatabaseHandle::FailedRead::Damaged)
+                return unread(checked);
+            const QString wrong = checked.isOk() ? notReadable(found.version) : checked.errorString;
+            if (wrong.isEmpty()) {
+                donePending(checkAt);
+                checkAt = -1;
+                steps.append(step(Kind::Checked, dbPath));
+            } else {
+                qWarning().noquote() << kSignature << "The file an untied journal made fails the check (" + wrong
+                                                          + "): put back from"
+                                     << steps.at(checkAt).to;
+                db.close();
+                Step back = steps.at(checkAt);
+                back.kind = Kind::JournalPutBack;
+                back.detail = wrong;
+                back.earlier = false;
+                back.tell = true;
+                back.pending = "put back";
+                steps[checkAt].tell = false;
+                steps[checkAt].mark.clear();
+                steps[checkAt].pending.clear();
+                // Marked before anything is written: a put-back cut off is
+                // made whole by the next start.
+                const ForeignJournals::PutBack put =
+                    ForeignJournals::putBack(dbPath, back.to, true, [&archives, &back](const QString& played) {
+                        back.played = played;
+                        writeMark(archives, back, true);
+                    });
+                if (!put.error.isEmpty()) {
+                    qWarning().noquote() << kSignature << put.error;
+                    Step s = step(Kind::JournalsFailed, dbPath);
+                    s.detail = put.error;
+                    steps.append(s);
+                    return steps;
+                }
+                steps.append(back);
+                checkAt = steps.size() - 1;
+                found.version = db.getSchemaVersion(&failedRead);
+                if (!failedRead.isOk())
+                    return unread(failedRead);
+            }
+        }
+        if (checkAt >= 0) {
+            const ErrorCodeString checked = db.integrityCheck();
+            if (DatabaseHandle::failedRead(checked) == DatabaseHandle::FailedRead::Damaged)
+                donePending(checkAt);
+            if (!checked.isOk())
+                return unread(checked);
+            donePending(checkAt);
+            steps.append(step(Kind::Checked, dbPath));
+        } else if (journals.ownHotJournal) {
+            // A roll-back may leave damage that the version's read does not
+            // meet; the check's cost is paid only after a killed commit.
             const ErrorCodeString checked = db.quickCheck();
             if (DatabaseHandle::isFailedRead(checked))
                 return unread(checked);

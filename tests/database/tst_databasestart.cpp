@@ -37,6 +37,7 @@ QString kindName(Kind kind)
     case Kind::NotAJournal: return QStringLiteral("not a journal");
     case Kind::JournalSetAside: return QStringLiteral("journal set aside");
     case Kind::JournalKept: return QStringLiteral("journal kept");
+    case Kind::JournalPutBack: return QStringLiteral("journal put back");
     case Kind::JournalsFailed: return QStringLiteral("journals failed");
     case Kind::DataFolderMoved: return QStringLiteral("data folder moved");
     case Kind::SuperJournalRemoved: return QStringLiteral("super-journal removed");
