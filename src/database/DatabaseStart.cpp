@@ -446,22 +446,24 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     const bool exists = QFile::exists(dbPath);
     int archivedAt = -1;
     if (exists) {
-        ErrorCodeString failedRead;
-        found.version = db.getSchemaVersion(&failedRead);
-        if (!failedRead.isOk())
-            return unread(failedRead);
         // An untied play is checked whole, and must leave a file of a
-        // schema this program reads; where it does not, kelm.db is put
-        // back from its copy, and runs on only where that passes the
-        // check itself.
+        // schema this program reads; where it does not (or its read meets
+        // damage), kelm.db is put back from its copy, and runs on only
+        // where that passes the check itself.
         int checkAt = pendingAt;
         for (int i = steps.size() - 1; journals.untied && i >= 0; --i)
             if (steps.at(i).kind == Kind::JournalKept && !steps.at(i).earlier) {
                 checkAt = i;
                 break;
             }
-        if (checkAt >= 0 && steps.at(checkAt).kind == Kind::JournalKept) {
-            const ErrorCodeString checked = db.integrityCheck();
+        const bool checkPlay = checkAt >= 0 && steps.at(checkAt).kind == Kind::JournalKept;
+        ErrorCodeString failedRead;
+        found.version = db.getSchemaVersion(&failedRead);
+        const bool damaged = DatabaseHandle::failedRead(failedRead) == DatabaseHandle::FailedRead::Damaged;
+        if (!failedRead.isOk() && !(checkPlay && damaged))
+            return unread(failedRead);
+        if (checkPlay) {
+            const ErrorCodeString checked = damaged ? failedRead : db.integrityCheck();
             if (DatabaseHandle::isFailedRead(checked)
                 && DatabaseHandle::failedRead(checked) != DatabaseHandle::FailedRead::Damaged)
                 return unread(checked);

@@ -2,9 +2,11 @@
 #include "database/DatabaseStart.h"
 #include "core/OwnFolder.h"
 #include "database/search/LocalSearch.h"
+#include "database/sqlite/BuildRoom.h"
 #include "support/DamagedFiles.h"
 #include "support/IntegrityCheck.h"
 #include "support/KilledWriter.h"
+#include "support/SmallDisk.h"
 #include "support/TestMain.h"
 #include "support/WrittenFiles.h"
 #include "support/sync/SyncFixtures.h"
@@ -183,6 +185,73 @@ bool walOfCopy(const QString& path)
            && KilledWriter::moveJournal(copy, path, true);
 }
 
+
+// A summary of the rows of kelm.db at `path` that the untied plays change.
+QString summary(const QString& path)
+{
+    QString error;
+    const QStringList rows = DatabaseContent::rows(
+        path,
+        "SELECT (SELECT count(*) FROM Meter) || ' meters, ' || (SELECT count(*) FROM Meter WHERE meterSerial LIKE "
+        "'CHANGED-%' OR meterSerial LIKE 'FORK-%') || ' changed, ' || (SELECT count(*) FROM Marker) || ' markers, ' "
+        "|| (SELECT count(*) FROM Marker WHERE x < 0) || ' negative'",
+        &error);
+    return error.isEmpty() ? rows.value(0) : error;
+}
+
+// The same of a copy in Archives, read alone (what is kept beside it is a
+// journal or log of its name).
+QString summaryAlone(const QString& kept)
+{
+    QTemporaryDir alone;
+    const QString path = alone.filePath(QStringLiteral("alone.db"));
+    return QFile::copy(kept, path) ? summary(path) : QStringLiteral("no copy");
+}
+
+// kelm.db at `path` (from makeDatabase, its older copy in `home`) with a
+// journal or log beside it that nothing ties to it.
+bool makeUntiedPlay(const QString& fixture, const QString& path, const QString& home)
+{
+    const QString copy = QDir(home).filePath(QStringLiteral("copy.db"));
+    const QString other = QDir(home).filePath(QStringLiteral("other.db"));
+    if (!makeDatabase(path, QDir(home).filePath(QStringLiteral("older.db"))))
+        return false;
+    if (fixture == QLatin1String("deleted since"))
+        return KilledWriter::behindByOne(path, copy, "DELETE FROM Marker WHERE x > 1500", kGrowing);
+    if (fixture == QLatin1String("serials changed since")) {
+        // The serials' index, as the start makes it.
+        DatabaseHandle db(path);
+        if (!db.createLocalIndexes().isOk())
+            return false;
+    }
+    if (fixture == QLatin1String("serials changed since"))
+        return KilledWriter::behindByOne(path, copy,
+                                         "UPDATE Meter SET meterSerial = 'CHANGED-' || recordKey WHERE recordKey IN "
+                                         "(SELECT recordKey FROM Meter ORDER BY recordKey LIMIT 5)",
+                                         QStringLiteral("UPDATE Meter SET meterNotes = 'X';"
+                                                        "INSERT INTO Marker SELECT x + 100000 FROM Marker"));
+    if (fixture == QLatin1String("changed since"))
+        return KilledWriter::behindByOne(path, copy, "UPDATE Marker SET x = -x WHERE x <= 1000",
+                                         QStringLiteral("UPDATE Marker SET x = -x WHERE x <= 1000;") + kGrowing);
+    if (fixture == QLatin1String("other database"))
+        return KilledWriter::otherDatabaseBehind(path, other);
+    if (fixture == QLatin1String("own, page 1 written")) {
+        // The page 1 its commit writes, from a copy that makes it.
+        if (!QFile::copy(path, copy) || !KilledWriter::commitAll(copy, kGrowing) || !KilledWriter::run(path, kGrowing))
+            return false;
+        QFile written(path);
+        return written.open(QIODevice::ReadWrite) && written.write(readFile(copy).left(4096)) == 4096;
+    }
+    if (fixture == QLatin1String("fork wal"))
+        return KilledWriter::leftInWal(path) && QFile::copy(path, copy)
+               && KilledWriter::run(copy, QStringLiteral("UPDATE Meter SET meterSerial = 'FORK-' || meterSerial"), true)
+               && KilledWriter::moveJournal(copy, path, true);
+    if (fixture == QLatin1String("other wal"))
+        return KilledWriter::leftInWal(path) && KilledWriter::commitAll(other, QStringLiteral("CREATE TABLE t (v)"))
+               && KilledWriter::run(other, QStringLiteral("INSERT INTO t SELECT randomblob(500)"), true)
+               && KilledWriter::moveJournal(other, path, true);
+    return false;
+}
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -508,6 +577,150 @@ private slots:
             QVERIFY2(newer > 0 && newer <= 1000, qPrintable(QString::number(newer)));
         else
             QCOMPARE(newer, meters > 0 ? 0 : -1);
+    }
+
+    // Journals and logs nothing ties to kelm.db: a record of page 1 one
+    // change counter below the file's, or a -wal beside a header another
+    // tool left in WAL mode. Each is kept with kelm.db, played, and checked
+    // whole; a play that fails the check, or leaves no database of this
+    // program, is put back from the kept copy byte for byte. Each row ends
+    // with the steps, what Archives holds, and the rows of kelm.db after
+    // the start and of the kept copy.
+    void untiedPlay_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("archived");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("keptRows");
+        const QStringList checked{"journal kept", "checked", "schema", "search file", "initialised"};
+        const QStringList putBack{"journal kept", "journal put back", "checked", "schema", "search file", "initialised"};
+        const QStringList keptJournal{".beforeJournal-", "beforeJournal-", "beforeJournal-"};
+        const QStringList playedJournal = keptJournal + QStringList{"playedJournal-"};
+        const QStringList keptWal{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-"};
+        // A copy parted from kelm.db, whose commit is cut off; kelm.db has
+        // made one commit since: the copy's pages played over it.
+        QTest::newRow("a copy's journal, 1,500 rows deleted since")
+            << "deleted since" << putBack << playedJournal << "30 meters, 0 changed, 1500 markers, 0 negative"
+            << "30 meters, 0 changed, 1500 markers, 0 negative";
+        QTest::newRow("a copy's journal, five serials changed since")
+            << "serials changed since" << putBack << playedJournal << "30 meters, 5 changed, 3000 markers, 0 negative"
+            << "30 meters, 5 changed, 3000 markers, 0 negative";
+        // Sound after the play: its 1,000 changes undone in kelm.db, kept.
+        QTest::newRow("a copy's journal, 1,000 rows changed since")
+            << "changed since" << checked << keptJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 1000 negative";
+        QTest::newRow("another program's journal, its counter one below")
+            << "other database" << putBack << playedJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 0 negative";
+        // Its own commit killed once it wrote page 1: nothing tells it from
+        // the others, and it is sound once played (the copy kept is the
+        // file as the cut-off commit left it).
+        QTest::newRow("its own commit, cut off after it wrote page 1")
+            << "own, page 1 written" << checked << keptJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "database disk image is malformed";
+        QTest::newRow("a fork's -wal beside kelm.db left in WAL mode")
+            << "fork wal" << checked << keptWal << "30 meters, 30 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 0 negative";
+        QTest::newRow("another program's -wal beside kelm.db left in WAL mode")
+            << "other wal" << putBack << keptWal + QStringList{"playedJournal-"}
+            << "30 meters, 0 changed, 3000 markers, 0 negative" << "30 meters, 0 changed, 3000 markers, 0 negative";
+    }
+
+    void untiedPlay()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, archived);
+        QFETCH(QString, rows);
+        QFETCH(QString, keptRows);
+        DataFolder folder;
+        const QString path = folder.db;
+        const QString copy = QDir(folder.home).filePath(QStringLiteral("copy.db"));
+        QVERIFY(makeUntiedPlay(fixture, path, folder.home));
+        const bool wal = fixture.endsWith(QLatin1String(" wal"));
+        const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        const QByteArray before = readFile(path);
+        const QByteArray journalBefore = readFile(journal);
+        QVERIFY(!journalBefore.isEmpty());
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(summary(path), rows);
+        QVERIFY(!QFileInfo::exists(journal));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        const DatabaseStart::Step& step = told.first();
+        // Kept as they were: kelm.db, its journal or log (with its -shm).
+        QCOMPARE(readFile(step.to), before);
+        QCOMPARE(readFile(step.with), journalBefore);
+        QCOMPARE(step.why, wal ? ForeignJournals::Why::KeptBeforeCheckpoint
+                           : fixture.contains(QLatin1String("since")) || fixture.contains(QLatin1String("other"))
+                                   || fixture.contains(QLatin1String("page 1"))
+                               ? ForeignJournals::Why::KeptCounterAhead
+                               : ForeignJournals::Why::KeptBeforePlay);
+        QCOMPARE(step.also.isEmpty(), !wal);
+        QCOMPARE(summaryAlone(step.to), keptRows);
+        QVERIFY(QFileInfo(step.mark).isFile());
+        QVERIFY(!readFile(step.mark).contains("pending=check"));
+        if (step.kind == Kind::JournalPutBack) {
+            // Put back byte for byte (before the start went on with it).
+            QVERIFY(!step.detail.isEmpty());
+            QVERIFY(QFileInfo(step.played).isFile());
+            QVERIFY(!readFile(step.mark).contains("pending=put"));
+            QCOMPARE(summary(path), summaryAlone(step.to));
+        }
+    }
+
+    // What a copy kept before an untied play cannot be made for (a disk
+    // without room) stops the start before the play: the files as they
+    // were, and the room the copy needs said.
+    void untiedPlayOnAFullDisk()
+    {
+        const QString disk = qEnvironmentVariable(SmallDisk::kVariable);
+        if (disk.isEmpty())
+            return SmallDisk::runChild(QTest::currentTestFunction(), nullptr, "TestDatabaseStart");
+        if (!SmallDisk::mount(disk, "6m"))
+            QSKIP("No tmpfs can be mounted here");
+        const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
+        const QString archives = QDir(disk).filePath(QStringLiteral("Archives"));
+        QCOMPARE(OwnFolder::make(archives), QString());
+        QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, disk));
+        QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("older.db"))));
+        QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("copy.db"))));
+        // Less room than the copies take.
+        const qint64 needed = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-journal")).size();
+        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const qint64 fill = BuildRoom::freeBytes(disk) - needed / 2;
+        QVERIFY(fill > 0);
+        QCOMPARE(filler.write(QByteArray(int(fill), 'f')), fill);
+        filler.close();
+        const QByteArray before = readFile(path);
+        const QByteArray journalBefore = readFile(path + QStringLiteral("-journal"));
+        const qint64 free = BuildRoom::freeBytes(disk);
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, archives);
+        }
+        QCOMPARE(kindsOf(found), QStringList{"journals failed"});
+        const QLocale locale;
+        QCOMPARE(found.last().detail,
+                 QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: the disk is full: the "
+                                "copy needs %3 of room, and %4 is free")
+                     .arg(path, archives, locale.formattedDataSize(needed), locale.formattedDataSize(free)));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(readFile(path + QStringLiteral("-journal")), journalBefore);
+        QCOMPARE(QDir(archives).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList());
     }
 
     // What a start moved or archived is told until told() says it was

@@ -284,6 +284,10 @@ bool readStart(sqlite3_file* file, QByteArray* out, int bytes)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
+// What a copy reads or writes at a time: SQLite's descriptor of a file
+// takes no more than 128 KiB a call.
+constexpr qint64 kChunk = 1 << 16;
+
 // A new file at `to` (which must not exist) with the `size` bytes `read`
 // gives, synced; an empty string, or why it failed (nothing is left at
 // `to` then).
@@ -292,7 +296,6 @@ QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 s
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return out.errorString();
-    constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer(int(qMin(size, kChunk)), '\0');
     QString error;
     for (qint64 at = 0; at < size && error.isEmpty(); at += kChunk) {
@@ -681,7 +684,6 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
     }
     // The copy's bytes over the file's, then its length: the file it was,
     // byte for byte.
-    constexpr qint64 kChunk = 1 << 20;
     QByteArray buffer(int(qMin(qMax<qint64>(size, 1), kChunk)), '\0');
     for (qint64 at = 0; at < size && problem.isEmpty(); at += kChunk) {
         const qint64 bytes = qMin(kChunk, size - at);
