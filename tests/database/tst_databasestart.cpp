@@ -678,6 +678,116 @@ private slots:
         }
     }
 
+    // kelm.db damaged before an untied journal was played: the file put
+    // back fails the check too, and the start stops on it with the played
+    // file, the copy and the journal in Archives.
+    void untiedPlayOnADamagedFile()
+    {
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(DamagedFiles::makeSound(path, 300, false));
+        QVERIFY(DamagedFiles::damage(path, DamagedFiles::Kind::ZeroedIndexLeaf));
+        QVERIFY(KilledWriter::behindByOne(path, QDir(folder.home).filePath(QStringLiteral("copy.db")),
+                                          "UPDATE Meter SET meterNotes = 'later' WHERE recordKey IN (SELECT recordKey "
+                                          "FROM Meter ORDER BY recordKey LIMIT 1)",
+                                          QStringLiteral("UPDATE Meter SET meterNotes = 'copy';"
+                                                         "CREATE TABLE Grown AS SELECT * FROM Meter")));
+        const QByteArray before = readFile(path);
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journal put back", "read failed"}));
+        QCOMPARE(DatabaseHandle::failedRead(found.last().error), DatabaseHandle::FailedRead::Damaged);
+        QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of its pages found")),
+                 qPrintable(found.last().error.toString()));
+        QVERIFY2(folder.holds({".beforeJournal-", "beforeJournal-", "beforeJournal-", "playedJournal-"}),
+                 qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QCOMPARE(readFile(path), before);
+        const DatabaseStart::Step& back = found.at(1);
+        QVERIFY(back.tell);
+        QCOMPARE(readFile(back.to), before);
+        QVERIFY(QFileInfo(back.with).isFile() && QFileInfo(back.played).isFile());
+        QVERIFY(!readFile(back.mark).contains("pending=put"));
+    }
+
+    // A start killed after an untied play, before its check or in the
+    // middle of its put-back: its mark says what is left, and the next
+    // start does it on the same kelm.db (another file at its name is left
+    // as it is). Each row ends with the next start's steps.
+    void killedAfterAnUntiedPlay_data()
+    {
+        QTest::addColumn<QString>("killed");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("before its check")
+            << "check" << QStringList{"earlier journal kept", "journal put back", "checked", "schema", "search file",
+                                      "initialised"};
+        QTest::newRow("in its put-back")
+            << "put back" << QStringList{"earlier journal put back", "checked", "schema", "search file", "initialised"};
+        QTest::newRow("in its put-back, kelm.db replaced since")
+            << "replaced" << QStringList{"earlier journal put back", "schema", "search file", "initialised"};
+    }
+
+    void killedAfterAnUntiedPlay()
+    {
+        QFETCH(QString, killed);
+        QFETCH(QStringList, steps);
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, folder.home));
+        const QByteArray foundFirst = readFile(path);
+        DatabaseStart::Step back;
+        {
+            DatabaseHandle db(path);
+            const QVector<DatabaseStart::Step> found = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+            QCOMPARE(found.size(), 1);
+            back = found.first();
+        }
+        const QByteArray kept = readFile(back.to);
+        QCOMPARE(kept, foundFirst);
+        const QByteArray played = readFile(back.played);
+        QVERIFY(played != kept);
+        // kelm.db and the mark as the killed start left them.
+        QByteArray mark = readFile(back.mark);
+        QVERIFY(mark.contains("\npending=\n"));
+        mark.replace("\npending=\n", killed == QLatin1String("check") ? "\npending=check\n" : "\npending=put%20back\n");
+        if (killed == QLatin1String("check")) {
+            mark.replace("kind=journal%20put%20back\n", "kind=journal%20kept\n");
+            QVERIFY(QFile::remove(back.played));
+        }
+        QVERIFY(writeFile(back.mark, mark));
+        QByteArray left = killed == QLatin1String("check") ? played : kept.left(kept.size() / 2) + played.mid(kept.size() / 2);
+        if (killed == QLatin1String("replaced")) {
+            const QString other = QDir(folder.home).filePath(QStringLiteral("other.db"));
+            QVERIFY(writeFile(other, kept));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(other, path));
+            left = kept;
+        } else {
+            QVERIFY(writeFile(path, left));
+        }
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), steps);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(summary(path), QStringLiteral("30 meters, 0 changed, 1500 markers, 0 negative"));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().kind, Kind::JournalPutBack);
+        QCOMPARE(told.first().to, back.to);
+        QCOMPARE(readFile(told.first().to), kept);
+        QVERIFY(!readFile(told.first().mark).contains("pending=c") && !readFile(told.first().mark).contains("pending=p"));
+        // Told once more, then done with.
+        DatabaseStart::told(told);
+        DatabaseHandle db(path);
+        QVERIFY(DatabaseStart::toTell(DatabaseStart::run(db, folder.archives)).isEmpty());
+    }
+
     // What a copy kept before an untied play cannot be made for (a disk
     // without room) stops the start before the play: the files as they
     // were, and the room the copy needs said.
@@ -735,6 +845,8 @@ private slots:
             << "empty" << QStringList{"journal set aside", "set aside"};
         QTest::newRow("an older schema") << "4.1.1r" << QStringList{"archived"};
         QTest::newRow("kelm.db kept before an untied journal") << "own, in place" << QStringList{"journal kept"};
+        QTest::newRow("kelm.db kept before an untied -wal") << "fork wal" << QStringList{"journal kept"};
+        QTest::newRow("kelm.db put back after an untied journal") << "deleted since" << QStringList{"journal put back"};
         QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
             << "copy wal" << QStringList{"journal set aside"};
     }
@@ -750,6 +862,8 @@ private slots:
         } else if (fixture == QLatin1String("copy wal")) {
             QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
             QVERIFY(walOfCopy(path));
+        } else if (fixture == QLatin1String("fork wal") || fixture == QLatin1String("deleted since")) {
+            QVERIFY(makeUntiedPlay(fixture, path, folder.home));
         } else if (fixture == QLatin1String("own, in place")) {
             QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
             QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
@@ -783,7 +897,7 @@ private slots:
                 continue;
             const int marked = order.indexOf(QFileInfo(step.mark).fileName());
             QVERIFY2(marked >= 0, qPrintable(order.join(QLatin1Char(' '))));
-            for (const QString& moved : {step.to, step.with})
+            for (const QString& moved : {step.to, step.with, step.also, step.played})
                 if (!moved.isEmpty())
                     QVERIFY2(order.indexOf(QFileInfo(moved).fileName()) > marked,
                              qPrintable(order.join(QLatin1Char(' '))));
@@ -800,6 +914,9 @@ private slots:
             QCOMPARE(again.to, first.at(i).to);
             QCOMPARE(again.why, first.at(i).why);
             QCOMPARE(again.with, first.at(i).with);
+            QCOMPARE(again.also, first.at(i).also);
+            QCOMPARE(again.played, first.at(i).played);
+            QCOMPARE(again.detail, first.at(i).detail);
             QCOMPARE(again.version, first.at(i).version);
             QCOMPARE(again.empty, first.at(i).empty);
             QCOMPARE(again.sqliteHeader, first.at(i).sqliteHeader);
