@@ -228,9 +228,13 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                                               "was before, from %3. The journal is another database's; it was kept "
                                               "as %4.")
                       .arg(db, moved.detail, to, QDir::toNativeSeparators(moved.with));
+        const QString shm = moved.also.isEmpty()
+                                ? QString()
+                                : QCoreApplication::translate("KelmCore", " Its shared-memory file was kept as %1.")
+                                      .arg(QDir::toNativeSeparators(moved.also));
         if (moved.played.isEmpty())
-            return text;
-        return text + QLatin1Char(' ')
+            return text + shm;
+        return text + shm + QLatin1Char(' ')
                + QCoreApplication::translate("KelmCore", "The file as it made it was kept as %1.")
                      .arg(QDir::toNativeSeparators(moved.played));
     }
