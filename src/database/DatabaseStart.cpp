@@ -342,11 +342,6 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(s);
         return steps;
     }
-    // A journal is played only into the file it was written for: one beside
-    // a missing or empty kelm.db, or of another file, goes before any read;
-    // one that nothing ties to it is played once kelm.db and it were kept.
-    // Each mark is written before its move or copy, so that a start killed
-    // between them still tells it; the mark of one not made goes.
     // A check or put-back after an untied play that an earlier start began
     // and did not end (killed) is done first, where kelm.db is the file it
     // was begun on; a put-back cut off is made whole before any read.
@@ -367,7 +362,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         donePending(pendingAt);
         pendingAt = -1;
     }
-    if (pendingAt >= 0 && steps.at(pendingAt).kind == Kind::JournalPutBack) {
+    if (pendingAt >= 0 && steps.at(pendingAt).pending == "put back") {
         const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, steps.at(pendingAt).to, false);
         if (!redone.error.isEmpty()) {
             Step s = step(Kind::JournalsFailed, dbPath);
@@ -376,7 +371,14 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
             return steps;
         }
         qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
+        steps[pendingAt].pending = "check";
+        writeMark(archives, steps[pendingAt], true);
     }
+    // A journal is played only into the file it was written for: one beside
+    // a missing or empty kelm.db, or of another file, goes before any read;
+    // one that nothing ties to it is played once kelm.db and it were kept.
+    // Each mark is written before its move or copy, so that a start killed
+    // between them still tells it; the mark of one not made goes.
     QVector<Step> marked;
     // What a copy kept before a play leaves to do until it is done.
     const auto pendingOf = [&fileId](Step& s, const QByteArray& pending) {
@@ -460,7 +462,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         ErrorCodeString failedRead;
         found.version = db.getSchemaVersion(&failedRead);
         const bool damaged = DatabaseHandle::failedRead(failedRead) == DatabaseHandle::FailedRead::Damaged;
-        if (!failedRead.isOk() && !(checkPlay && damaged))
+        if (!failedRead.isOk() && !(checkAt >= 0 && damaged))
             return unread(failedRead);
         if (checkPlay) {
             const ErrorCodeString checked = damaged ? failedRead : db.integrityCheck();
@@ -500,20 +502,23 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                     steps.append(s);
                     return steps;
                 }
+                // Written whole: what is left is its check.
+                back.pending = "check";
+                writeMark(archives, back, true);
                 steps.append(back);
                 checkAt = steps.size() - 1;
                 found.version = db.getSchemaVersion(&failedRead);
-                if (!failedRead.isOk())
-                    return unread(failedRead);
             }
         }
         if (checkAt >= 0) {
-            const ErrorCodeString checked = db.integrityCheck();
-            if (DatabaseHandle::failedRead(checked) == DatabaseHandle::FailedRead::Damaged)
+            // The file put back runs on only where it passes the check
+            // itself; damage it holds is told once, with the stop.
+            const ErrorCodeString checked = failedRead.isOk() ? db.integrityCheck() : failedRead;
+            if (!DatabaseHandle::isFailedRead(checked)
+                || DatabaseHandle::failedRead(checked) == DatabaseHandle::FailedRead::Damaged)
                 donePending(checkAt);
             if (!checked.isOk())
                 return unread(checked);
-            donePending(checkAt);
             steps.append(step(Kind::Checked, dbPath));
         } else if (journals.ownHotJournal) {
             // A roll-back may leave damage that the version's read does not

@@ -76,8 +76,9 @@ public:
         // The mark that keeps it until told; empty when none was written.
         QString mark;
         // Of a kept or put-back file: what a start killed before it was
-        // done leaves to the next ("check": the play, "put back": the
-        // put-back and its check), with kelm.db's device and inode then.
+        // done leaves to the next ("check": the check of the play, or of
+        // the file put back; "put back": the put-back, not yet written
+        // whole), with kelm.db's device and inode then.
         QByteArray pending;
         QByteArray fileId;
     };

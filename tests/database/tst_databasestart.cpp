@@ -668,12 +668,11 @@ private slots:
         QCOMPARE(step.also.isEmpty(), !wal);
         QCOMPARE(summaryAlone(step.to), keptRows);
         QVERIFY(QFileInfo(step.mark).isFile());
-        QVERIFY(!readFile(step.mark).contains("pending=check"));
+        QVERIFY(readFile(step.mark).contains("\npending=\n"));
         if (step.kind == Kind::JournalPutBack) {
             // Put back byte for byte (before the start went on with it).
             QVERIFY(!step.detail.isEmpty());
             QVERIFY(QFileInfo(step.played).isFile());
-            QVERIFY(!readFile(step.mark).contains("pending=put"));
             QCOMPARE(summary(path), summaryAlone(step.to));
         }
     }
@@ -709,7 +708,7 @@ private slots:
         QVERIFY(back.tell);
         QCOMPARE(readFile(back.to), before);
         QVERIFY(QFileInfo(back.with).isFile() && QFileInfo(back.played).isFile());
-        QVERIFY(!readFile(back.mark).contains("pending=put"));
+        QVERIFY(readFile(back.mark).contains("\npending=\n"));
     }
 
     // A start killed after an untied play, before its check or in the
@@ -725,6 +724,9 @@ private slots:
                                       "initialised"};
         QTest::newRow("in its put-back")
             << "put back" << QStringList{"earlier journal put back", "checked", "schema", "search file", "initialised"};
+        QTest::newRow("after its put-back, before the check")
+            << "put back, check"
+            << QStringList{"earlier journal put back", "checked", "schema", "search file", "initialised"};
         QTest::newRow("in its put-back, kelm.db replaced since")
             << "replaced" << QStringList{"earlier journal put back", "schema", "search file", "initialised"};
     }
@@ -751,13 +753,15 @@ private slots:
         // kelm.db and the mark as the killed start left them.
         QByteArray mark = readFile(back.mark);
         QVERIFY(mark.contains("\npending=\n"));
-        mark.replace("\npending=\n", killed == QLatin1String("check") ? "\npending=check\n" : "\npending=put%20back\n");
+        mark.replace("\npending=\n", killed.endsWith(QLatin1String("check")) ? "\npending=check\n" : "\npending=put%20back\n");
         if (killed == QLatin1String("check")) {
             mark.replace("kind=journal%20put%20back\n", "kind=journal%20kept\n");
             QVERIFY(QFile::remove(back.played));
         }
         QVERIFY(writeFile(back.mark, mark));
-        QByteArray left = killed == QLatin1String("check") ? played : kept.left(kept.size() / 2) + played.mid(kept.size() / 2);
+        QByteArray left = killed == QLatin1String("check")             ? played
+                          : killed == QLatin1String("put back, check") ? kept
+                                                                       : kept.left(kept.size() / 2) + played.mid(kept.size() / 2);
         if (killed == QLatin1String("replaced")) {
             const QString other = QDir(folder.home).filePath(QStringLiteral("other.db"));
             QVERIFY(writeFile(other, kept));
@@ -781,7 +785,7 @@ private slots:
         QCOMPARE(told.first().kind, Kind::JournalPutBack);
         QCOMPARE(told.first().to, back.to);
         QCOMPARE(readFile(told.first().to), kept);
-        QVERIFY(!readFile(told.first().mark).contains("pending=c") && !readFile(told.first().mark).contains("pending=p"));
+        QVERIFY(readFile(told.first().mark).contains("\npending=\n"));
         // Told once more, then done with.
         DatabaseStart::told(told);
         DatabaseHandle db(path);
