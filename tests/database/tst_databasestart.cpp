@@ -677,6 +677,38 @@ private slots:
         }
     }
 
+    // A -wal beside a WAL header while another connection has the file
+    // open: it cannot be kept, so it is not read; the start stops with the
+    // files as they are.
+    void untiedWalOfAConnectionThatHoldsIt()
+    {
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+        QVERIFY(KilledWriter::leftInWal(path));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        const auto close = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "PRAGMA wal_autocheckpoint = 0; UPDATE Marker SET x = -x WHERE x <= 10;", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        const QByteArray before = readFile(path);
+        const QByteArray log = readFile(path + QStringLiteral("-wal"));
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), QStringList{"journals failed"});
+        QCOMPARE(found.last().detail, QStringLiteral("Could not keep a copy of %1 before its write-ahead log is played: "
+                                                     "another connection holds the file")
+                                          .arg(path));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+        QCOMPARE(folder.archived(), QStringList());
+    }
+
     // kelm.db damaged before an untied journal was played: the file put
     // back fails the check too, and the start stops on it with the played
     // file, the copy and the journal in Archives.

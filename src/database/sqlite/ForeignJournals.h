@@ -75,11 +75,13 @@ public:
     // Moves what is not the database's own into `folder` by a rename
     // (orphanJournal-<ms>.db-journal, orphanWal-<ms>.db-wal,
     // foreignJournal-<ms>.db-journal, foreignWal-<ms>.db-wal with
-    // foreignWal-<ms>.db-shm), and copies what an untied journal overwrites
-    // (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal): nothing
-    // is deleted or played. Run before the first connection to the file
-    // opens. `before` is told of each move or copy (`with`: the -shm to
-    // go with a -wal) before it is made.
+    // foreignWal-<ms>.db-shm), and copies what an untied journal or log
+    // overwrites (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal;
+    // beforeWal-<ms>.db with beforeWal-<ms>.db-wal and -shm), where the
+    // folder's disk has room for the copies: nothing is deleted or played.
+    // Run before the first connection to the file opens. `before` is told
+    // of each move or copy (`with`: the -shm to go with a -wal) before it
+    // is made.
     static Result setAside(const QString& databasePath, const QString& folder,
                            const std::function<void(const SetAside&)>& before = {});
 
