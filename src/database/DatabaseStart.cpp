@@ -485,6 +485,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 back.earlier = false;
                 back.tell = true;
                 back.pending = "put back";
+                const Step keptStep = steps.at(checkAt);
                 steps[checkAt].tell = false;
                 steps[checkAt].mark.clear();
                 steps[checkAt].pending.clear();
@@ -497,6 +498,12 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                     });
                 if (!put.error.isEmpty()) {
                     qWarning().noquote() << kSignature << put.error;
+                    // Told as far as it went: the copies kept, and the
+                    // put-back where its mark was written.
+                    if (back.played.isEmpty())
+                        steps[checkAt] = keptStep;
+                    else
+                        steps.append(back);
                     Step s = step(Kind::JournalsFailed, dbPath);
                     s.detail = put.error;
                     steps.append(s);

@@ -826,12 +826,22 @@ private slots:
 
     // What a copy kept before an untied play cannot be made for (a disk
     // without room) stops the start before the play: the files as they
-    // were, and the room the copy needs said.
+    // were, and the room the copy needs said. A disk with room for the
+    // copies but not for the played file's stops before the put-back, the
+    // copies told, and the next start with room puts it back.
+    void untiedPlayOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("roomForCopies");
+        QTest::newRow("no room for the copies") << false;
+        QTest::newRow("no room for the played file") << true;
+    }
+
     void untiedPlayOnAFullDisk()
     {
+        QFETCH(bool, roomForCopies);
         const QString disk = qEnvironmentVariable(SmallDisk::kVariable);
         if (disk.isEmpty())
-            return SmallDisk::runChild(QTest::currentTestFunction(), nullptr, "TestDatabaseStart");
+            return SmallDisk::runChild(QTest::currentTestFunction(), QTest::currentDataTag(), "TestDatabaseStart");
         if (!SmallDisk::mount(disk, "6m"))
             QSKIP("No tmpfs can be mounted here");
         const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
@@ -840,33 +850,48 @@ private slots:
         QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, disk));
         QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("older.db"))));
         QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("copy.db"))));
-        // Less room than the copies take.
+        // Less room than the copies take, or than a third copy.
         const qint64 needed = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-journal")).size();
-        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        const qint64 fill = BuildRoom::freeBytes(disk) - needed / 2;
+        const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
+        const qint64 fill = BuildRoom::freeBytes(disk) - (roomForCopies ? needed + QFileInfo(path).size() / 2 : needed / 2);
         QVERIFY(fill > 0);
-        QCOMPARE(filler.write(QByteArray(int(fill), 'f')), fill);
-        filler.close();
+        QVERIFY(writeFile(filler, QByteArray(int(fill), 'f')));
         const QByteArray before = readFile(path);
         const QByteArray journalBefore = readFile(path + QStringLiteral("-journal"));
         const qint64 free = BuildRoom::freeBytes(disk);
-
-        QVector<DatabaseStart::Step> found;
-        {
+        const auto start = [&path, &archives] {
             DatabaseHandle db(path);
-            found = DatabaseStart::run(db, archives);
+            return DatabaseStart::run(db, archives);
+        };
+
+        const QVector<DatabaseStart::Step> found = start();
+        const QString room = QStringLiteral("the disk is full: the copy needs");
+        if (!roomForCopies) {
+            QCOMPARE(kindsOf(found), QStringList{"journals failed"});
+            const QLocale locale;
+            QCOMPARE(found.last().detail,
+                     QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: %3 %4 of room, "
+                                    "and %5 is free")
+                         .arg(path, archives, room, locale.formattedDataSize(needed), locale.formattedDataSize(free)));
+            QCOMPARE(readFile(path), before);
+            QCOMPARE(readFile(path + QStringLiteral("-journal")), journalBefore);
+            QCOMPARE(QDir(archives).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList());
+            return;
         }
-        QCOMPARE(kindsOf(found), QStringList{"journals failed"});
-        const QLocale locale;
-        QCOMPARE(found.last().detail,
-                 QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: the disk is full: the "
-                                "copy needs %3 of room, and %4 is free")
-                     .arg(path, archives, locale.formattedDataSize(needed), locale.formattedDataSize(free)));
-        QCOMPARE(readFile(path), before);
-        QCOMPARE(readFile(path + QStringLiteral("-journal")), journalBefore);
-        QCOMPARE(QDir(archives).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                 QStringList());
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journals failed"}));
+        QVERIFY2(found.last().detail.startsWith(
+                     QStringLiteral("Could not keep a copy of %1 in %2 before it is put back: %3").arg(path, archives, room)),
+                 qPrintable(found.last().detail));
+        QVERIFY(found.first().tell);
+        QCOMPARE(readFile(found.first().to), before);
+        QCOMPARE(readFile(found.first().with), journalBefore);
+        // With room, the next start puts it back.
+        QVERIFY(QFile::remove(filler));
+        QCOMPARE(kindsOf(start()), (QStringList{"earlier journal kept", "journal put back", "checked", "schema",
+                                                "search file", "initialised"}));
+        QCOMPARE(summary(path), QStringLiteral("30 meters, 0 changed, 1500 markers, 0 negative"));
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
     }
 
     // What a start moved or archived is told until told() says it was
