@@ -213,13 +213,56 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
         return text + QCoreApplication::translate("KelmCore", ", its shared-memory file to %1; %2 was opened as it is.")
                           .arg(QDir::toNativeSeparators(moved.with), db);
     }
-    if (moved.kind == DatabaseStart::Kind::JournalKept)
+    const bool wal = moved.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+    if (moved.kind == DatabaseStart::Kind::JournalPutBack) {
+        const QString text =
+            wal ? QCoreApplication::translate("KelmCore",
+                                              "%1 was in WAL mode, and its write-ahead log held changes that nothing "
+                                              "ties to %1. The file they made failed the check (%2): %1 was put back "
+                                              "as it was before, from %3. The log is another database's; it was kept "
+                                              "as %4.")
+                      .arg(db, moved.detail, to, QDir::toNativeSeparators(moved.with))
+                : QCoreApplication::translate("KelmCore",
+                                              "The journal of %1 held an unfinished change that nothing ties to %1. "
+                                              "The file its play made failed the check (%2): %1 was put back as it "
+                                              "was before, from %3. The journal is another database's; it was kept "
+                                              "as %4.")
+                      .arg(db, moved.detail, to, QDir::toNativeSeparators(moved.with));
+        const QString shm = moved.also.isEmpty()
+                                ? QString()
+                                : QCoreApplication::translate("KelmCore", " Its shared-memory file was kept as %1.")
+                                      .arg(QDir::toNativeSeparators(moved.also));
+        if (moved.played.isEmpty())
+            return text + shm;
+        return text + shm + QLatin1Char(' ')
+               + QCoreApplication::translate("KelmCore", "The file as it made it was kept as %1.")
+                     .arg(QDir::toNativeSeparators(moved.played));
+    }
+    if (moved.kind == DatabaseStart::Kind::JournalKept && wal) {
+        const QString text = QCoreApplication::translate(
+                                 "KelmCore", "%1 was in WAL mode, which this program never leaves it in, and its "
+                                             "write-ahead log held changes that nothing ties to %1: they were written "
+                                             "into the file, which was then checked whole. %1 as it was before was "
+                                             "kept as %2, with that log as %3")
+                                 .arg(db, to, QDir::toNativeSeparators(moved.with));
+        if (moved.also.isEmpty())
+            return text + QCoreApplication::translate("KelmCore", ", so that a wrong log can be undone.");
+        return text + QCoreApplication::translate("KelmCore", " and its shared-memory file as %1, so that a wrong log "
+                                                              "can be undone.")
+                          .arg(QDir::toNativeSeparators(moved.also));
+    }
+    if (moved.kind == DatabaseStart::Kind::JournalKept) {
+        const char* why = moved.why == ForeignJournals::Why::KeptCounterAhead
+                              ? QT_TRANSLATE_NOOP("KelmCore", "its record of the file's first page is of the change "
+                                                              "before the file's last one")
+                              : QT_TRANSLATE_NOOP("KelmCore", "it holds no record of the file's first page");
         return QCoreApplication::translate("KelmCore",
                                            "The journal of %1 holds an unfinished change that nothing ties to %1 "
-                                           "(it holds no record of the file's first page): it was played into the "
+                                           "(%4): it was played into the "
                                            "file, as a change cut off is undone. %1 as it was before was kept as %2, "
                                            "with that journal as %3, so that a wrong play can be undone.")
-            .arg(db, to, QDir::toNativeSeparators(moved.with));
+            .arg(db, to, QDir::toNativeSeparators(moved.with), translated(why));
+    }
     return QCoreApplication::translate("KelmCore",
                                        "%1 holds an unfinished change of another database, not of %2 as it stands "
                                        "(a copy restored from a backup, say). It was not played into it, and was "
@@ -392,7 +435,7 @@ void KelmCore::prepareDatabase()
             continue;
         if (step.kind == Kind::FolderSetAside)
             told.append(folderSetAside(step.path, OwnFolder::SetAside{step.to, step.detail}));
-        else if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept)
+        else if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept || step.kind == Kind::JournalPutBack)
             told.append(journalSetAside(step, dbPath));
         else if (step.kind == Kind::SetAside)
             told.append(databaseSetAside(dbPath, step.to, step.empty, step.sqliteHeader, step.version, step.error));

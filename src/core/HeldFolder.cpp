@@ -120,6 +120,23 @@ QString HeldFolder::write(const QString& name, const QByteArray& bytes, Id* made
         made);
 }
 
+QString HeldFolder::replace(const QString& name, const QByteArray& bytes, Id* made) const
+{
+    const QString fresh = name + QStringLiteral(".new");
+    remove(fresh);
+    Id id;
+    QString why = write(fresh, bytes, &id);
+    if (why.isEmpty()
+        && (::renameat(fd_, QFile::encodeName(fresh).constData(), fd_, QFile::encodeName(name).constData()) != 0
+            || ::fsync(fd_) != 0))
+        why = systemWord(errno);
+    if (!why.isEmpty() && !id.isNull())
+        remove(fresh, id);
+    if (made)
+        *made = why.isEmpty() ? id : Id();
+    return why;
+}
+
 QString HeldFolder::copyIn(const QString& source, const QString& name, Id* made) const
 {
     if (made)

@@ -42,6 +42,10 @@ public:
     // where none could be made (one whose write failed is gone).
     QString write(const QString& name, const Source& next, Id* made = nullptr) const;
     QString write(const QString& name, const QByteArray& bytes, Id* made = nullptr) const;
+    // `name` written whole anew: `bytes` go to a new file beside it, which
+    // is then renamed over it and the folder synced, so that `name` is
+    // always one whole version or the other. Texts as write() gives them.
+    QString replace(const QString& name, const QByteArray& bytes, Id* made = nullptr) const;
     // A copy of the regular file `source` (never a link or a FIFO) as the
     // new file `name`; texts as OwnFolder::copyInto() gives them.
     QString copyIn(const QString& source, const QString& name, Id* made = nullptr) const;

@@ -163,6 +163,11 @@ ErrorCodeString DatabaseHandle::quickCheck()
     return runUnchecked([](SqliteConnection& c) { return c.quickCheck(); });
 }
 
+ErrorCodeString DatabaseHandle::integrityCheck()
+{
+    return runUnchecked([](SqliteConnection& c) { return c.integrityCheck(); });
+}
+
 QString DatabaseHandle::folderPathProblem(const QString& folder)
 {
     const int bytes = QFile::encodeName(QDir(folder).absolutePath()).size();

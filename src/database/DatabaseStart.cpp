@@ -4,6 +4,7 @@
 #include "core/OwnFolder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
+#include "database/sqlite/FileLooks.h"
 #include "database/sqlite/StaleSuperJournals.h"
 
 #include <QDebug>
@@ -60,6 +61,8 @@ QByteArray kindKey(DatabaseStart::Kind kind)
         return "journal";
     case DatabaseStart::Kind::JournalKept:
         return "journal kept";
+    case DatabaseStart::Kind::JournalPutBack:
+        return "journal put back";
     case DatabaseStart::Kind::SetAside:
         return "set aside";
     case DatabaseStart::Kind::Archived:
@@ -79,7 +82,20 @@ const struct
     {ForeignJournals::Why::OtherFile, "other file"},
     {ForeignJournals::Why::OtherWal, "other wal"},
     {ForeignJournals::Why::KeptBeforePlay, "kept"},
+    {ForeignJournals::Why::KeptCounterAhead, "kept counter"},
+    {ForeignJournals::Why::KeptBeforeCheckpoint, "kept wal"},
 };
+
+bool kept(ForeignJournals::Why why)
+{
+    return why == ForeignJournals::Why::KeptBeforePlay || why == ForeignJournals::Why::KeptCounterAhead
+           || why == ForeignJournals::Why::KeptBeforeCheckpoint;
+}
+
+QByteArray idText(const FileLooks::Id& id)
+{
+    return id.isNull() ? QByteArray() : QByteArray::number(id.device) + ':' + QByteArray::number(id.inode);
+}
 
 QByteArray whyKey(ForeignJournals::Why why)
 {
@@ -100,8 +116,9 @@ ForeignJournals::Why whyOf(const QByteArray& key)
 // Writes the mark of a told step beside what it moved or copied, through
 // Archives as it was opened (never through a link): the step is told
 // until told() removes it. A mark that cannot be written leaves the step
-// told by this start alone.
-void writeMark(const QString& archives, DatabaseStart::Step& s)
+// told by this start alone. With `replace` the step's mark (of the same
+// name) is written anew: whole under another name, then renamed over it.
+void writeMark(const QString& archives, DatabaseStart::Step& s, bool replace = false)
 {
     const QString name = markName(QFileInfo(s.to).fileName());
     if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(archives).absoluteFilePath()))
@@ -114,6 +131,11 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     line("from", s.path.toUtf8());
     line("why", whyKey(s.why));
     line("with", s.with.toUtf8());
+    line("also", s.also.toUtf8());
+    line("played", s.played.toUtf8());
+    line("detail", s.detail.toUtf8());
+    line("pending", s.pending);
+    line("file", s.fileId);
     line("version", s.version.toString().toUtf8());
     line("empty", s.empty ? "1" : "0");
     line("header", s.sqliteHeader ? "1" : "0");
@@ -122,7 +144,8 @@ void writeMark(const QString& archives, DatabaseStart::Step& s)
     line("error", s.error.errorString.toUtf8());
     const HeldFolder held(archives);
     HeldFolder::Id made;
-    const bool written = held.isOpen() && held.write(name, text, &made).isEmpty();
+    const bool written =
+        held.isOpen() && (replace ? held.replace(name, text, &made) : held.write(name, text, &made)).isEmpty();
     if (written && held.reaches(name, made)) {
         s.mark = held.filePath(name);
         return;
@@ -168,6 +191,8 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
             s.kind = DatabaseStart::Kind::JournalSetAside;
         else if (kind == kindKey(DatabaseStart::Kind::JournalKept))
             s.kind = DatabaseStart::Kind::JournalKept;
+        else if (kind == kindKey(DatabaseStart::Kind::JournalPutBack))
+            s.kind = DatabaseStart::Kind::JournalPutBack;
         else if (kind == kindKey(DatabaseStart::Kind::SetAside))
             s.kind = DatabaseStart::Kind::SetAside;
         else if (kind == kindKey(DatabaseStart::Kind::Archived))
@@ -182,6 +207,11 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         s.to = to;
         s.why = whyOf(values.value("why"));
         s.with = QString::fromUtf8(values.value("with"));
+        s.also = QString::fromUtf8(values.value("also"));
+        s.played = QString::fromUtf8(values.value("played"));
+        s.detail = QString::fromUtf8(values.value("detail"));
+        s.pending = values.value("pending");
+        s.fileId = values.value("file");
         s.version = Version::fromString(QString::fromUtf8(values.value("version")));
         s.empty = values.value("empty") == "1";
         s.sqliteHeader = values.value("header") == "1";
@@ -195,14 +225,24 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
     return steps;
 }
 
+// Why the file an untied play left is no kelm.db of a schema this program
+// reads; empty where it is one.
+QString notReadable(const Version& version)
+{
+    if (version >= DatabaseHandle::OLDEST_UPGRADABLE_VERSION && version <= DatabaseHandle::CURRENT_SCHEMA_VERSION)
+        return QString();
+    if (version == Version())
+        return QStringLiteral("it holds no schema version: it is no database of this program");
+    return QStringLiteral("it is of schema %1, which this program does not read").arg(version.toString());
+}
+
 DatabaseStart::Step journalStep(const ForeignJournals::SetAside& moved)
 {
-    DatabaseStart::Step s = step(moved.why == ForeignJournals::Why::KeptBeforePlay
-                                     ? DatabaseStart::Kind::JournalKept
-                                     : DatabaseStart::Kind::JournalSetAside,
-                                 moved.from);
+    DatabaseStart::Step s =
+        step(kept(moved.why) ? DatabaseStart::Kind::JournalKept : DatabaseStart::Kind::JournalSetAside, moved.from);
     s.to = moved.to;
     s.with = moved.with;
+    s.also = moved.also;
     s.why = moved.why;
     s.tell = true;
     return s;
@@ -314,25 +354,66 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(s);
         return steps;
     }
+    // A check or put-back after an untied play that an earlier start began
+    // and did not end (killed) is done first, where kelm.db is the file it
+    // was begun on; a put-back cut off is made whole before any read.
+    const QByteArray fileId = idText(FileLooks::idOf(dbPath));
+    int pendingAt = -1;
+    const auto donePending = [&steps, &archives](int at) {
+        steps[at].pending.clear();
+        writeMark(archives, steps[at], true);
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        if (steps.at(i).pending.isEmpty())
+            continue;
+        if (pendingAt >= 0)
+            donePending(pendingAt);
+        pendingAt = i;
+    }
+    if (pendingAt >= 0 && (fileId.isEmpty() || steps.at(pendingAt).fileId != fileId)) {
+        donePending(pendingAt);
+        pendingAt = -1;
+    }
+    if (pendingAt >= 0 && steps.at(pendingAt).pending == "put back") {
+        const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, steps.at(pendingAt).to, false);
+        if (!redone.error.isEmpty()) {
+            Step s = step(Kind::JournalsFailed, dbPath);
+            s.detail = redone.error;
+            steps.append(s);
+            return steps;
+        }
+        qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
+        steps[pendingAt].pending = "check";
+        writeMark(archives, steps[pendingAt], true);
+    }
     // A journal is played only into the file it was written for: one beside
     // a missing or empty kelm.db, or of another file, goes before any read;
     // one that nothing ties to it is played once kelm.db and it were kept.
     // Each mark is written before its move or copy, so that a start killed
     // between them still tells it; the mark of one not made goes.
     QVector<Step> marked;
-    const ForeignJournals::Result journals =
-        ForeignJournals::setAside(dbPath, archives, [&archives, &marked](const ForeignJournals::SetAside& move) {
+    // What a copy kept before a play leaves to do until it is done.
+    const auto pendingOf = [&fileId](Step& s, const QByteArray& pending) {
+        s.pending = pending;
+        s.fileId = fileId;
+    };
+    const ForeignJournals::Result journals = ForeignJournals::setAside(
+        dbPath, archives, [&archives, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
             Step s = journalStep(move);
+            if (s.kind == Kind::JournalKept)
+                pendingOf(s, "check");
             writeMark(archives, s);
             marked.append(s);
         });
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
         qWarning().noquote() << kSignature
-                             << (moved.why == ForeignJournals::Why::KeptBeforePlay
+                             << (kept(moved.why)
                                      ? "A journal not tied to the database is played; the database was kept first:"
                                      : "A journal that is not the database's was set aside:")
                              << QFileInfo(moved.from).fileName() << "as" << moved.to;
         Step s = journalStep(moved);
+        if (s.kind == Kind::JournalKept)
+            pendingOf(s, "check");
         for (int i = 0; i < marked.size(); ++i) {
             if (marked.at(i).to != s.to)
                 continue;
@@ -349,6 +430,11 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(s);
     }
     told(marked);
+    // Kept anew: the journal of the earlier copy was not yet played.
+    if (journals.untied && pendingAt >= 0) {
+        donePending(pendingAt);
+        pendingAt = -1;
+    }
     if (!journals.error.isEmpty()) {
         Step s = step(Kind::JournalsFailed, dbPath);
         s.detail = journals.error;
@@ -374,13 +460,88 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     const bool exists = QFile::exists(dbPath);
     int archivedAt = -1;
     if (exists) {
+        // An untied play is checked whole, and must leave a file of a
+        // schema this program reads; where it does not (or its read meets
+        // damage), kelm.db is put back from its copy, and runs on only
+        // where that passes the check itself.
+        int checkAt = pendingAt;
+        for (int i = steps.size() - 1; journals.untied && i >= 0; --i)
+            if (steps.at(i).kind == Kind::JournalKept && !steps.at(i).earlier) {
+                checkAt = i;
+                break;
+            }
+        const bool checkPlay = checkAt >= 0 && steps.at(checkAt).kind == Kind::JournalKept;
         ErrorCodeString failedRead;
         found.version = db.getSchemaVersion(&failedRead);
-        if (!failedRead.isOk())
+        const bool damaged = DatabaseHandle::failedRead(failedRead) == DatabaseHandle::FailedRead::Damaged;
+        if (!failedRead.isOk() && !(checkAt >= 0 && damaged))
             return unread(failedRead);
-        // A roll-back may leave damage that the version's read does not
-        // meet; the check's cost is paid only after a killed commit.
-        if (journals.ownHotJournal) {
+        if (checkPlay) {
+            const ErrorCodeString checked = damaged ? failedRead : db.integrityCheck();
+            if (DatabaseHandle::isFailedRead(checked)
+                && DatabaseHandle::failedRead(checked) != DatabaseHandle::FailedRead::Damaged)
+                return unread(checked);
+            const QString wrong = checked.isOk() ? notReadable(found.version) : checked.errorString;
+            if (wrong.isEmpty()) {
+                donePending(checkAt);
+                checkAt = -1;
+                steps.append(step(Kind::Checked, dbPath));
+            } else {
+                qWarning().noquote() << kSignature << "The file an untied journal made fails the check (" + wrong
+                                                          + "): put back from"
+                                     << steps.at(checkAt).to;
+                db.close();
+                Step back = steps.at(checkAt);
+                back.kind = Kind::JournalPutBack;
+                back.detail = wrong;
+                back.earlier = false;
+                back.tell = true;
+                back.pending = "put back";
+                const Step keptStep = steps.at(checkAt);
+                steps[checkAt].tell = false;
+                steps[checkAt].mark.clear();
+                steps[checkAt].pending.clear();
+                // Marked before anything is written: a put-back cut off is
+                // made whole by the next start.
+                const ForeignJournals::PutBack put =
+                    ForeignJournals::putBack(dbPath, back.to, true, [&archives, &back](const QString& played) {
+                        back.played = played;
+                        writeMark(archives, back, true);
+                    });
+                if (!put.error.isEmpty()) {
+                    qWarning().noquote() << kSignature << put.error;
+                    // Told as far as it went: the copies kept, and the
+                    // put-back where its mark was written.
+                    if (back.played.isEmpty())
+                        steps[checkAt] = keptStep;
+                    else
+                        steps.append(back);
+                    Step s = step(Kind::JournalsFailed, dbPath);
+                    s.detail = put.error;
+                    steps.append(s);
+                    return steps;
+                }
+                // Written whole: what is left is its check.
+                back.pending = "check";
+                writeMark(archives, back, true);
+                steps.append(back);
+                checkAt = steps.size() - 1;
+                found.version = db.getSchemaVersion(&failedRead);
+            }
+        }
+        if (checkAt >= 0) {
+            // The file put back runs on only where it passes the check
+            // itself; damage it holds is told once, with the stop.
+            const ErrorCodeString checked = failedRead.isOk() ? db.integrityCheck() : failedRead;
+            if (!DatabaseHandle::isFailedRead(checked)
+                || DatabaseHandle::failedRead(checked) == DatabaseHandle::FailedRead::Damaged)
+                donePending(checkAt);
+            if (!checked.isOk())
+                return unread(checked);
+            steps.append(step(Kind::Checked, dbPath));
+        } else if (journals.ownHotJournal) {
+            // A roll-back may leave damage that the version's read does not
+            // meet; the check's cost is paid only after a killed commit.
             const ErrorCodeString checked = db.quickCheck();
             if (DatabaseHandle::isFailedRead(checked))
                 return unread(checked);

@@ -11,7 +11,8 @@ class DatabaseHandle;
 
 // What the start does with kelm.db before anything else uses it, and what
 // it found, step by step: the journals beside it that are not its own set
-// aside (or kelm.db kept before an untied one of its own is played), the
+// aside (or kelm.db kept before an untied one is played, checked whole
+// after, and put back where the check fails), the
 // stale super-journals removed, the file's header and schema
 // read (a read that cannot be made stops it, the file as it is), a quick
 // check after its own hot journal was played, the archive of another
@@ -32,12 +33,16 @@ public:
         FolderSetAside,      // what stood at `path` (Temp) moved to `to`, for `detail`; a folder made
         NotAJournal,         // stops: `detail` says what stands at `path`
         JournalSetAside,     // `path` moved to `to`, for `why` (`with`: where its -shm went)
-        JournalKept,         // `path` copied to `to`, its untied journal to `with`; then played
+        JournalKept,         // `path` copied to `to`, its untied journal (or -wal) to `with`
+                             // (its -shm to `also`); then played and checked
+        JournalPutBack,      // `path` put back from `to` after the play of `with` failed the
+                             // check (`detail` says why); the played file copied to `played`
         JournalsFailed,      // stops: `detail` says why a move or copy failed
         DataFolderMoved,     // stops: a cut-off commit's super-journal was made in the folder `detail`
         SuperJournalRemoved, // `path`
         SchemaFound,         // `version`; `empty`, `sqliteHeader` of the file
-        Checked,             // quick check after its own journal was played
+        Checked,             // quick check after its own journal was played, integrity check
+                             // after an untied one (and of the file put back)
         ReadFailed,          // stops: `error`, the file as it is; `rollbackHeader` of the file
         SearchFile,          // the search file `path` is used from here on
         Archived,            // copied to `to` (its bytes alone: `plainCopy`)
@@ -53,6 +58,8 @@ public:
         QString path;
         QString to;
         QString with;
+        QString also;
+        QString played;
         QString detail;
         ErrorCodeString error;
         ForeignJournals::Why why = ForeignJournals::Why::NoDatabase;
@@ -69,6 +76,12 @@ public:
         bool earlier = false;
         // The mark that keeps it until told; empty when none was written.
         QString mark;
+        // Of a kept or put-back file: what a start killed before it was
+        // done leaves to the next ("check": the check of the play, or of
+        // the file put back; "put back": the put-back, not yet written
+        // whole), with kelm.db's device and inode then.
+        QByteArray pending;
+        QByteArray fileId;
     };
 
     // Makes the start's folder `archives` as OwnFolder::make() does (a link

@@ -828,14 +828,17 @@ private slots:
         // (page 1 is in its journal), or changes rows in place (page 1 is
         // not).
         QTest::newRow("its own hot journal") << QString() << false << false << "own" << QStringList();
-        // Killed once its commit had written page 1 (the change counter one
-        // up): still its own.
-        QTest::newRow("its own hot journal, page 1 written by its commit")
-            << QString() << false << false << "own, page 1 written" << QStringList();
         // Nothing but its size ties a journal without a record of page 1 to
         // the file: it is played, once the file and the journal are kept.
         const QString untied = QStringLiteral("holds an unfinished change that nothing ties to");
         const QString undone = QStringLiteral("so that a wrong play can be undone");
+        // Killed once its commit had written page 1 (the change counter one
+        // up): nothing tells it from another file one commit on, so it is
+        // kept, played and checked.
+        QTest::newRow("its own hot journal, page 1 written by its commit")
+            << QString() << false << false << "own, page 1 written"
+            << QStringList{untied, "its record of the file's first page is of the change before the file's last one",
+                           undone};
         QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
                                                                << QStringList{untied, undone};
         QTest::newRow("its own untied journal put back after two later commits")
@@ -853,7 +856,18 @@ private slots:
             << QString() << false << false << "copy wal" << QStringList{otherWal, "its shared-memory file to"};
         QTest::newRow("another database's -wal beside kelm.db in rollback mode")
             << QString() << false << false << "other wal" << QStringList{otherWal, "not in WAL mode"};
-        QTest::newRow("its own -wal") << QString() << false << false << "own wal" << QStringList();
+        // This program never leaves kelm.db in WAL mode: a -wal beside a
+        // header that says WAL is another tool's, kept before it is read,
+        // and undone where the file it makes is no database of this
+        // program.
+        QTest::newRow("its own -wal")
+            << QString() << false << false << "own wal"
+            << QStringList{"was in WAL mode, which this program never leaves it in", "its shared-memory file as",
+                           "so that a wrong log can be undone"};
+        QTest::newRow("another database's -wal beside kelm.db in WAL mode")
+            << QString() << false << false << "other wal, WAL mode"
+            << QStringList{"The file they made failed the check", "was put back as it was before, from",
+                           "The log is another database's; it was kept as", "The file as it made it was kept as"};
         const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
                                               "there");
         QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
@@ -886,7 +900,7 @@ private slots:
             QCOMPARE(db.querySqlite3(QStringLiteral("CREATE TABLE Marker (x INTEGER);"), nullptr).errorCode, 0);
         }
         const QString older = appData(QStringLiteral("older.db"));
-        const bool walKind = journal.endsWith(QLatin1String("wal"));
+        const bool walKind = journal.contains(QLatin1String("wal"));
         const QString journalPath = path + (walKind ? QStringLiteral("-wal") : QStringLiteral("-journal"));
         // The file the killed writer changes, when it is not kelm.db.
         QString writer = path;
@@ -912,7 +926,9 @@ private slots:
             if (journal == QLatin1String("copy wal")) {
                 QVERIFY(QFile::copy(path, twin));
                 writer = twin;
-            } else if (journal == QLatin1String("other wal")) {
+            } else if (journal.startsWith(QLatin1String("other wal"))) {
+                if (journal.endsWith(QLatin1String("WAL mode")))
+                    QVERIFY(toWal(path));
                 writer = twin;
                 sqlite3* other = nullptr;
                 QCOMPARE(sqlite3_open(twin.toUtf8().constData(), &other), SQLITE_OK);
@@ -948,7 +964,7 @@ private slots:
                                           journal == QLatin1String("own, in place")
                                                   || journal == QLatin1String("own, put back")
                                               ? QStringLiteral("UPDATE Marker SET x = -x")
-                                          : journal == QLatin1String("other wal")
+                                          : journal.startsWith(QLatin1String("other wal"))
                                               ? QStringLiteral("UPDATE Other SET y = -y")
                                               : growing,
                                           walKind));
@@ -1014,8 +1030,10 @@ private slots:
         const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
         const QStringList journals = made.filter(QRegularExpression(
             QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal"
-                           "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?)$")));
-        QCOMPARE(made.size(), copies.size() + moved.size() + journals.size());
+                           "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?|beforeWal-[0-9]+\\.db(-wal|-shm)?)$")));
+        const QStringList played = made.filter(QRegularExpression(QStringLiteral("^playedJournal-[0-9]+\\.db$")));
+        QCOMPARE(made.size(), copies.size() + moved.size() + journals.size() + played.size());
+        QCOMPARE(played.size(), journal == QLatin1String("other wal, WAL mode") ? 1 : 0);
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
         // What Archives holds of the journal: its stem, and whether a file
@@ -1026,12 +1044,15 @@ private slots:
                                  ? "foreignWal-"
                              : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
                                      || journal == QLatin1String("own, put back")
+                                     || journal == QLatin1String("own, page 1 written")
                                  ? "beforeJournal-"
+                             : journal == QLatin1String("own wal") || journal == QLatin1String("other wal, WAL mode")
+                                 ? "beforeWal-"
                              : journal == QLatin1String("missing") || journal == QLatin1String("empty") ? "orphanJournal-"
                                                                                                         : "";
         const bool journalSetAside = !stem.isEmpty();
         const bool pair = stem == QLatin1String("foreignWal-") || stem == QLatin1String("beforeJournal-");
-        QCOMPARE(journals.size(), !journalSetAside ? 0 : pair ? 2 : 1);
+        QCOMPARE(journals.size(), !journalSetAside ? 0 : stem == QLatin1String("beforeWal-") ? 3 : pair ? 2 : 1);
         if (archived && junk)
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + copies.first())), before);
         else if (archived)
@@ -1050,7 +1071,7 @@ private slots:
                 QVERIFY2(name.startsWith(stem), qPrintable(name));
             // Sorted: the copy of kelm.db before its journal, the -shm before the -wal.
             QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.last())), journalBefore);
-            if (stem == QLatin1String("beforeJournal-"))
+            if (stem == QLatin1String("beforeJournal-") || stem == QLatin1String("beforeWal-"))
                 QCOMPARE(readFile(appData(QStringLiteral("Archives/") + journals.first())), before);
             if (stem == QLatin1String("foreignWal-"))
                 QVERIFY(!QFileInfo::exists(path + QStringLiteral("-shm")));

@@ -2,9 +2,11 @@
 #include "database/DatabaseStart.h"
 #include "core/OwnFolder.h"
 #include "database/search/LocalSearch.h"
+#include "database/sqlite/BuildRoom.h"
 #include "support/DamagedFiles.h"
 #include "support/IntegrityCheck.h"
 #include "support/KilledWriter.h"
+#include "support/SmallDisk.h"
 #include "support/TestMain.h"
 #include "support/WrittenFiles.h"
 #include "support/sync/SyncFixtures.h"
@@ -39,6 +41,7 @@ QString kindName(Kind kind)
     case Kind::NotAJournal: return QStringLiteral("not a journal");
     case Kind::JournalSetAside: return QStringLiteral("journal set aside");
     case Kind::JournalKept: return QStringLiteral("journal kept");
+    case Kind::JournalPutBack: return QStringLiteral("journal put back");
     case Kind::JournalsFailed: return QStringLiteral("journals failed");
     case Kind::DataFolderMoved: return QStringLiteral("data folder moved");
     case Kind::SuperJournalRemoved: return QStringLiteral("super-journal removed");
@@ -266,6 +269,74 @@ private:
     std::thread thread_;
 };
 
+
+
+// A summary of the rows of kelm.db at `path` that the untied plays change.
+QString summary(const QString& path)
+{
+    QString error;
+    const QStringList rows = DatabaseContent::rows(
+        path,
+        "SELECT (SELECT count(*) FROM Meter) || ' meters, ' || (SELECT count(*) FROM Meter WHERE meterSerial LIKE "
+        "'CHANGED-%' OR meterSerial LIKE 'FORK-%') || ' changed, ' || (SELECT count(*) FROM Marker) || ' markers, ' "
+        "|| (SELECT count(*) FROM Marker WHERE x < 0) || ' negative'",
+        &error);
+    return error.isEmpty() ? rows.value(0) : error;
+}
+
+// The same of a copy in Archives, read alone (what is kept beside it is a
+// journal or log of its name).
+QString summaryAlone(const QString& kept)
+{
+    QTemporaryDir alone;
+    const QString path = alone.filePath(QStringLiteral("alone.db"));
+    return QFile::copy(kept, path) ? summary(path) : QStringLiteral("no copy");
+}
+
+// kelm.db at `path` (from makeDatabase, its older copy in `home`) with a
+// journal or log beside it that nothing ties to it.
+bool makeUntiedPlay(const QString& fixture, const QString& path, const QString& home)
+{
+    const QString copy = QDir(home).filePath(QStringLiteral("copy.db"));
+    const QString other = QDir(home).filePath(QStringLiteral("other.db"));
+    if (!makeDatabase(path, QDir(home).filePath(QStringLiteral("older.db"))))
+        return false;
+    if (fixture == QLatin1String("deleted since"))
+        return KilledWriter::behindByOne(path, copy, "DELETE FROM Marker WHERE x > 1500", kGrowing);
+    if (fixture == QLatin1String("serials changed since")) {
+        // The serials' index, as the start makes it.
+        DatabaseHandle db(path);
+        if (!db.createLocalIndexes().isOk())
+            return false;
+    }
+    if (fixture == QLatin1String("serials changed since"))
+        return KilledWriter::behindByOne(path, copy,
+                                         "UPDATE Meter SET meterSerial = 'CHANGED-' || recordKey WHERE recordKey IN "
+                                         "(SELECT recordKey FROM Meter ORDER BY recordKey LIMIT 5)",
+                                         QStringLiteral("UPDATE Meter SET meterNotes = 'X';"
+                                                        "INSERT INTO Marker SELECT x + 100000 FROM Marker"));
+    if (fixture == QLatin1String("changed since"))
+        return KilledWriter::behindByOne(path, copy, "UPDATE Marker SET x = -x WHERE x <= 1000",
+                                         QStringLiteral("UPDATE Marker SET x = -x WHERE x <= 1000;") + kGrowing);
+    if (fixture == QLatin1String("other database"))
+        return KilledWriter::otherDatabaseBehind(path, other);
+    if (fixture == QLatin1String("own, page 1 written")) {
+        // The page 1 its commit writes, from a copy that makes it.
+        if (!QFile::copy(path, copy) || !KilledWriter::commitAll(copy, kGrowing) || !KilledWriter::run(path, kGrowing))
+            return false;
+        QFile written(path);
+        return written.open(QIODevice::ReadWrite) && written.write(readFile(copy).left(4096)) == 4096;
+    }
+    if (fixture == QLatin1String("fork wal"))
+        return KilledWriter::leftInWal(path) && QFile::copy(path, copy)
+               && KilledWriter::run(copy, QStringLiteral("UPDATE Meter SET meterSerial = 'FORK-' || meterSerial"), true)
+               && KilledWriter::moveJournal(copy, path, true);
+    if (fixture == QLatin1String("other wal"))
+        return KilledWriter::leftInWal(path) && KilledWriter::commitAll(other, QStringLiteral("CREATE TABLE t (v)"))
+               && KilledWriter::run(other, QStringLiteral("INSERT INTO t SELECT randomblob(500)"), true)
+               && KilledWriter::moveJournal(other, path, true);
+    return false;
+}
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -593,6 +664,321 @@ private slots:
             QCOMPARE(newer, meters > 0 ? 0 : -1);
     }
 
+    // Journals and logs nothing ties to kelm.db: a record of page 1 one
+    // change counter below the file's, or a -wal beside a header another
+    // tool left in WAL mode. Each is kept with kelm.db, played, and checked
+    // whole; a play that fails the check, or leaves no database of this
+    // program, is put back from the kept copy byte for byte. Each row ends
+    // with the steps, what Archives holds, and the rows of kelm.db after
+    // the start and of the kept copy.
+    void untiedPlay_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("archived");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("keptRows");
+        const QStringList checked{"journal kept", "checked", "schema", "search file", "initialised"};
+        const QStringList putBack{"journal kept", "journal put back", "checked", "schema", "search file", "initialised"};
+        const QStringList keptJournal{".beforeJournal-", "beforeJournal-", "beforeJournal-"};
+        const QStringList playedJournal = keptJournal + QStringList{"playedJournal-"};
+        const QStringList keptWal{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-"};
+        // A copy parted from kelm.db, whose commit is cut off; kelm.db has
+        // made one commit since: the copy's pages played over it.
+        QTest::newRow("a copy's journal, 1,500 rows deleted since")
+            << "deleted since" << putBack << playedJournal << "30 meters, 0 changed, 1500 markers, 0 negative"
+            << "30 meters, 0 changed, 1500 markers, 0 negative";
+        QTest::newRow("a copy's journal, five serials changed since")
+            << "serials changed since" << putBack << playedJournal << "30 meters, 5 changed, 3000 markers, 0 negative"
+            << "30 meters, 5 changed, 3000 markers, 0 negative";
+        // Sound after the play: its 1,000 changes undone in kelm.db, kept.
+        QTest::newRow("a copy's journal, 1,000 rows changed since")
+            << "changed since" << checked << keptJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 1000 negative";
+        QTest::newRow("another program's journal, its counter one below")
+            << "other database" << putBack << playedJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 0 negative";
+        // Its own commit killed once it wrote page 1: nothing tells it from
+        // the others, and it is sound once played (the copy kept is the
+        // file as the cut-off commit left it).
+        QTest::newRow("its own commit, cut off after it wrote page 1")
+            << "own, page 1 written" << checked << keptJournal << "30 meters, 0 changed, 3000 markers, 0 negative"
+            << "database disk image is malformed";
+        QTest::newRow("a fork's -wal beside kelm.db left in WAL mode")
+            << "fork wal" << checked << keptWal << "30 meters, 30 changed, 3000 markers, 0 negative"
+            << "30 meters, 0 changed, 3000 markers, 0 negative";
+        QTest::newRow("another program's -wal beside kelm.db left in WAL mode")
+            << "other wal" << putBack << keptWal + QStringList{"playedJournal-"}
+            << "30 meters, 0 changed, 3000 markers, 0 negative" << "30 meters, 0 changed, 3000 markers, 0 negative";
+    }
+
+    void untiedPlay()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, archived);
+        QFETCH(QString, rows);
+        QFETCH(QString, keptRows);
+        DataFolder folder;
+        const QString path = folder.db;
+        const QString copy = QDir(folder.home).filePath(QStringLiteral("copy.db"));
+        QVERIFY(makeUntiedPlay(fixture, path, folder.home));
+        const bool wal = fixture.endsWith(QLatin1String(" wal"));
+        const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        const QByteArray before = readFile(path);
+        const QByteArray journalBefore = readFile(journal);
+        QVERIFY(!journalBefore.isEmpty());
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), steps);
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(summary(path), rows);
+        QVERIFY(!QFileInfo::exists(journal));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        const DatabaseStart::Step& step = told.first();
+        // Kept as they were: kelm.db, its journal or log (with its -shm).
+        QCOMPARE(readFile(step.to), before);
+        QCOMPARE(readFile(step.with), journalBefore);
+        QCOMPARE(step.why, wal ? ForeignJournals::Why::KeptBeforeCheckpoint
+                           : fixture.contains(QLatin1String("since")) || fixture.contains(QLatin1String("other"))
+                                   || fixture.contains(QLatin1String("page 1"))
+                               ? ForeignJournals::Why::KeptCounterAhead
+                               : ForeignJournals::Why::KeptBeforePlay);
+        QCOMPARE(step.also.isEmpty(), !wal);
+        QCOMPARE(summaryAlone(step.to), keptRows);
+        QVERIFY(QFileInfo(step.mark).isFile());
+        QVERIFY(readFile(step.mark).contains("\npending=\n"));
+        if (step.kind == Kind::JournalPutBack) {
+            // Put back byte for byte (before the start went on with it).
+            QVERIFY(!step.detail.isEmpty());
+            QVERIFY(QFileInfo(step.played).isFile());
+            QCOMPARE(summary(path), summaryAlone(step.to));
+        }
+    }
+
+    // A -wal beside a WAL header while another connection has the file
+    // open: it cannot be kept, so it is not read; the start stops with the
+    // files as they are.
+    void untiedWalOfAConnectionThatHoldsIt()
+    {
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+        QVERIFY(KilledWriter::leftInWal(path));
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+        const auto close = qScopeGuard([other] { sqlite3_close(other); });
+        QCOMPARE(sqlite3_exec(other, "PRAGMA wal_autocheckpoint = 0; UPDATE Marker SET x = -x WHERE x <= 10;", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        const QByteArray before = readFile(path);
+        const QByteArray log = readFile(path + QStringLiteral("-wal"));
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), QStringList{"journals failed"});
+        QCOMPARE(found.last().detail, QStringLiteral("Could not keep a copy of %1 before its write-ahead log is played: "
+                                                     "another connection holds the file")
+                                          .arg(path));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(readFile(path + QStringLiteral("-wal")), log);
+        QCOMPARE(folder.archived(), QStringList());
+    }
+
+    // kelm.db damaged before an untied journal was played: the file put
+    // back fails the check too, and the start stops on it with the played
+    // file, the copy and the journal in Archives.
+    void untiedPlayOnADamagedFile()
+    {
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(DamagedFiles::makeSound(path, 300, false));
+        QVERIFY(DamagedFiles::damage(path, DamagedFiles::Kind::ZeroedIndexLeaf));
+        QVERIFY(KilledWriter::behindByOne(path, QDir(folder.home).filePath(QStringLiteral("copy.db")),
+                                          "UPDATE Meter SET meterNotes = 'later' WHERE recordKey IN (SELECT recordKey "
+                                          "FROM Meter ORDER BY recordKey LIMIT 1)",
+                                          QStringLiteral("UPDATE Meter SET meterNotes = 'copy';"
+                                                         "CREATE TABLE Grown AS SELECT * FROM Meter")));
+        const QByteArray before = readFile(path);
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journal put back", "read failed"}));
+        QCOMPARE(DatabaseHandle::failedRead(found.last().error), DatabaseHandle::FailedRead::Damaged);
+        QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of its pages found")),
+                 qPrintable(found.last().error.toString()));
+        QVERIFY2(folder.holds({".beforeJournal-", "beforeJournal-", "beforeJournal-", "playedJournal-"}),
+                 qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QCOMPARE(readFile(path), before);
+        const DatabaseStart::Step& back = found.at(1);
+        QVERIFY(back.tell);
+        QCOMPARE(readFile(back.to), before);
+        QVERIFY(QFileInfo(back.with).isFile() && QFileInfo(back.played).isFile());
+        QVERIFY(readFile(back.mark).contains("\npending=\n"));
+    }
+
+    // A start killed after an untied play, before its check or in the
+    // middle of its put-back: its mark says what is left, and the next
+    // start does it on the same kelm.db (another file at its name is left
+    // as it is). Each row ends with the next start's steps.
+    void killedAfterAnUntiedPlay_data()
+    {
+        QTest::addColumn<QString>("killed");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("before its check")
+            << "check" << QStringList{"earlier journal kept", "journal put back", "checked", "schema", "search file",
+                                      "initialised"};
+        QTest::newRow("in its put-back")
+            << "put back" << QStringList{"earlier journal put back", "checked", "schema", "search file", "initialised"};
+        QTest::newRow("after its put-back, before the check")
+            << "put back, check"
+            << QStringList{"earlier journal put back", "checked", "schema", "search file", "initialised"};
+        QTest::newRow("in its put-back, kelm.db replaced since")
+            << "replaced" << QStringList{"earlier journal put back", "schema", "search file", "initialised"};
+    }
+
+    void killedAfterAnUntiedPlay()
+    {
+        QFETCH(QString, killed);
+        QFETCH(QStringList, steps);
+        DataFolder folder;
+        const QString path = folder.db;
+        QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, folder.home));
+        const QByteArray foundFirst = readFile(path);
+        DatabaseStart::Step back;
+        {
+            DatabaseHandle db(path);
+            const QVector<DatabaseStart::Step> found = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+            QCOMPARE(found.size(), 1);
+            back = found.first();
+        }
+        const QByteArray kept = readFile(back.to);
+        QCOMPARE(kept, foundFirst);
+        const QByteArray played = readFile(back.played);
+        QVERIFY(played != kept);
+        // kelm.db and the mark as the killed start left them.
+        QByteArray mark = readFile(back.mark);
+        QVERIFY(mark.contains("\npending=\n"));
+        mark.replace("\npending=\n", killed.endsWith(QLatin1String("check")) ? "\npending=check\n" : "\npending=put%20back\n");
+        if (killed == QLatin1String("check")) {
+            mark.replace("kind=journal%20put%20back\n", "kind=journal%20kept\n");
+            QVERIFY(QFile::remove(back.played));
+        }
+        QVERIFY(writeFile(back.mark, mark));
+        QByteArray left = killed == QLatin1String("check")             ? played
+                          : killed == QLatin1String("put back, check") ? kept
+                                                                       : kept.left(kept.size() / 2) + played.mid(kept.size() / 2);
+        if (killed == QLatin1String("replaced")) {
+            const QString other = QDir(folder.home).filePath(QStringLiteral("other.db"));
+            QVERIFY(writeFile(other, kept));
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(other, path));
+            left = kept;
+        } else {
+            QVERIFY(writeFile(path, left));
+        }
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), steps);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        QCOMPARE(summary(path), QStringLiteral("30 meters, 0 changed, 1500 markers, 0 negative"));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().kind, Kind::JournalPutBack);
+        QCOMPARE(told.first().to, back.to);
+        QCOMPARE(readFile(told.first().to), kept);
+        QVERIFY(readFile(told.first().mark).contains("\npending=\n"));
+        // Told once more, then done with.
+        DatabaseStart::told(told);
+        DatabaseHandle db(path);
+        QVERIFY(DatabaseStart::toTell(DatabaseStart::run(db, folder.archives)).isEmpty());
+    }
+
+    // What a copy kept before an untied play cannot be made for (a disk
+    // without room) stops the start before the play: the files as they
+    // were, and the room the copy needs said. A disk with room for the
+    // copies but not for the played file's stops before the put-back, the
+    // copies told, and the next start with room puts it back.
+    void untiedPlayOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("roomForCopies");
+        QTest::newRow("no room for the copies") << false;
+        QTest::newRow("no room for the played file") << true;
+    }
+
+    void untiedPlayOnAFullDisk()
+    {
+        QFETCH(bool, roomForCopies);
+        const QString disk = qEnvironmentVariable(SmallDisk::kVariable);
+        if (disk.isEmpty())
+            return SmallDisk::runChild(QTest::currentTestFunction(), QTest::currentDataTag(), "TestDatabaseStart");
+        if (!SmallDisk::mount(disk, "6m"))
+            QSKIP("No tmpfs can be mounted here");
+        const QString path = QDir(disk).filePath(QStringLiteral("kelm.db"));
+        const QString archives = QDir(disk).filePath(QStringLiteral("Archives"));
+        QCOMPARE(OwnFolder::make(archives), QString());
+        QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, disk));
+        QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("older.db"))));
+        QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("copy.db"))));
+        // Less room than the copies take, or than a third copy.
+        const qint64 needed = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-journal")).size();
+        const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
+        const qint64 fill = BuildRoom::freeBytes(disk) - (roomForCopies ? needed + QFileInfo(path).size() / 2 : needed / 2);
+        QVERIFY(fill > 0);
+        QVERIFY(writeFile(filler, QByteArray(int(fill), 'f')));
+        const QByteArray before = readFile(path);
+        const QByteArray journalBefore = readFile(path + QStringLiteral("-journal"));
+        const qint64 free = BuildRoom::freeBytes(disk);
+        const auto start = [&path, &archives] {
+            DatabaseHandle db(path);
+            return DatabaseStart::run(db, archives);
+        };
+
+        const QVector<DatabaseStart::Step> found = start();
+        const QString room = QStringLiteral("the disk is full: the copy needs");
+        if (!roomForCopies) {
+            QCOMPARE(kindsOf(found), QStringList{"journals failed"});
+            const QLocale locale;
+            QCOMPARE(found.last().detail,
+                     QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: %3 %4 of room, "
+                                    "and %5 is free")
+                         .arg(path, archives, room, locale.formattedDataSize(needed), locale.formattedDataSize(free)));
+            QCOMPARE(readFile(path), before);
+            QCOMPARE(readFile(path + QStringLiteral("-journal")), journalBefore);
+            QCOMPARE(QDir(archives).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                     QStringList());
+            return;
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journals failed"}));
+        QVERIFY2(found.last().detail.startsWith(
+                     QStringLiteral("Could not keep a copy of %1 in %2 before it is put back: %3").arg(path, archives, room)),
+                 qPrintable(found.last().detail));
+        QVERIFY(found.first().tell);
+        QCOMPARE(readFile(found.first().to), before);
+        QCOMPARE(readFile(found.first().with), journalBefore);
+        // With room, the next start puts it back.
+        QVERIFY(QFile::remove(filler));
+        QCOMPARE(kindsOf(start()), (QStringList{"earlier journal kept", "journal put back", "checked", "schema",
+                                                "search file", "initialised"}));
+        QCOMPARE(summary(path), QStringLiteral("30 meters, 0 changed, 1500 markers, 0 negative"));
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+    }
+
     // What a start moved or archived is told until told() says it was
     // shown: a start that ends before (killed) leaves its marks, and the
     // next start gives the same steps again, first.
@@ -605,6 +991,8 @@ private slots:
             << "empty" << QStringList{"journal set aside", "set aside"};
         QTest::newRow("an older schema") << "4.1.1r" << QStringList{"archived"};
         QTest::newRow("kelm.db kept before an untied journal") << "own, in place" << QStringList{"journal kept"};
+        QTest::newRow("kelm.db kept before an untied -wal") << "fork wal" << QStringList{"journal kept"};
+        QTest::newRow("kelm.db put back after an untied journal") << "deleted since" << QStringList{"journal put back"};
         QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
             << "copy wal" << QStringList{"journal set aside"};
     }
@@ -620,6 +1008,8 @@ private slots:
         } else if (fixture == QLatin1String("copy wal")) {
             QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
             QVERIFY(walOfCopy(path));
+        } else if (fixture == QLatin1String("fork wal") || fixture == QLatin1String("deleted since")) {
+            QVERIFY(makeUntiedPlay(fixture, path, folder.home));
         } else if (fixture == QLatin1String("own, in place")) {
             QVERIFY(makeDatabase(path, QDir(folder.home).filePath(QStringLiteral("older.db"))));
             QVERIFY(KilledWriter::run(path, QStringLiteral("UPDATE Marker SET x = -x")));
@@ -653,7 +1043,7 @@ private slots:
                 continue;
             const int marked = order.indexOf(QFileInfo(step.mark).fileName());
             QVERIFY2(marked >= 0, qPrintable(order.join(QLatin1Char(' '))));
-            for (const QString& moved : {step.to, step.with})
+            for (const QString& moved : {step.to, step.with, step.also, step.played})
                 if (!moved.isEmpty())
                     QVERIFY2(order.indexOf(QFileInfo(moved).fileName()) > marked,
                              qPrintable(order.join(QLatin1Char(' '))));
@@ -670,6 +1060,9 @@ private slots:
             QCOMPARE(again.to, first.at(i).to);
             QCOMPARE(again.why, first.at(i).why);
             QCOMPARE(again.with, first.at(i).with);
+            QCOMPARE(again.also, first.at(i).also);
+            QCOMPARE(again.played, first.at(i).played);
+            QCOMPARE(again.detail, first.at(i).detail);
             QCOMPARE(again.version, first.at(i).version);
             QCOMPARE(again.empty, first.at(i).empty);
             QCOMPARE(again.sqliteHeader, first.at(i).sqliteHeader);
@@ -834,6 +1227,12 @@ private slots:
         for (; tried < tries || (done == 0 && tried < 10 * tries); ++tried) {
             QString to;
             QString with;
+            // On a busy machine the exchanges can make every try fail:
+            // then every other try runs between them, so that what a done
+            // step tells is checked too.
+            const bool calm = tried >= tries && done == 0 && tried % 2 == 1;
+            if (calm)
+                exchanger.pause();
             if (kept) {
                 QVERIFY(writeFile(folder.db, before));
                 QVERIFY(writeFile(journal, journalBefore));
@@ -863,6 +1262,8 @@ private slots:
                 if (!db.archiveDatabase(folder.archives, &to).isOk())
                     to.clear();
             }
+            if (calm)
+                exchanger.resume();
             exchanger.pause();
             const QStringList strays =
                 QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);

@@ -4,6 +4,7 @@
 #include "support/MeterSearchFiles.h"
 #include "support/ScopedSearchCosts.h"
 #include "support/SearchFilePair.h"
+#include "support/SmallDisk.h"
 #include "support/TemplateDatabaseCopies.h"
 #include "support/TestMain.h"
 #include "support/WrittenFiles.h"
@@ -56,44 +57,11 @@
 
 namespace {
 
-// Set in a run of the program in a mount namespace of its own: the folder
-// where it mounts a small disk.
-const char* const kSmallDisk = "KELM_SMALL_DISK";
+const char* const kSmallDisk = SmallDisk::kVariable;
 
-// Runs the row `row` of the test function `function` again in a child of
-// this program in a mount namespace of its own (root's, or a user
-// namespace's where the system allows one), which mounts a small tmpfs at a
-// folder of this run; the test passes, fails or is skipped as the child's
-// run is.
 void runOnASmallDisk(const char* function, const char* row)
 {
-    QTemporaryDir disk;
-    QVERIFY(disk.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kSmallDisk), disk.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments;
-    if (::geteuid() != 0)
-        arguments << QStringLiteral("--map-root-user");
-    arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
-              << QCoreApplication::applicationFilePath()
-              << QStringLiteral("%1:%2").arg(QString::fromLatin1(function), QString::fromUtf8(row));
-    child.start(QStringLiteral("unshare"), arguments);
-    if (!child.waitForStarted(10000))
-        QSKIP("unshare cannot be run here: no mount namespace of the test's own, no small disk");
-    QVERIFY(child.waitForFinished(55000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (output.startsWith(QLatin1String("unshare:")))
-        QSKIP(qPrintable(QStringLiteral("No mount namespace of the test's own, no small disk: ") + output.trimmed()));
-    const QRegularExpressionMatch skipped = QRegularExpression(QStringLiteral("SKIP   : \\S+ ([^\\n]*)")).match(output);
-    if (skipped.hasMatch())
-        QSKIP(qPrintable(skipped.captured(1).trimmed()));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : TestSearchFileTrust::%1(%2)")
-                                 .arg(QString::fromLatin1(function), QString::fromUtf8(row))),
-             qPrintable(output));
+    SmallDisk::runChild(function, row, "TestSearchFileTrust");
 }
 
 // `n` meters of serials "<prefix>-00000" on, of 97 models.

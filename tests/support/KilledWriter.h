@@ -43,9 +43,11 @@ os.kill(os.getpid(), signal.SIGKILL)
         return writer.waitForFinished(30000) && writer.exitStatus() == QProcess::CrashExit;
     }
 
-    // A commit of `path` cut off halfway, made in this process: the file
-    // with the pages it wrote, and the hot journal that undoes them.
-    static bool cutOff(const QString& path)
+    // A commit of `path` (the statements of `sql`) cut off halfway, made in
+    // this process: the file with the pages it wrote, and the hot journal
+    // that undoes them.
+    static bool cutOff(const QString& path,
+                       const QString& sql = QStringLiteral("UPDATE Meter SET meterSerial = meterSerial || 'X'"))
     {
         const QString journal = path + QStringLiteral("-journal");
         const QString half = path + QStringLiteral(".half");
@@ -54,8 +56,7 @@ os.kill(os.getpid(), signal.SIGKILL)
         original.close();
         sqlite3* db = nullptr;
         bool made = !before.isEmpty() && sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-                    && sqlite3_exec(db, "BEGIN; UPDATE Meter SET meterSerial = meterSerial || 'X';", nullptr, nullptr,
-                                    nullptr)
+                    && sqlite3_exec(db, ("BEGIN; " + sql + ";").toUtf8().constData(), nullptr, nullptr, nullptr)
                            == SQLITE_OK;
         // Whether a spill writes pages depends on the rows' layout (their
         // keys carry the host's adapter address): the flush writes them all,
@@ -139,6 +140,45 @@ os.kill(os.getpid(), signal.SIGKILL)
                && run(path, sql) && QFile::remove(path) && QFile::rename(older, path);
     }
 
+    // A copy of `path` at `copy`, then the commit `later` of `path` (its
+    // change counter one above the copy's), and the hot journal of a commit
+    // of the copy cut off in `sql` (cutOff()) put beside `path`: its record of page 1 is
+    // of the counter one below the file's.
+    static bool behindByOne(const QString& path, const QString& copy, const char* later, const QString& sql)
+    {
+        return QFile::copy(path, copy) && commit(path, later) && counter(path) == counter(copy) + 1
+               && cutOff(copy, sql) && moveJournal(copy, path, false);
+    }
+
+    // Another program's database at `other` (one table t, SQLite's default
+    // page size), its change counter one below `path`'s, and the hot journal
+    // of a writer of it killed in a commit that grows it, beside `path`.
+    static bool otherDatabaseBehind(const QString& path, const QString& other)
+    {
+        const quint32 wanted = counter(path) - 1;
+        if (!commit(other, "CREATE TABLE t (v)"))
+            return false;
+        while (counter(other) < wanted)
+            if (!commit(other, "INSERT INTO t VALUES (randomblob(100))"))
+                return false;
+        return counter(other) == wanted
+               && run(other, QStringLiteral("INSERT INTO t SELECT randomblob(3000) FROM t; INSERT INTO t SELECT v FROM t"))
+               && moveJournal(other, path, false);
+    }
+
+    // `path` set in WAL mode and closed (its header says WAL, its log
+    // checkpointed and gone), as another tool leaves it.
+    static bool leftInWal(const QString& path)
+    {
+        return commit(path, "PRAGMA journal_mode = WAL") && !QFileInfo::exists(path + QStringLiteral("-wal"));
+    }
+
+    // The statements of `sql` committed in one transaction.
+    static bool commitAll(const QString& path, const QString& sql)
+    {
+        return commit(path, ("BEGIN; " + sql + "; COMMIT;").toUtf8().constData());
+    }
+
     // A journal SQLite takes for hot: a file whose header is not zeroed.
     static bool hotLooking(const QString& journal)
     {
@@ -157,6 +197,12 @@ private:
                           && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
         return made;
+    }
+
+    static quint32 counter(const QString& path)
+    {
+        const QByteArray bytes = headerBytes(path, 24);
+        return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
     }
 
     // The four header bytes at `offset` (24: the change counter, 28: the

@@ -3,6 +3,7 @@
 #include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 
+#include "database/sqlite/BuildRoom.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteFileGuard.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QThread>
 #include <QtEndian>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,38 +63,27 @@ bool readAt(int fd, void* buffer, qint64 bytes, qint64 offset)
     return ::pread(fd, buffer, size_t(bytes), off_t(offset)) == ssize_t(bytes);
 }
 
-enum class Verdict { NotPlayed, Belongs, Untied, Foreign };
+// Untied: no record of page 1; UntiedCounter: one of page 1 a change
+// counter below the file's.
+enum class Verdict { NotPlayed, Belongs, Untied, UntiedCounter, Foreign };
 
-bool sameBytes(const QByteArray& a, const QByteArray& b, int from, int to)
-{
-    return a.size() >= to && b.size() >= to && std::memcmp(a.constData() + from, b.constData() + from, size_t(to - from)) == 0;
-}
-
-// Whether the file's page 1 (`filePage`) follows from the journal's record
-// of it (`recorded`, page 1 as it was before the journal's commit). Page 1
-// is held by the b-tree for the whole transaction, so it is never spilled:
-// only the commit writes it, and the commit raises the change counter.
-// With the record's counter the file's page 1 is the one the journal began
-// from, byte for byte. With the counter one higher the commit wrote its
-// page 1 before it was cut off: what the commit computes (page count,
-// free list, schema cookie, the schema's b-tree, the versions it writes)
-// may differ, but never the bytes it cannot change (the magic, page size,
-// reserved space, payload fractions, text encoding, the reserved zeros), and
-// it writes the "valid for" number with the counter.
-bool tiedByPageOne(const QByteArray& recorded, const QByteArray& filePage)
+// What the journal's record of page 1 (`recorded`, page 1 as it was before
+// the journal's commit) says of the file with `filePage` as its page 1.
+// Only the record's own page 1, byte for byte, ties the journal to the
+// file. With the counter one higher the file may be the one whose commit
+// was cut off after it wrote page 1, or any other file one commit past the
+// record (a copy parted from it, another program's database): nothing
+// tells them apart, so the play is kept and checked. Any other counter is
+// another file's.
+Verdict byPageOne(const QByteArray& recorded, const QByteArray& filePage)
 {
     if (recorded.size() < 100 || filePage.size() < 100)
-        return false;
-    const auto* record = reinterpret_cast<const unsigned char*>(recorded.constData());
-    const auto* file = reinterpret_cast<const unsigned char*>(filePage.constData());
-    const quint32 before = be32(record + 24);
-    const quint32 counter = be32(file + 24);
+        return Verdict::Foreign;
+    const quint32 before = be32(reinterpret_cast<const unsigned char*>(recorded.constData()) + 24);
+    const quint32 counter = be32(reinterpret_cast<const unsigned char*>(filePage.constData()) + 24);
     if (counter == before)
-        return recorded == filePage;
-    if (counter != before + 1)
-        return false;
-    return sameBytes(recorded, filePage, 0, 18) && sameBytes(recorded, filePage, 20, 24)
-           && sameBytes(recorded, filePage, 56, 60) && sameBytes(recorded, filePage, 72, 92) && be32(file + 92) == counter;
+        return recorded == filePage ? Verdict::Belongs : Verdict::Foreign;
+    return counter == before + 1 ? Verdict::UntiedCounter : Verdict::Foreign;
 }
 
 // What SQLite's roll-back of the journal on `fd` (of `size` bytes) would
@@ -175,7 +167,7 @@ Verdict judge(int fd, qint64 size, const QByteArray& filePage, qint64 fileSize)
         }
     }
     if (!pageOne.isEmpty())
-        return tiedByPageOne(pageOne, filePage) ? Verdict::Belongs : Verdict::Foreign;
+        return byPageOne(pageOne, filePage);
     // Page 1 unchanged: its page count is the one the journal began from
     // (where a writer left it valid; else the file's size gives it).
     const quint32 counter = be32(header + 24);
@@ -240,14 +232,15 @@ bool moveAside(ForeignJournals::Result& result, const QString& from, const QStri
     const QString to = freeName(folder, stem, suffix);
     if (made.isEmpty() && before)
         before(ForeignJournals::SetAside{from, to, why,
-                                         withSuffix.isEmpty() ? QString() : to.chopped(suffix.size()) + withSuffix});
+                                         withSuffix.isEmpty() ? QString() : to.chopped(suffix.size()) + withSuffix,
+                                         QString()});
     const QString moved = made.isEmpty() ? OwnFolder::moveInto(from, folder, QFileInfo(to).fileName()) : made;
     if (!moved.isEmpty()) {
         result.error = QStringLiteral("Could not move %1 to %2: %3")
                            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), moved);
         return false;
     }
-    result.setAside.append(ForeignJournals::SetAside{from, to, why, QString()});
+    result.setAside.append(ForeignJournals::SetAside{from, to, why, QString(), QString()});
     return true;
 }
 
@@ -297,13 +290,16 @@ bool readStart(sqlite3_file* file, QByteArray* out, int bytes)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
+// What a copy reads or writes at a time: SQLite's descriptor of a file
+// takes no more than 128 KiB a call.
+constexpr qint64 kChunk = 1 << 16;
+
 // The new file `name` in the folder held with the `size` bytes `read`
 // gives, synced; an empty string, or why it failed (nothing is left at
 // `name` then). `made` gets the file's id.
 QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 size, const HeldFolder& folder,
                 const QString& name, HeldFolder::Id* made)
 {
-    constexpr qint64 kChunk = 1 << 20;
     qint64 at = 0;
     return folder.write(
         name,
@@ -360,53 +356,175 @@ bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QSt
     return true;
 }
 
-// Copies of the file (through the lock's descriptor) and of its journal
-// in `folder`, so that a play of the journal can be undone.
+// A file kept beside the database's copy: a descriptor to read it from,
+// its size, and the suffix its copy takes after the copy's name.
+struct Beside
+{
+    QString path;
+    int fd = -1;
+    qint64 size = 0;
+    QString suffix;
+};
+
+// Why the copies of `needed` bytes do not fit in `folder`; empty where
+// they do (or its free bytes cannot be read).
+QString noRoom(const QString& folder, qint64 needed)
+{
+    const qint64 free = BuildRoom::freeBytes(folder);
+    if (free < 0 || free >= needed)
+        return QString();
+    const QLocale locale;
+    return QStringLiteral("the disk is full: the copy needs %1 of room, and %2 is free")
+        .arg(locale.formattedDataSize(needed), locale.formattedDataSize(free));
+}
+
+QString keptWhat(ForeignJournals::Why why)
+{
+    return why == ForeignJournals::Why::KeptBeforeCheckpoint ? QStringLiteral("its write-ahead log")
+                                                             : QStringLiteral("its journal");
+}
+
+// Copies of the file (through the lock's descriptor) and of what stands
+// beside it in `folder`, so that a play of its journal (or log) can be
+// undone. Nothing is copied where the copies do not fit.
 bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
-                    const QString& journal, int journalFd, qint64 journalSize, const QString& folder,
+                    ForeignJournals::Why why, const QVector<Beside>& besides, const QString& folder,
                     const Before& before)
 {
     QString problem = OwnFolder::make(folder);
-    // Both copies are made in the folder as it was opened here, and told
+    // The copies are made in the folder as it was opened here, and told
     // only where their paths reach them.
     const HeldFolder held(folder);
     if (problem.isEmpty())
         problem = held.problem();
-    const QString name = problem.isEmpty() ? freeLeaf(held, QStringLiteral("beforeJournal"), QString()) : QString();
-    const QString journalName = name + QStringLiteral("-journal");
+    const QString stem =
+        why == ForeignJournals::Why::KeptBeforeCheckpoint ? QStringLiteral("beforeWal") : QStringLiteral("beforeJournal");
+    const QString name = problem.isEmpty() ? freeLeaf(held, stem, QString()) : QString();
     const QString to = problem.isEmpty() ? held.filePath(name) : QString();
-    const QString journalTo = to + QStringLiteral("-journal");
     sqlite3_int64 size = 0;
     if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &size) != SQLITE_OK)
         problem = QStringLiteral("its size cannot be read");
+    qint64 needed = qint64(size);
+    for (const Beside& beside : besides)
+        needed += beside.size;
+    if (problem.isEmpty())
+        problem = noRoom(folder, needed);
+    ForeignJournals::SetAside kept{databasePath, to, why, QString(), QString()};
+    if (!besides.isEmpty())
+        kept.with = to + besides.at(0).suffix;
+    if (besides.size() > 1)
+        kept.also = to + besides.at(1).suffix;
     if (problem.isEmpty() && before)
-        before(ForeignJournals::SetAside{databasePath, to, ForeignJournals::Why::KeptBeforePlay, journalTo});
+        before(kept);
+    // What was made, by name and id, to go again where a later copy fails.
+    QVector<QPair<QString, HeldFolder::Id>> made;
+    QString failed = databasePath;
     HeldFolder::Id copy;
-    HeldFolder::Id journalCopy;
     if (problem.isEmpty())
         problem = copyOut(
             [&lock](char* p, qint64 n, qint64 at) { return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK; },
             qint64(size), held, name, &copy);
-    QString failed = databasePath;
-    if (problem.isEmpty()) {
-        problem = copyOut([journalFd](char* p, qint64 n, qint64 at) { return readAt(journalFd, p, n, at); }, journalSize,
-                          held, journalName, &journalCopy);
-        failed = journal;
-        if (problem.isEmpty() && (!held.reaches(name, copy) || !held.reaches(journalName, journalCopy))) {
-            problem = QStringLiteral("the folder was moved while the copies were made");
-            failed = databasePath;
-            held.remove(journalName, journalCopy);
-        }
+    if (problem.isEmpty())
+        made.append({name, copy});
+    for (const Beside& beside : besides) {
         if (!problem.isEmpty())
-            held.remove(name, copy);
+            break;
+        failed = beside.path;
+        const int fd = beside.fd;
+        problem = copyOut([fd](char* p, qint64 n, qint64 at) { return readAt(fd, p, n, at); }, beside.size, held,
+                          name + beside.suffix, &copy);
+        if (problem.isEmpty())
+            made.append({name + beside.suffix, copy});
+    }
+    if (problem.isEmpty()) {
+        for (const auto& one : qAsConst(made)) {
+            if (!held.reaches(one.first, one.second)) {
+                problem = QStringLiteral("the folder was moved while the copies were made");
+                failed = databasePath;
+                break;
+            }
+        }
     }
     if (!problem.isEmpty()) {
-        result.error = QStringLiteral("Could not keep a copy of %1 in %2 before its journal is played: %3")
-                           .arg(QDir::toNativeSeparators(failed), QDir::toNativeSeparators(folder), problem);
+        for (const auto& one : qAsConst(made))
+            held.remove(one.first, one.second);
+        // A write the disk had no room for says so, with the room needed.
+        const QString room = to.isEmpty() ? QString() : noRoom(folder, needed);
+        if (!room.isEmpty())
+            problem = room;
+        result.error = QStringLiteral("Could not keep a copy of %1 in %2 before %3 is played: %4")
+                           .arg(QDir::toNativeSeparators(failed), QDir::toNativeSeparators(folder), keptWhat(why),
+                                problem);
         return false;
     }
-    result.setAside.append(ForeignJournals::SetAside{databasePath, to, ForeignJournals::Why::KeptBeforePlay, journalTo});
+    result.setAside.append(kept);
+    result.untied = true;
     return true;
+}
+
+// The regular file at `path` opened for reading, with its size; -1 for none.
+int openBeside(const QString& path, qint64* size)
+{
+    const int fd = FileLooks::openRegular(path);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        *size = qint64(st.st_size);
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// A write-ahead log beside a file whose header says WAL: this program never
+// leaves kelm.db in WAL mode, and nothing in a log ties it to its file. The
+// file, the log and its shared-memory file are kept (under the file's
+// exclusive lock: no connection has the log open) before SQLite reads
+// through the log and sets the file back; false where they could not be.
+bool keepUntiedWal(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath, const QString& wal,
+                   const QString& folder, const Before& before)
+{
+    unsigned char header[100];
+    qint64 size = 0;
+    if (!FileLooks::readHeader(lock.db, "main", header, &size) || size < 100 || !FileLooks::isSqliteHeader(header)
+        || header[18] != 2 || header[19] != 2)
+        return true;
+    if (!lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
+        result.error = QStringLiteral("Could not keep a copy of %1 before its write-ahead log is played: another "
+                                      "connection holds the file")
+                           .arg(QDir::toNativeSeparators(databasePath));
+        return false;
+    }
+    QVector<Beside> besides;
+    Beside log{wal, -1, 0, QStringLiteral("-wal")};
+    log.fd = openBeside(wal, &log.size);
+    if (log.fd < 0 || log.size == 0) {
+        if (log.fd >= 0)
+            ::close(log.fd);
+        return true;
+    }
+    besides << log;
+    Beside shm{databasePath + QStringLiteral("-shm"), -1, 0, QStringLiteral("-shm")};
+    shm.fd = openBeside(shm.path, &shm.size);
+    if (shm.fd >= 0)
+        besides << shm;
+    const bool kept = keepBeforePlay(result, lock, databasePath, ForeignJournals::Why::KeptBeforeCheckpoint, besides,
+                                     folder, before);
+    for (const Beside& beside : qAsConst(besides))
+        ::close(beside.fd);
+    return kept;
+}
+
+// The regular file `name` in the folder `dir`, never through a link.
+int openIn(int dir, const QString& name)
+{
+    const int fd = ::openat(dir, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -452,7 +570,9 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         }
         return result;
     }
-    if (walHolds && !setAsideOtherWal(result, lock, databasePath, wal, folder, before))
+    if (walHolds
+        && (!setAsideOtherWal(result, lock, databasePath, wal, folder, before)
+            || !keepUntiedWal(result, lock, databasePath, wal, folder, before)))
         return result;
     if (!hotLooking)
         return result;
@@ -484,11 +604,12 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         ::fstat(fd, &opened) == 0 ? judge(fd, qint64(opened.st_size), pageOne, size) : Verdict::NotPlayed;
     if (verdict == Verdict::Belongs)
         result.ownHotJournal = true;
-    if (verdict != Verdict::Foreign && verdict != Verdict::Untied)
+    const bool untied = verdict == Verdict::Untied || verdict == Verdict::UntiedCounter;
+    if (verdict != Verdict::Foreign && !untied)
         return result;
     // The file guard refuses a journal of another name or owner: nothing
     // is played, and the start stops on it.
-    if (verdict == Verdict::Untied && (opened.st_nlink != 1 || opened.st_uid != ::geteuid()))
+    if (untied && (opened.st_nlink != 1 || opened.st_uid != ::geteuid()))
         return result;
     // Under the file's exclusive lock, as SQLite plays one: no other
     // connection begins a commit meanwhile.
@@ -496,7 +617,7 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
         qWarning().noquote() << Q_FUNC_INFO << "A journal that is not tied to" << databasePath
                              << "stands beside it, and the file's lock to move or copy it cannot be taken: left as it is";
         // Never played before the file is kept.
-        if (verdict == Verdict::Untied)
+        if (untied)
             result.error = QStringLiteral("Could not keep a copy of %1 before its journal is played: another "
                                           "connection holds the file")
                                .arg(QDir::toNativeSeparators(databasePath));
@@ -507,8 +628,10 @@ ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, c
     if (verdict == Verdict::Foreign)
         moveAside(result, journal, folder, QStringLiteral("foreignJournal"), QStringLiteral("-journal"),
                   Why::OtherFile, before);
-    else if (keepBeforePlay(result, lock, databasePath, journal, fd, qint64(opened.st_size), folder, before))
-        result.ownHotJournal = true;
+    else
+        keepBeforePlay(result, lock, databasePath,
+                       verdict == Verdict::UntiedCounter ? Why::KeptCounterAhead : Why::KeptBeforePlay,
+                       {Beside{journal, fd, qint64(opened.st_size), QStringLiteral("-journal")}}, folder, before);
     return result;
 }
 
@@ -521,4 +644,92 @@ bool ForeignJournals::headerSaysRollback(const QString& databasePath)
     unsigned char header[100];
     return lock.open(databasePath) && FileLooks::readHeader(lock.db, "main", header, &size) && size >= 100
            && rollbackHeader(header);
+}
+
+ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, const QString& kept, bool keepPlayed,
+                                                  const std::function<void(const QString&)>& before)
+{
+    PutBack done;
+    const QString folder = QFileInfo(kept).absolutePath();
+    const int dir = OwnFolder::open(folder);
+    const int in = dir >= 0 ? openIn(dir, QFileInfo(kept).fileName()) : -1;
+    if (dir >= 0)
+        ::close(dir);
+    const auto closeKept = qScopeGuard([in] {
+        if (in >= 0)
+            ::close(in);
+    });
+    struct stat st;
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        done.error = QStringLiteral("Could not put %1 back from %2: the copy cannot be read")
+                         .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept));
+        return done;
+    }
+    const qint64 size = qint64(st.st_size);
+    FileLock lock;
+    // Under the file's exclusive lock, as SQLite writes it.
+    if (!lock.open(databasePath) || !lock.lock(SQLITE_LOCK_SHARED) || !lock.lock(SQLITE_LOCK_EXCLUSIVE)) {
+        done.error = QStringLiteral("Could not put %1 back from %2: another connection holds the file")
+                         .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept));
+        return done;
+    }
+    QString problem;
+    if (keepPlayed) {
+        const HeldFolder held(folder);
+        problem = held.problem();
+        const QString name = problem.isEmpty() ? freeLeaf(held, QStringLiteral("playedJournal"), QString()) : QString();
+        const QString played = held.filePath(name);
+        sqlite3_int64 playedSize = 0;
+        if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &playedSize) != SQLITE_OK)
+            problem = QStringLiteral("its size cannot be read");
+        if (problem.isEmpty())
+            problem = noRoom(folder, qint64(playedSize));
+        if (problem.isEmpty() && before)
+            before(played);
+        HeldFolder::Id copy;
+        if (problem.isEmpty())
+            problem = copyOut(
+                [&lock](char* p, qint64 n, qint64 at) {
+                    return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK;
+                },
+                qint64(playedSize), held, name, &copy);
+        if (problem.isEmpty() && !held.reaches(name, copy)) {
+            held.remove(name, copy);
+            problem = QStringLiteral("the folder was moved while the copy was made");
+        }
+        if (problem.isEmpty()) {
+            done.played = played;
+        } else {
+            const QString room = noRoom(folder, qint64(playedSize));
+            done.error = QStringLiteral("Could not keep a copy of %1 in %2 before it is put back: %3")
+                             .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(folder),
+                                  room.isEmpty() ? problem : room);
+            return done;
+        }
+    }
+    // The copy's bytes over the file's, then its length: the file it was,
+    // byte for byte.
+    QByteArray buffer(int(qMin(qMax<qint64>(size, 1), kChunk)), '\0');
+    for (qint64 at = 0; at < size && problem.isEmpty(); at += kChunk) {
+        const qint64 bytes = qMin(kChunk, size - at);
+        if (!readAt(in, buffer.data(), bytes, at))
+            problem = QStringLiteral("the copy cannot be read");
+        else if (lock.file->pMethods->xWrite(lock.file, buffer.constData(), int(bytes), at) != SQLITE_OK)
+            problem = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (problem.isEmpty() && (lock.file->pMethods->xTruncate(lock.file, size) != SQLITE_OK
+                              || lock.file->pMethods->xSync(lock.file, SQLITE_SYNC_NORMAL) != SQLITE_OK))
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    // A log the put-back file would read through goes (it is kept beside
+    // the copy).
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString beside = databasePath + QLatin1String(suffix);
+        qint64 bytes = 0;
+        if (problem.isEmpty() && regularFile(beside, &bytes) && !QFile::remove(beside))
+            problem = QStringLiteral("%1 cannot be removed").arg(QDir::toNativeSeparators(beside));
+    }
+    if (!problem.isEmpty())
+        done.error = QStringLiteral("Could not put %1 back from %2: %3")
+                         .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept), problem);
+    return done;
 }

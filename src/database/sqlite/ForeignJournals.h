@@ -13,13 +13,14 @@
 // before the log's first frame, and takes it back only once the log is
 // checkpointed and gone) is another file's. A hot journal beside a file is
 // that file's only when the record of page 1 that SQLite would play is the
-// file's page 1 (page 1 is written only by a commit, which raises the
-// change counter), or the one the journal's commit went on to write (the
-// counter one higher), with the file's page size. A journal without such a
-// record had not reached its commit and never changed page 1, so the
-// file's header still gives the size the journal began from; nothing more
-// ties it to the file, so the file and the journal are copied to Archives
-// before it is played. A file that is no SQLite database has no journal.
+// file's page 1, byte for byte, with the file's page size. One whose record
+// is of the counter one below the file's (its own commit cut off after it
+// wrote page 1, or a copy one commit behind, or another program's file) and
+// one without such a record (its size is all that ties it) are untied: the
+// file and the journal are copied to Archives before it is played, and so
+// are the file, its log and its shared-memory file before a write-ahead log
+// beside a header that says WAL is read (this program never leaves the file
+// in WAL mode). A file that is no SQLite database has no journal.
 // Journals are read without blocking or following a link, and only while
 // no other connection holds the file's write lock; a journal that is not
 // hot, or that SQLite would not play, is left to SQLite.
@@ -37,8 +38,14 @@ public:
         // (`with`: where its shared-memory file went, if there was one).
         OtherWal,
         // Not moved: `from` (the file) was copied to `to`, its untied
-        // journal to `with`, and the journal is played.
+        // journal to `with`, and the journal is played: it holds no
+        // record of page 1,
         KeptBeforePlay,
+        // or one of a change counter one below the file's,
+        KeptCounterAhead,
+        // or the file's header says WAL and `with` is its write-ahead log
+        // (`also`: its shared-memory file).
+        KeptBeforeCheckpoint,
     };
     struct SetAside
     {
@@ -46,12 +53,16 @@ public:
         QString to;
         Why why = Why::NoDatabase;
         QString with;
+        QString also;
     };
     struct Result
     {
         QVector<SetAside> setAside;
         // A hot journal of the file's own stays: the first read plays it.
         bool ownHotJournal = false;
+        // What the first read plays (or reads through) is not tied to the
+        // file: the file was kept first, and is checked whole once read.
+        bool untied = false;
         // Why a move or copy failed (what was moved before it stays moved).
         QString error;
         // The hot journal names a super-journal in this folder, where none
@@ -64,13 +75,30 @@ public:
     // Moves what is not the database's own into `folder` by a rename
     // (orphanJournal-<ms>.db-journal, orphanWal-<ms>.db-wal,
     // foreignJournal-<ms>.db-journal, foreignWal-<ms>.db-wal with
-    // foreignWal-<ms>.db-shm), and copies what an untied journal overwrites
-    // (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal): nothing
-    // is deleted or played. Run before the first connection to the file
-    // opens. `before` is told of each move or copy (`with`: the -shm to
-    // go with a -wal) before it is made.
+    // foreignWal-<ms>.db-shm), and copies what an untied journal or log
+    // overwrites (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal;
+    // beforeWal-<ms>.db with beforeWal-<ms>.db-wal and -shm), where the
+    // folder's disk has room for the copies: nothing is deleted or played.
+    // Run before the first connection to the file opens. `before` is told
+    // of each move or copy (`with`: the -shm to go with a -wal) before it
+    // is made.
     static Result setAside(const QString& databasePath, const QString& folder,
                            const std::function<void(const SetAside&)>& before = {});
+
+    // Puts `kept` (a copy in a folder of the program's own, made before an
+    // untied play) back in place of the database, byte for byte, through
+    // SQLite's descriptor of the file under its exclusive lock, synced; a
+    // -wal and -shm beside the file go (kept beside the copy). With
+    // `keepPlayed` the file as it stands is first copied to a new
+    // playedJournal-<ms>.db beside `kept` (`before` is told its path
+    // first). Nothing is written where that copy fails.
+    struct PutBack
+    {
+        QString played;
+        QString error;
+    };
+    static PutBack putBack(const QString& databasePath, const QString& kept, bool keepPlayed,
+                           const std::function<void(const QString&)>& before = {});
 
     // The file's header says rollback journal (write and read versions
     // 1/1): a write-ahead log beside it is not its own.

@@ -81,13 +81,24 @@ bool SqliteConnection::inTransaction() const
 
 ErrorCodeString SqliteConnection::quickCheck()
 {
+    return checkPages("quick_check");
+}
+
+ErrorCodeString SqliteConnection::integrityCheck()
+{
+    return checkPages("integrity_check");
+}
+
+ErrorCodeString SqliteConnection::checkPages(const char* pragma)
+{
     KeyValueArray rows;
-    const ErrorCodeString read = runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
+    const ErrorCodeString read =
+        runBatch({SqlStatement(QStringLiteral("PRAGMA main.") + QLatin1String(pragma))}, &rows);
     if (read.errorCode != 0)
         return read;
     QStringList answer;
     for (const KeyValues& row : rows)
-        answer << row.value(QStringLiteral("quick_check"));
+        answer << row.value(QLatin1String(pragma));
     if (answer == QStringList{QStringLiteral("ok")})
         return ErrorCodeString();
     return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ")
