@@ -558,7 +558,9 @@ private slots:
     // file). Held from the start, the start's error stands: every database
     // page says that the database is not open, and nothing of kelm.db is
     // read or written, also once the other program lets it go. Held once
-    // the database is open, the items page says what it waits for.
+    // the database is open, the items page says what it waits for. On the
+    // smallest screen the pages' line wraps inside the window, which keeps
+    // its width, its tool tip the whole text.
     void databasePagesBesideAHeldLock_data()
     {
         QTest::addColumn<bool>("heldAtStart");
@@ -572,7 +574,7 @@ private slots:
     {
         if (!XvfbRun::isInner()) {
             const QByteArray which = QByteArray(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
-            const XvfbRun::Outcome run = XvfbRun::runSelf(which.constData());
+            const XvfbRun::Outcome run = XvfbRun::runSelf(which.constData(), QStringLiteral("1280x800x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
                 QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
@@ -617,6 +619,11 @@ private slots:
         bool saidWhileHeld = false;
         QString itemsText;
         QStringList otherTexts;
+        QStringList toolTips;
+        QStringList cut;
+        int openedWidth = 0;
+        QList<int> widths;
+        QList<int> leastWidths;
         QElapsedTimer clock;
         qint64 lastTick = -1;
         qint64 longestGap = 0;
@@ -662,6 +669,7 @@ private slots:
                     }
                 }
                 step = 2;
+                openedWidth = window->frameGeometry().width();
                 letGo = std::thread([&released, releaseFile]() {
                     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
                     released = true;
@@ -688,10 +696,32 @@ private slots:
                 window->grab().save(TestScreenshots::path(
                     QStringLiteral("u_DbItems-beside-a-held-lock-%1.png").arg(heldAtStart ? 1 : 2)));
                 if (heldAtStart) {
+                    poll->stop();
                     // Once the other program has gone, too.
-                    otherTexts << shownText(window->jumpToPage(QStringLiteral("u_DbSequence")), "lblSearching")
-                               << shownText(window->jumpToPage(QStringLiteral("u_DbTestResults")), "lblSearching")
-                               << shownText(window->jumpToPage(QStringLiteral("u_DbImport")), "lblDatabaseNotOpen");
+                    const QList<QPair<QString, const char*>> pages{
+                        {QStringLiteral("u_DbItems"), "lblSearching"},
+                        {QStringLiteral("u_DbSequence"), "lblSearching"},
+                        {QStringLiteral("u_DbTestResults"), "lblSearching"},
+                        {QStringLiteral("u_DbImport"), "lblDatabaseNotOpen"}};
+                    for (const auto& page : pages) {
+                        QWidget* shown = window->jumpToPage(page.first);
+                        TextFit::settle(window);
+                        if (page.first != pages.first().first)
+                            otherTexts << shownText(shown, page.second);
+                        auto* line = shown ? shown->findChild<QLabel*>(QString::fromLatin1(page.second)) : nullptr;
+                        toolTips << (line ? line->toolTip() : QString());
+                        for (const QString& text : TextFit::cutTexts(window))
+                            cut << page.first + QStringLiteral(": ") + text;
+                        widths << window->frameGeometry().width();
+                        // The least the window may be with the page's line blank.
+                        if (line) {
+                            const QString text = line->text();
+                            line->clear();
+                            window->layout()->activate();
+                            leastWidths << window->minimumSizeHint().width();
+                            line->setText(text);
+                        }
+                    }
                 }
                 window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
             }
@@ -713,6 +743,17 @@ private slots:
         QCOMPARE(otherTexts.size(), 3);
         for (const QString& text : qAsConst(otherTexts))
             QCOMPARE(text, itemsText);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // No page's line widens the window.
+        QCOMPARE(leastWidths.size(), widths.size());
+        for (int i = 0; i < widths.size(); ++i)
+            QVERIFY2(widths.at(i) <= std::max(openedWidth, leastWidths.at(i)),
+                     qPrintable(QStringLiteral("%1: %2 px, opened %3, %4 without the line")
+                                    .arg(i).arg(widths.at(i)).arg(openedWidth).arg(leastWidths.at(i))));
+        const QString whole = QString(itemsText).remove(LongWords::breakPoint());
+        QVERIFY(whole.size() > 150);
+        for (const QString& tip : qAsConst(toolTips))
+            QCOMPARE(tip, whole);
         QVERIFY(db.open(QIODevice::ReadOnly));
         QVERIFY(db.readAll() == bytesBefore);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
