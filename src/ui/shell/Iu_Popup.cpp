@@ -70,6 +70,10 @@ void Iu_Popup::fitScrolledText()
     // The width the text wraps to within the popup, then the width the
     // popup's layout gives it.
     const QMargins margins = layout()->contentsMargins();
+    // Measured without a scroll bar: one shown at the first, one-line height
+    // would stay, and narrow the lines, beside a text that fits.
+    const Qt::ScrollBarPolicy policy = textArea->verticalScrollBarPolicy();
+    textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textArea->setMinimumWidth(std::min({scrolledText->sizeHint().width(), scrolledText->maximumWidth(),
                                         maximumWidth() - margins.left() - margins.right()}));
     textArea->setFixedHeight(scrolledText->fontMetrics().lineSpacing());
@@ -87,11 +91,14 @@ void Iu_Popup::fitScrolledText()
     const int others = sizeHint().height() - wanted;
     const int room = WindowFit::room(on->availableGeometry(), WindowFrame::expected(this)).height();
     const int fitted = WindowFit::scrolledLength(wanted, others, room, 3 * scrolledText->fontMetrics().lineSpacing());
-    if (fitted == wanted)
+    if (fitted == wanted) {
+        textArea->setVerticalScrollBarPolicy(policy);
         return;
+    }
     // Its lines keep their width beside the scroll bar.
     textArea->setFixedHeight(fitted);
     textArea->setMinimumWidth(std::min(width + textArea->verticalScrollBar()->sizeHint().width(),
                                        maximumWidth() - margins.left() - margins.right()));
+    textArea->setVerticalScrollBarPolicy(policy);
     relayout();
 }

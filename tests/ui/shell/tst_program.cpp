@@ -35,6 +35,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -859,6 +861,92 @@ private slots:
                                                            .arg(boxFrame.y())));
         QVERIFY(screen.contains(okButton));
         QVERIFY(boxWhole);
+    }
+
+    // A kelm.db of a newer schema: the start's box, which says where it
+    // went, shows its text whole on the smallest screen, without a scroll.
+    void newerDatabaseBoxShowsItsTextWhole()
+    {
+        if (!XvfbRun::isInner()) {
+            const XvfbRun::Outcome run =
+                XvfbRun::runSelf("newerDatabaseBoxShowsItsTextWhole", QStringLiteral("1280x800x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("Xvfb is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QDir(appData()).removeRecursively();
+        QDir().mkpath(appData());
+        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(dbPath);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r'"), nullptr).errorCode,
+                     0);
+        }
+
+        const QRect screen(0, 0, 1280, 800);
+        QString boxText;
+        QRect boxFrame;
+        QStringList cut;
+        int hidden = -1;
+        bool loggedIn = false;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 40000;
+        auto* poll = new QTimer(qApp);
+        connect(poll, &QTimer::timeout, poll, [&, poll]() {
+            if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+                poll->deleteLater();
+                QCoreApplication::exit(77);
+                return;
+            }
+            QDialog* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QDialog*>(w); d && onScreen(d) && d->findChild<QScrollArea*>())
+                    box = d;
+            }
+            if (boxText.isEmpty() && box) {
+                QCoreApplication::processEvents();
+                auto* area = box->findChild<QScrollArea*>();
+                auto* text = area->widget() ? area->widget()->findChild<QLabel*>() : nullptr;
+                if (!text)
+                    return;
+                boxText = text->text().remove(LongWords::breakPoint());
+                boxFrame = box->frameGeometry();
+                cut = TextFit::cutTexts(box);
+                // What of the text the box leaves to its scroll bar.
+                hidden = area->verticalScrollBar()->maximum();
+                box->grab().save(TestScreenshots::path(QStringLiteral("u_Popup-newer-database.png")));
+                // Its one button: OK.
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                return;
+            }
+            if (u_Login* login = visibleTopLevel<u_Login>(); onScreen(login) && !loggedIn) {
+                loggedIn = true;
+                auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+                field->clear();
+                QTest::keyClicks(field, QStringLiteral("Ann Lee"));
+                QTest::keyClick(field, Qt::Key_Return);
+                return;
+            }
+            u_MainWindow* window = visibleTopLevel<u_MainWindow>();
+            if (boxText.isEmpty() || box || !onScreen(window))
+                return;
+            poll->deleteLater();
+            window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
+        });
+        poll->start(20);
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+
+        QVERIFY2(boxText.contains(QStringLiteral("newer than this program's")), qPrintable(boxText));
+        QVERIFY2(boxText.endsWith(QStringLiteral("a new empty database was made.")), qPrintable(boxText));
+        QVERIFY2(screen.contains(boxFrame), qPrintable(QStringLiteral("%1x%2 at (%3,%4)")
+                                                           .arg(boxFrame.width())
+                                                           .arg(boxFrame.height())
+                                                           .arg(boxFrame.x())
+                                                           .arg(boxFrame.y())));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QCOMPARE(hidden, 0);
     }
 
     // A data folder whose path is no text in the system's encoding (a byte
