@@ -211,6 +211,36 @@ QString shownText(QWidget* page, const char* label)
     return shown && shown->isVisible() ? shown->text() : QString();
 }
 
+// Outside Xvfb: runs `testFunction` again on a private one with the
+// smallest screen, checks that it passed (skips without Xvfb) and answers
+// true, for the caller to return.
+bool ranOnSmallestScreen(const char* testFunction)
+{
+    if (XvfbRun::isInner())
+        return false;
+    const XvfbRun::Outcome run = XvfbRun::runSelf(testFunction, QStringLiteral("1280x800x24"));
+    if (run == XvfbRun::Outcome::NoXvfb)
+        QTest::qSkip("Xvfb is not installed", __FILE__, __LINE__);
+    else
+        QTest::qVerify(run == XvfbRun::Outcome::Passed, "run == XvfbRun::Outcome::Passed", "", __FILE__, __LINE__);
+    return true;
+}
+
+// A new data folder with a new kelm.db in it; its path.
+QString newDatabase()
+{
+    QDir(appData()).removeRecursively();
+    QDir().mkpath(appData());
+    const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+    DatabaseHandle db(dbPath);
+    return db.initDatabase().errorCode == 0 ? dbPath : QString();
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
 bool makeRawFolders(const QByteArray& path)
 {
     for (int at = path.indexOf('/', 1); at != -1; at = path.indexOf('/', at + 1))
@@ -766,20 +796,13 @@ private slots:
     // log), and the box with its OK button lies on the smallest screen.
     void damagedDatabaseBoxFitsTheScreen()
     {
-        if (!XvfbRun::isInner()) {
-            const XvfbRun::Outcome run = XvfbRun::runSelf("damagedDatabaseBoxFitsTheScreen", QStringLiteral("1280x800x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("Xvfb is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
+        if (ranOnSmallestScreen("damagedDatabaseBoxFitsTheScreen"))
             return;
-        }
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QDir(appData()).removeRecursively();
-        QDir().mkpath(appData());
-        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        const QString dbPath = newDatabase();
+        QVERIFY(!dbPath.isEmpty());
         {
             DatabaseHandle db(dbPath);
-            QCOMPARE(db.initDatabase().errorCode, 0);
             for (int i = 0; i < 300; ++i) {
                 Meter meter;
                 meter.recordKey = DatabaseHandle::generateRecordKey();
@@ -854,11 +877,7 @@ private slots:
             const QString line = logged.at(i).section(QStringLiteral("quickCheck() "), 1);
             QVERIFY2(boxText.contains(line + QLatin1Char('\n')), qPrintable(line));
         }
-        QVERIFY2(screen.contains(boxFrame), qPrintable(QStringLiteral("%1x%2 at (%3,%4)")
-                                                           .arg(boxFrame.width())
-                                                           .arg(boxFrame.height())
-                                                           .arg(boxFrame.x())
-                                                           .arg(boxFrame.y())));
+        QVERIFY2(screen.contains(boxFrame), qPrintable(rectText(boxFrame)));
         QVERIFY(screen.contains(okButton));
         QVERIFY(boxWhole);
     }
@@ -867,24 +886,15 @@ private slots:
     // went, shows its text whole on the smallest screen, without a scroll.
     void newerDatabaseBoxShowsItsTextWhole()
     {
-        if (!XvfbRun::isInner()) {
-            const XvfbRun::Outcome run =
-                XvfbRun::runSelf("newerDatabaseBoxShowsItsTextWhole", QStringLiteral("1280x800x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("Xvfb is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
+        if (ranOnSmallestScreen("newerDatabaseBoxShowsItsTextWhole"))
             return;
-        }
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QDir(appData()).removeRecursively();
-        QDir().mkpath(appData());
-        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
-        {
-            DatabaseHandle db(dbPath);
-            QCOMPARE(db.initDatabase().errorCode, 0);
-            QCOMPARE(db.querySqlite3(QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r'"), nullptr).errorCode,
-                     0);
-        }
+        const QString dbPath = newDatabase();
+        QVERIFY(!dbPath.isEmpty());
+        QCOMPARE(DatabaseHandle(dbPath)
+                     .querySqlite3(QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r'"), nullptr)
+                     .errorCode,
+                 0);
 
         const QRect screen(0, 0, 1280, 800);
         QString boxText;
@@ -940,11 +950,7 @@ private slots:
 
         QVERIFY2(boxText.contains(QStringLiteral("newer than this program's")), qPrintable(boxText));
         QVERIFY2(boxText.endsWith(QStringLiteral("a new empty database was made.")), qPrintable(boxText));
-        QVERIFY2(screen.contains(boxFrame), qPrintable(QStringLiteral("%1x%2 at (%3,%4)")
-                                                           .arg(boxFrame.width())
-                                                           .arg(boxFrame.height())
-                                                           .arg(boxFrame.x())
-                                                           .arg(boxFrame.y())));
+        QVERIFY2(screen.contains(boxFrame), qPrintable(rectText(boxFrame)));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         QCOMPARE(hidden, 0);
     }
