@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
-#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
