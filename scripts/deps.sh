@@ -12,7 +12,7 @@ packages=(
     tzdata
     putty-tools openssh-server openssh-client
     poppler-utils fonts-crosextra-carlito fonts-dejavu-core fonts-liberation2 fonts-wine fonts-open-sans
-    xvfb xauth libxcb1-dev
+    xvfb xauth libxcb1-dev openbox
     qttools5-dev-tools qttools5-dev
     libssh-dev libsodium-dev qtkeychain-qt5-dev gnome-keyring dbus dbus-x11
     libquazip1-qt5-dev python3-openpyxl

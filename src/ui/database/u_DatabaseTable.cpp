@@ -5,6 +5,7 @@
 #include "database/search/LocalSearch.h"
 #include "records/DbText.h"
 #include "ui/database/PageCountText.h"
+#include "ui/database/PageNoticeLine.h"
 #include "ui/database/SearchStatusText.h"
 
 #include <QDebug>
@@ -89,7 +90,7 @@ void u_DatabaseTable::showSearchStatusIn(QLabel* label)
         if (!shown)
             return;
         const int percent = BuildProgress::instance().percent(build);
-        shown->setText(SearchStatusText::text(isSearching(), percent, notice));
+        PageNoticeLine::show(shown, SearchStatusText::text(isSearching(), percent, notice));
         shown->setVisible(SearchStatusText::visible(isSearching(), percent, notice));
     };
     connect(this, &u_DatabaseTable::searchingChanged, this, show);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QAction;
 class QDoubleSpinBox;
@@ -91,4 +92,9 @@ private:
     // The revision built and stamped whose write found the file held: it is
     // written again as it is.
     std::optional<Meter> unwritten;
+    // Answers given in the save under way. A read held after a question runs
+    // the step again: the same question (the same text, the same stored
+    // meter beside the same form) takes its answer from here.
+    std::optional<std::pair<QString, bool>> mixedAnswer;
+    std::optional<std::pair<Meter, Meter>> approvedUpdate;
 };

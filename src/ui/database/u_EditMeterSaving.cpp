@@ -14,6 +14,8 @@ void u_EditMeter::on_btnContinue_clicked()
         accept();
         return;
     }
+    mixedAnswer.reset();
+    approvedUpdate.reset();
     gate->runSteps([this] { return unwritten ? writeMeter() : saveMeterInfo(); }, [this] { accept(); });
 }
 
@@ -67,14 +69,17 @@ u_EditMeter::StepEnd u_EditMeter::saveMeterInfo()
             refreshSerialMarks();
             return StepEnd::Stopped;
         }
-        u_MeterInfoDiff diff(prefs, sm, f, this);
-        if (diff.exec() != QDialog::Accepted) {
-            refreshSerialMarks();
-            return StepEnd::Stopped;
-        }
-        if (diff.getChosenMeter() == sm) {
-            refreshSerialMarks();
-            return StepEnd::Done;
+        if (approvedUpdate != std::make_pair(sm, f)) {
+            u_MeterInfoDiff diff(prefs, sm, f, this);
+            if (diff.exec() != QDialog::Accepted) {
+                refreshSerialMarks();
+                return StepEnd::Stopped;
+            }
+            if (diff.getChosenMeter() == sm) {
+                refreshSerialMarks();
+                return StepEnd::Done;
+            }
+            approvedUpdate = std::make_pair(sm, f);
         }
     }
 
@@ -168,7 +173,9 @@ u_EditMeter::StepEnd u_EditMeter::checkMixedSerials(const Meter& f)
             + tr("\n\nSave anyway?"),
         tr("Save"), tr("Cancel"));
     question.warningIcon = true;
-    const bool save = PromptService::instance().ask(question, this).accepted;
+    if (!mixedAnswer || mixedAnswer->first != question.text)
+        mixedAnswer = std::make_pair(question.text, PromptService::instance().ask(question, this).accepted);
+    const bool save = mixedAnswer->second;
     refreshSerialMarks();
     return save ? StepEnd::Done : StepEnd::Stopped;
 }

@@ -1,8 +1,8 @@
 #include "ui/shell/Iu_Popup.h"
 
 #include "ui/shell/WindowFit.h"
+#include "ui/shell/WindowFrame.h"
 
-#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -21,14 +20,6 @@ QString localDatabasePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("kelm.db"));
-}
-
-QMargins frameOf(const QWidget* window)
-{
-    const QRect client = window->geometry();
-    const QRect outer = window->frameGeometry();
-    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                    outer.bottom() - client.bottom());
 }
 } // namespace
 
@@ -58,7 +49,7 @@ void Iu_Popup::showEvent(QShowEvent* event)
     resize(sizeHint());
     // Moved only where it sticks out of its screen.
     if (const QScreen* on = screen()) {
-        const QMargins frame = drawnFrame();
+        const QMargins frame = WindowFrame::drawn(this);
         const QPoint place = WindowFit::placed(geometry(), frame, on->availableGeometry());
         if (place != geometry().topLeft())
             move(place - QPoint(frame.left(), frame.top()));
@@ -71,26 +62,6 @@ void Iu_Popup::scrollTextWithin(QScrollArea* area, QLabel* text)
     scrolledText = text;
 }
 
-QMargins Iu_Popup::drawnFrame() const
-{
-    return frameOf(this);
-}
-
-QMargins Iu_Popup::frameOrTitleBar() const
-{
-    const QMargins own = drawnFrame();
-    if (!own.isNull())
-        return own;
-    // Before the window manager frames this one: the frame of a window it framed.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget* window : windows) {
-        const QMargins frame = window != this && window->isVisible() ? frameOf(window) : QMargins();
-        if (!frame.isNull())
-            return frame;
-    }
-    return QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
-}
-
 void Iu_Popup::fitScrolledText()
 {
     const QScreen* on = screen();
@@ -99,6 +70,10 @@ void Iu_Popup::fitScrolledText()
     // The width the text wraps to within the popup, then the width the
     // popup's layout gives it.
     const QMargins margins = layout()->contentsMargins();
+    // Measured without a scroll bar: one shown at the first, one-line height
+    // would stay, and narrow the lines, beside a text that fits.
+    const Qt::ScrollBarPolicy policy = textArea->verticalScrollBarPolicy();
+    textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     textArea->setMinimumWidth(std::min({scrolledText->sizeHint().width(), scrolledText->maximumWidth(),
                                         maximumWidth() - margins.left() - margins.right()}));
     textArea->setFixedHeight(scrolledText->fontMetrics().lineSpacing());
@@ -114,13 +89,16 @@ void Iu_Popup::fitScrolledText()
     textArea->setFixedHeight(wanted);
     relayout();
     const int others = sizeHint().height() - wanted;
-    const int room = WindowFit::room(on->availableGeometry(), frameOrTitleBar()).height();
+    const int room = WindowFit::room(on->availableGeometry(), WindowFrame::expected(this)).height();
     const int fitted = WindowFit::scrolledLength(wanted, others, room, 3 * scrolledText->fontMetrics().lineSpacing());
-    if (fitted == wanted)
+    if (fitted == wanted) {
+        textArea->setVerticalScrollBarPolicy(policy);
         return;
+    }
     // Its lines keep their width beside the scroll bar.
     textArea->setFixedHeight(fitted);
     textArea->setMinimumWidth(std::min(width + textArea->verticalScrollBar()->sizeHint().width(),
                                        maximumWidth() - margins.left() - margins.right()));
+    textArea->setVerticalScrollBarPolicy(policy);
     relayout();
 }

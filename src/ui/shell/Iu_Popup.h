@@ -43,10 +43,6 @@ protected:
     DatabaseHandle db;
 
 private:
-    // The frame the window manager draws (none before it does).
-    QMargins drawnFrame() const;
-    // That frame, else the frame of another window it drew, else a title bar.
-    QMargins frameOrTitleBar() const;
     void fitScrolledText();
 
     QScrollArea* textArea = nullptr;

@@ -36,6 +36,15 @@ QPoint WindowFit::placed(const QRect& client, const QMargins& frame, const QRect
     return QPoint(left + frame.left(), top + frame.top());
 }
 
+QRect WindowFit::opened(const QSize& size, const QMargins& frame, const QRect& available)
+{
+    const QSize client = fitted(size, QSize(), room(available, frame));
+    const QSize outer = client.grownBy(frame);
+    const int left = available.left() + std::max(0, (available.width() - outer.width()) / 2);
+    const int top = available.top() + std::max(0, (available.height() - outer.height()) / 2);
+    return QRect(QPoint(left + frame.left(), top + frame.top()), client);
+}
+
 int WindowFit::scrolledLength(int wanted, int others, int room, int least)
 {
     if (wanted + others <= room)

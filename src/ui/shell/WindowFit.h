@@ -22,6 +22,10 @@ public:
     // The client's top-left that moves the frame into the available area,
     // left and top first where it is larger.
     static QPoint placed(const QRect& client, const QMargins& frame, const QRect& available);
+    // Where a window of client size `size` opens: no larger than the room,
+    // its frame in the middle of the available area (at its left or top
+    // where that is all the room there is).
+    static QRect opened(const QSize& size, const QMargins& frame, const QRect& available);
     // The length of a window's scrolled part that wants `wanted` beside
     // `others` of the rest of the window: all it wants where both fit the
     // room, else what the room leaves it, but not less than `least` (or

@@ -433,6 +433,7 @@ void u_MainWindow::initialize()
     };
     QTimer::singleShot(0, this, [this, sent, onReply]() { emit setNewPreferences(sent, onReply); });
     ui->menuDeveloper->menuAction()->setVisible(false);
+    placeForOpening();
     show();
     startKeepingOnScreen();
 }

@@ -217,6 +217,9 @@ private:
     // The frame stays within the screen's available area: the window opens
     // there, and a page that needs more room widens it no further.
     void startKeepingOnScreen();
+    // Before it is first shown: sized and placed inside the available area,
+    // with the frame a window manager is likely to draw.
+    void placeForOpening();
     // `before` is the size the window had before it grew (empty: opened).
     void fitToScreen(const QSize& before);
     void queueFit(const QSize& before);

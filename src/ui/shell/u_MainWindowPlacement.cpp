@@ -1,4 +1,5 @@
 #include "ui/shell/WindowFit.h"
+#include "ui/shell/WindowFrame.h"
 #include "ui/shell/u_MainWindow.h"
 
 #include <QLayout>
@@ -11,10 +12,24 @@
 
 QMargins u_MainWindow::frameMargins() const
 {
-    const QRect client = geometry();
-    const QRect outer = frameGeometry();
-    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                    outer.bottom() - client.bottom());
+    return WindowFrame::drawn(this);
+}
+
+void u_MainWindow::placeForOpening()
+{
+    const QScreen* on = screen();
+    if (!on)
+        return;
+    const QMargins frame = WindowFrame::expected(this);
+    const QRect client = WindowFit::opened(size(), frame, on->availableGeometry());
+    if (client.width() < minimumWidth())
+        setMinimumWidth(client.width());
+    if (client.height() < minimumHeight())
+        setMinimumHeight(client.height());
+    resize(client.size());
+    // A place of its own: the window manager puts the frame there rather
+    // than where it would place a window on its own.
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void u_MainWindow::startKeepingOnScreen()

@@ -45,6 +45,13 @@ public:
 
     // False when python3 could not hold the file: the caller skips.
     bool held() const { return holds; }
+    // Takes the file now: from a dialog of the step's own, which the prompt
+    // service does not open (with an `at` that picks no question).
+    void takeFile()
+    {
+        if (!started)
+            start();
+    }
 
     void press(QDialog& dialog, QPushButton* ok, QLabel* notice)
     {

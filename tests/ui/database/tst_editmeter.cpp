@@ -547,43 +547,75 @@ private slots:
     void savesOnceAnotherProgramsLockGoes_data()
     {
         QTest::addColumn<QByteArray>("begin");
-        QTest::addColumn<bool>("atFinalWrite"); // the other program takes the file while a question is open
-        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << false;
-        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << false;
-        QTest::newRow("held at the final write") << QByteArray("IMMEDIATE") << true;
+        // Where the other program takes the file: "" as Continue is pressed,
+        // "mixed" once "Save anyway?" is answered, "update" once the update
+        // of a stored meter is approved (the step that asked goes on).
+        QTest::addColumn<QString>("takenAt");
+        QTest::newRow("exclusive") << QByteArray("EXCLUSIVE") << "";
+        QTest::newRow("immediate") << QByteArray("IMMEDIATE") << "";
+        QTest::newRow("held at the final write") << QByteArray("IMMEDIATE") << "mixed";
+        QTest::newRow("held once Save anyway is answered") << QByteArray("EXCLUSIVE") << "mixed";
+        QTest::newRow("held once the update is approved") << QByteArray("EXCLUSIVE") << "update";
     }
 
     void savesOnceAnotherProgramsLockGoes()
     {
         QFETCH(QByteArray, begin);
-        QFETCH(bool, atFinalWrite);
+        QFETCH(QString, takenAt);
+        const bool update = takenAt == "update";
         PromptsWithHook prompts;
         KelmPreferences prefs;
         prefs.userName = QStringLiteral("tester");
-        u_EditMeter editor(prefs, Meter(), false, nullptr);
+        u_EditMeter editor(prefs, update ? stored("M208") : Meter(), false, nullptr);
         QVERIFY(editor.readWhole());
-        // A new meter whose utility serial is M208's: the step asks "Save anyway?".
-        typeInto(child<QLineEdit>(&editor, "txtMtrSerial"), "NEW7");
-        typeInto(child<QLineEdit>(&editor, "txtMtrModel"), "T7");
-        typeInto(child<QLineEdit>(&editor, "txtMtrUtilSerial"), "U208");
-        prompts.scriptYes();
+        if (update) {
+            typeInto(child<QLineEdit>(&editor, "txtMtrModel"), "T7");
+        } else {
+            // A new meter whose utility serial is M208's: the step asks "Save anyway?".
+            typeInto(child<QLineEdit>(&editor, "txtMtrSerial"), "NEW7");
+            typeInto(child<QLineEdit>(&editor, "txtMtrModel"), "T7");
+            typeInto(child<QLineEdit>(&editor, "txtMtrUtilSerial"), "U208");
+            prompts.scriptYes();
+        }
+        const int rowsBefore = meterRows();
 
-        const auto mixedAsked = [](const PromptQuestion& q) { return q.text.startsWith("Serial numbers look mixed"); };
-        EditorSaveBesideLock lock(prompts, dbPath(), begin, atFinalWrite ? mixedAsked : EditorSaveBesideLock::Pick());
+        const EditorSaveBesideLock::Pick mixedAsked = [](const PromptQuestion& q) {
+            return q.text.startsWith("Serial numbers look mixed");
+        };
+        const EditorSaveBesideLock::Pick noQuestion = [](const PromptQuestion&) { return false; };
+        EditorSaveBesideLock lock(prompts, dbPath(), begin,
+                                  takenAt.isEmpty() ? EditorSaveBesideLock::Pick() : update ? noQuestion : mixedAsked);
+        // Every comparison shown is approved, the file taken at the first.
+        int diffsShown = 0;
+        QTimer approver;
+        connect(&approver, &QTimer::timeout, &approver, [&] {
+            auto* diff = qobject_cast<u_MeterInfoDiff*>(QApplication::activeModalWidget());
+            if (!diff || !diff->isVisible())
+                return;
+            ++diffsShown;
+            lock.takeFile();
+            QTest::mouseClick(diff->findChild<QPushButton*>("btnApprove"), Qt::LeftButton);
+        });
+        approver.start(5);
         lock.press(editor, child<QPushButton>(&editor, "btnContinue"), child<QLabel>(&editor, "lblFileWait"));
         if (QTest::currentTestFailed())
             return;
         if (!lock.held())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        QCOMPARE(prompts.questions().size(), atFinalWrite ? 1 : 0);
+        QCOMPARE(prompts.questions().size(), takenAt == "mixed" ? 1 : 0);
         lock.letGo();
         if (QTest::currentTestFailed())
             return;
-        // The question was asked once; the typed values are saved.
-        QCOMPARE(prompts.texts().size(), 2);
-        QVERIFY(prompts.texts().at(0).startsWith("Serial numbers look mixed"));
-        QCOMPARE(prompts.texts().at(1), QString("Successfully saved meter: NEW7"));
-        const Meter saved = stored("NEW7");
+        // Each question was asked once; the typed values are saved once.
+        QCOMPARE(diffsShown, update ? 1 : 0);
+        const QString serial = update ? "M208" : "NEW7";
+        const QStringList texts = prompts.texts();
+        QCOMPARE(texts.size(), update ? 1 : 2);
+        if (!update)
+            QVERIFY(texts.first().startsWith("Serial numbers look mixed"));
+        QCOMPARE(texts.last(), "Successfully saved meter: " + serial);
+        QCOMPARE(meterRows() - rowsBefore, 1);
+        const Meter saved = stored(serial);
         QVERIFY(saved == editor.getMeter());
         QCOMPARE(saved.meterModel, QString("T7"));
         QCOMPARE(saved.meterUtilitySerial, QString("U208"));

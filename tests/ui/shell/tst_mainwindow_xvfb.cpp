@@ -5,6 +5,8 @@
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
+#include "support/ui/LoginScript.h"
+#include "support/ui/TextFit.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/u_Login.h"
@@ -15,17 +17,26 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
 
 // Kept with the build as an artefact of the run.
-QString screenshotPath()
+QString screenshotPath(const QString& name = QStringLiteral("u_MainWindow"))
 {
-    return TestScreenshots::path(QStringLiteral("u_MainWindow.png"));
+    return TestScreenshots::path(name + QStringLiteral(".png"));
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 } // namespace
@@ -94,6 +105,89 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(screenshotPath()).path()));
         const QImage shot = window->grab().toImage();
         QVERIFY(shot.save(screenshotPath()));
+
+        QVERIFY(KelmCore::shutDownAndWait(core, 15000));
+        delete window;
+    }
+
+    // Under a window manager (openbox) on the smallest screen the window
+    // opens inside the screen's available area, its frame included, as wide
+    // as its form.
+    void opensInsideTheScreenUnderAWindowManager()
+    {
+        const QString shot = screenshotPath(QStringLiteral("u_MainWindow-window-manager"));
+        if (!XvfbRun::isInner()) {
+            if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+                QSKIP("openbox is not installed");
+            QFile::remove(shot);
+            const XvfbRun::Outcome run =
+                XvfbRun::runSelf("opensInsideTheScreenUnderAWindowManager", QStringLiteral("1280x800x24"));
+            if (run == XvfbRun::Outcome::NoXvfb)
+                QSKIP("Xvfb is not installed");
+            QCOMPARE(run, XvfbRun::Outcome::Passed);
+            QVERIFY(!QImage(shot).isNull());
+            return;
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // It places a new window that asks for no place of its own at
+        // (40, 40), as a cascading manager places a second window.
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        QFile rc(config.filePath(QStringLiteral("rc.xml")));
+        QVERIFY(rc.open(QIODevice::WriteOnly));
+        rc.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><applications>"
+                 "<application class=\"*\" type=\"normal\">"
+                 "<position force=\"no\"><x>40</x><y>40</y></position>"
+                 "</application></applications></openbox_config>\n");
+        rc.close();
+        QProcess manager;
+        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        manager.start(QStringLiteral("openbox"),
+                      {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), rc.fileName()});
+        QVERIFY(manager.waitForStarted(10000));
+        const auto stopManager = qScopeGuard([&manager] {
+            manager.terminate();
+            if (!manager.waitForFinished(5000))
+                manager.kill();
+            manager.waitForFinished(5000);
+        });
+        // The manager is there once it frames a window mapped anew.
+        const auto framed = [] {
+            QWidget probe;
+            probe.resize(200, 100);
+            probe.show();
+            return QTest::qWaitFor([&probe] { return probe.frameGeometry() != probe.geometry(); }, 1000);
+        };
+        bool managed = false;
+        for (int i = 0; i < 20 && !managed; ++i)
+            managed = framed();
+        QVERIFY(managed);
+
+        registerKelmCoreMetaTypes();
+        ScriptedPromptService prompts;
+        auto* window = new u_MainWindow;
+        KelmCore* core = new KelmCore;
+        wireCoreToMainWindow(core, window);
+        connect(core, &ThreadedWorker::initialized, window, &u_MainWindow::initialize);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &poll, [] { LoginScript::logInShown(); });
+        poll.start(20);
+        core->startWorker(false);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 60000);
+        poll.stop();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = window->screen()->availableGeometry();
+        // Once the manager has framed and placed it.
+        QTRY_VERIFY_WITH_TIMEOUT(window->frameGeometry() != window->geometry(), 10000);
+        TextFit::settle(window);
+        QVERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(rectText(window->frameGeometry()) + QStringLiteral(" in ") + rectText(available)));
+        QCOMPARE(window->width(), 1100);
+        // Where the window asked to be: in the middle.
+        const int offCentre = window->frameGeometry().center().x() - available.center().x();
+        QVERIFY2(qAbs(offCentre) <= 1, qPrintable(rectText(window->frameGeometry())));
+        QVERIFY(window->grab().save(shot));
 
         QVERIFY(KelmCore::shutDownAndWait(core, 15000));
         delete window;

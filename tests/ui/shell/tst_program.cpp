@@ -35,6 +35,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -207,6 +209,36 @@ QString shownText(QWidget* page, const char* label)
 {
     auto* shown = page ? page->findChild<QLabel*>(QString::fromLatin1(label)) : nullptr;
     return shown && shown->isVisible() ? shown->text() : QString();
+}
+
+// Outside Xvfb: runs `testFunction` again on a private one with the
+// smallest screen, checks that it passed (skips without Xvfb) and answers
+// true, for the caller to return.
+bool ranOnSmallestScreen(const char* testFunction)
+{
+    if (XvfbRun::isInner())
+        return false;
+    const XvfbRun::Outcome run = XvfbRun::runSelf(testFunction, QStringLiteral("1280x800x24"));
+    if (run == XvfbRun::Outcome::NoXvfb)
+        QTest::qSkip("Xvfb is not installed", __FILE__, __LINE__);
+    else
+        QTest::qVerify(run == XvfbRun::Outcome::Passed, "run == XvfbRun::Outcome::Passed", "", __FILE__, __LINE__);
+    return true;
+}
+
+// A new data folder with a new kelm.db in it; its path.
+QString newDatabase()
+{
+    QDir(appData()).removeRecursively();
+    QDir().mkpath(appData());
+    const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+    DatabaseHandle db(dbPath);
+    return db.initDatabase().errorCode == 0 ? dbPath : QString();
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
 bool makeRawFolders(const QByteArray& path)
@@ -558,7 +590,9 @@ private slots:
     // file). Held from the start, the start's error stands: every database
     // page says that the database is not open, and nothing of kelm.db is
     // read or written, also once the other program lets it go. Held once
-    // the database is open, the items page says what it waits for.
+    // the database is open, the items page says what it waits for. On the
+    // smallest screen the pages' line wraps inside the window, which keeps
+    // its width, its tool tip the whole text.
     void databasePagesBesideAHeldLock_data()
     {
         QTest::addColumn<bool>("heldAtStart");
@@ -572,7 +606,7 @@ private slots:
     {
         if (!XvfbRun::isInner()) {
             const QByteArray which = QByteArray(QTest::currentTestFunction()) + ':' + QTest::currentDataTag();
-            const XvfbRun::Outcome run = XvfbRun::runSelf(which.constData());
+            const XvfbRun::Outcome run = XvfbRun::runSelf(which.constData(), QStringLiteral("1280x800x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
                 QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
@@ -617,6 +651,11 @@ private slots:
         bool saidWhileHeld = false;
         QString itemsText;
         QStringList otherTexts;
+        QStringList toolTips;
+        QStringList cut;
+        int openedWidth = 0;
+        QList<int> widths;
+        QList<int> leastWidths;
         QElapsedTimer clock;
         qint64 lastTick = -1;
         qint64 longestGap = 0;
@@ -662,6 +701,7 @@ private slots:
                     }
                 }
                 step = 2;
+                openedWidth = window->frameGeometry().width();
                 letGo = std::thread([&released, releaseFile]() {
                     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
                     released = true;
@@ -688,10 +728,32 @@ private slots:
                 window->grab().save(TestScreenshots::path(
                     QStringLiteral("u_DbItems-beside-a-held-lock-%1.png").arg(heldAtStart ? 1 : 2)));
                 if (heldAtStart) {
+                    poll->stop();
                     // Once the other program has gone, too.
-                    otherTexts << shownText(window->jumpToPage(QStringLiteral("u_DbSequence")), "lblSearching")
-                               << shownText(window->jumpToPage(QStringLiteral("u_DbTestResults")), "lblSearching")
-                               << shownText(window->jumpToPage(QStringLiteral("u_DbImport")), "lblDatabaseNotOpen");
+                    const QList<QPair<QString, const char*>> pages{
+                        {QStringLiteral("u_DbItems"), "lblSearching"},
+                        {QStringLiteral("u_DbSequence"), "lblSearching"},
+                        {QStringLiteral("u_DbTestResults"), "lblSearching"},
+                        {QStringLiteral("u_DbImport"), "lblDatabaseNotOpen"}};
+                    for (const auto& page : pages) {
+                        QWidget* shown = window->jumpToPage(page.first);
+                        TextFit::settle(window);
+                        if (page.first != pages.first().first)
+                            otherTexts << shownText(shown, page.second);
+                        auto* line = shown ? shown->findChild<QLabel*>(QString::fromLatin1(page.second)) : nullptr;
+                        toolTips << (line ? line->toolTip() : QString());
+                        for (const QString& text : TextFit::cutTexts(window))
+                            cut << page.first + QStringLiteral(": ") + text;
+                        widths << window->frameGeometry().width();
+                        // The least the window may be with the page's line blank.
+                        if (line) {
+                            const QString text = line->text();
+                            line->clear();
+                            window->layout()->activate();
+                            leastWidths << window->minimumSizeHint().width();
+                            line->setText(text);
+                        }
+                    }
                 }
                 window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
             }
@@ -713,6 +775,17 @@ private slots:
         QCOMPARE(otherTexts.size(), 3);
         for (const QString& text : qAsConst(otherTexts))
             QCOMPARE(text, itemsText);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // No page's line widens the window.
+        QCOMPARE(leastWidths.size(), widths.size());
+        for (int i = 0; i < widths.size(); ++i)
+            QVERIFY2(widths.at(i) <= std::max(openedWidth, leastWidths.at(i)),
+                     qPrintable(QStringLiteral("%1: %2 px, opened %3, %4 without the line")
+                                    .arg(i).arg(widths.at(i)).arg(openedWidth).arg(leastWidths.at(i))));
+        const QString whole = QString(itemsText).remove(LongWords::breakPoint());
+        QVERIFY(whole.size() > 150);
+        for (const QString& tip : qAsConst(toolTips))
+            QCOMPARE(tip, whole);
         QVERIFY(db.open(QIODevice::ReadOnly));
         QVERIFY(db.readAll() == bytesBefore);
         QVERIFY(!QFileInfo::exists(dbPath + QStringLiteral("-journal")));
@@ -723,20 +796,13 @@ private slots:
     // log), and the box with its OK button lies on the smallest screen.
     void damagedDatabaseBoxFitsTheScreen()
     {
-        if (!XvfbRun::isInner()) {
-            const XvfbRun::Outcome run = XvfbRun::runSelf("damagedDatabaseBoxFitsTheScreen", QStringLiteral("1280x800x24"));
-            if (run == XvfbRun::Outcome::NoXvfb)
-                QSKIP("Xvfb is not installed");
-            QCOMPARE(run, XvfbRun::Outcome::Passed);
+        if (ranOnSmallestScreen("damagedDatabaseBoxFitsTheScreen"))
             return;
-        }
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QDir(appData()).removeRecursively();
-        QDir().mkpath(appData());
-        const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
+        const QString dbPath = newDatabase();
+        QVERIFY(!dbPath.isEmpty());
         {
             DatabaseHandle db(dbPath);
-            QCOMPARE(db.initDatabase().errorCode, 0);
             for (int i = 0; i < 300; ++i) {
                 Meter meter;
                 meter.recordKey = DatabaseHandle::generateRecordKey();
@@ -811,13 +877,82 @@ private slots:
             const QString line = logged.at(i).section(QStringLiteral("quickCheck() "), 1);
             QVERIFY2(boxText.contains(line + QLatin1Char('\n')), qPrintable(line));
         }
-        QVERIFY2(screen.contains(boxFrame), qPrintable(QStringLiteral("%1x%2 at (%3,%4)")
-                                                           .arg(boxFrame.width())
-                                                           .arg(boxFrame.height())
-                                                           .arg(boxFrame.x())
-                                                           .arg(boxFrame.y())));
+        QVERIFY2(screen.contains(boxFrame), qPrintable(rectText(boxFrame)));
         QVERIFY(screen.contains(okButton));
         QVERIFY(boxWhole);
+    }
+
+    // A kelm.db of a newer schema: the start's box, which says where it
+    // went, shows its text whole on the smallest screen, without a scroll.
+    void newerDatabaseBoxShowsItsTextWhole()
+    {
+        if (ranOnSmallestScreen("newerDatabaseBoxShowsItsTextWhole"))
+            return;
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        const QString dbPath = newDatabase();
+        QVERIFY(!dbPath.isEmpty());
+        QCOMPARE(DatabaseHandle(dbPath)
+                     .querySqlite3(QStringLiteral("UPDATE Version SET schemaVersion = '5.0.0r'"), nullptr)
+                     .errorCode,
+                 0);
+
+        const QRect screen(0, 0, 1280, 800);
+        QString boxText;
+        QRect boxFrame;
+        QStringList cut;
+        int hidden = -1;
+        bool loggedIn = false;
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 40000;
+        auto* poll = new QTimer(qApp);
+        connect(poll, &QTimer::timeout, poll, [&, poll]() {
+            if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+                poll->deleteLater();
+                QCoreApplication::exit(77);
+                return;
+            }
+            QDialog* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QDialog*>(w); d && onScreen(d) && d->findChild<QScrollArea*>())
+                    box = d;
+            }
+            if (boxText.isEmpty() && box) {
+                QCoreApplication::processEvents();
+                auto* area = box->findChild<QScrollArea*>();
+                auto* text = area->widget() ? area->widget()->findChild<QLabel*>() : nullptr;
+                if (!text)
+                    return;
+                boxText = text->text().remove(LongWords::breakPoint());
+                boxFrame = box->frameGeometry();
+                cut = TextFit::cutTexts(box);
+                // What of the text the box leaves to its scroll bar.
+                hidden = area->verticalScrollBar()->maximum();
+                box->grab().save(TestScreenshots::path(QStringLiteral("u_Popup-newer-database.png")));
+                // Its one button: OK.
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                return;
+            }
+            if (u_Login* login = visibleTopLevel<u_Login>(); onScreen(login) && !loggedIn) {
+                loggedIn = true;
+                auto* field = login->findChild<QLineEdit*>(QStringLiteral("txtUserName"));
+                field->clear();
+                QTest::keyClicks(field, QStringLiteral("Ann Lee"));
+                QTest::keyClick(field, Qt::Key_Return);
+                return;
+            }
+            u_MainWindow* window = visibleTopLevel<u_MainWindow>();
+            if (boxText.isEmpty() || box || !onScreen(window))
+                return;
+            poll->deleteLater();
+            window->findChild<QAction*>(QStringLiteral("actQuit"))->trigger();
+        });
+        poll->start(20);
+        QCOMPARE(KelmworksProgram::run(*qApp), 0);
+
+        QVERIFY2(boxText.contains(QStringLiteral("newer than this program's")), qPrintable(boxText));
+        QVERIFY2(boxText.endsWith(QStringLiteral("a new empty database was made.")), qPrintable(boxText));
+        QVERIFY2(screen.contains(boxFrame), qPrintable(rectText(boxFrame)));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QCOMPARE(hidden, 0);
     }
 
     // A data folder whose path is no text in the system's encoding (a byte

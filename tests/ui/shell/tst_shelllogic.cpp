@@ -259,6 +259,29 @@ private slots:
         QCOMPARE(WindowFit::placed(client, QMargins(1, 19, 1, 1), available), expected);
     }
 
+    // The window's first place on a 1280x800 screen with a 30-pixel panel
+    // at the top, under a frame with a 19-pixel title bar.
+    void windowFitOpened_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("the form's size, taller than the room")
+            << QSize(1100, 800) << QRect(90, 49, 1100, 750);
+        QTest::newRow("fits: in the middle") << QSize(900, 600) << QRect(190, 124, 900, 600);
+        QTest::newRow("wider than the screen") << QSize(1400, 600) << QRect(1, 124, 1278, 600);
+    }
+
+    void windowFitOpened()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        const QRect available(0, 30, 1280, 770);
+        const QMargins frame(1, 19, 1, 1);
+        const QRect opened = WindowFit::opened(size, frame, available);
+        QCOMPARE(opened, expected);
+        QVERIFY(available.contains(opened.marginsAdded(frame)));
+    }
+
     // A popup's scrolled text on a screen of 780 pixels of room.
     void windowFitScrolled_data()
     {

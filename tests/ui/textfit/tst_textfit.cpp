@@ -1,10 +1,15 @@
 #include "support/TestMain.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/EditorSaveBesideLock.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/TextFit.h"
 #include "ui/database/browser/u_DbImport.h"
 #include "ui/database/browser/u_DbItems.h"
 #include "ui/database/browser/u_DbSequence.h"
+#include "ui/database/u_EditCt.h"
+#include "ui/database/u_EditMeter.h"
+#include "ui/database/u_EditVt.h"
 #include "database/DatabaseHandle.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/devices/u_SeqTestItem.h"
@@ -24,6 +29,9 @@
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QFontInfo>
 #include <QScreen>
@@ -284,6 +292,61 @@ private slots:
         const QStringList cut = TextFit::cutTexts(dialog.get());
         QVERIFY2(cut.isEmpty(), qPrintable(descriptions.join(QLatin1Char('|')) + QLatin1Char('\n')
                                            + cut.join(QLatin1Char('\n'))));
+    }
+
+    // An editor's save beside another program that holds the file: the
+    // notice that it waits shows whole, and so do the editor's buttons.
+    void editorsWaitNoticesWhole_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("meter") << "u_EditMeter" << "btnContinue" << "txtMtrSerial";
+        QTest::newRow("VT") << "u_EditVt" << "btnSave" << "txtVTSerial";
+        QTest::newRow("CT") << "u_EditCt" << "btnSave" << "txtCTSerial";
+    }
+
+    void editorsWaitNoticesWhole()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, ok);
+        QFETCH(QString, serial);
+        const QString dbPath =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(dbPath).path()));
+        // A new file for each: the other program's write lands in it.
+        QFile::remove(dbPath);
+        QCOMPARE(DatabaseHandle(dbPath).initDatabase().errorCode, 0);
+        PromptsWithHook prompts;
+        std::unique_ptr<QDialog> dialog;
+        if (editor == "u_EditMeter")
+            dialog = std::make_unique<u_EditMeter>(KelmPreferences(), Meter(), false, nullptr);
+        else if (editor == "u_EditVt")
+            dialog = std::make_unique<u_EditVt>(KelmPreferences(), Vt(), nullptr);
+        else
+            dialog = std::make_unique<u_EditCt>(KelmPreferences(), Ct(), nullptr);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(serial), QStringLiteral("WAIT-1"));
+        EditorSaveBesideLock lock(prompts, dbPath, QByteArrayLiteral("EXCLUSIVE"), EditorSaveBesideLock::Pick());
+        lock.press(*dialog, dialog->findChild<QPushButton*>(ok), dialog->findChild<QLabel*>(QStringLiteral("lblFileWait")));
+        if (QTest::currentTestFailed())
+            return;
+        if (!lock.held())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        // The notice has every line it wraps to, once laid out (its own
+        // ellipsis ends it: TextFit would take it for a cut, so it is
+        // measured here).
+        auto* notice = dialog->findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        QTRY_VERIFY2(notice->height() >= notice->heightForWidth(notice->width()),
+                 qPrintable(QStringLiteral("%1 px of %2 at %3").arg(notice->height())
+                                .arg(notice->heightForWidth(notice->width())).arg(notice->width())));
+        QVERIFY(within(dialog->frameGeometry().size(), kScreen));
+        QStringList cut = TextFit::cutTexts(dialog.get());
+        cut.erase(std::remove_if(cut.begin(), cut.end(),
+                                 [](const QString& line) { return line.startsWith(QLatin1String("lblFileWait ")); }),
+                  cut.end());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "ui/database/browser/ImportPreview.h"
 #include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
+#include "ui/database/PageNoticeLine.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/DesktopOpener.h"
@@ -78,7 +79,7 @@ u_DbImport::u_DbImport(u_MainWindow* parent)
     worker->startWorker(false);
     notOpen = databaseNotOpenText();
     if (!notOpen.isEmpty()) {
-        ui->lblDatabaseNotOpen->setText(notOpen);
+        PageNoticeLine::show(ui->lblDatabaseNotOpen, notOpen);
         ui->lblDatabaseNotOpen->show();
     }
 

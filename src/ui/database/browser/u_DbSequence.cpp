@@ -4,6 +4,7 @@
 #include "ui/database/browser/SequenceKind.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/PageCountText.h"
+#include "ui/database/PageNoticeLine.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditEvseSeqPopup.h"
 #include "ui/sequences/u_EditOmbrel3Seq.h"
@@ -82,13 +83,13 @@ u_DbSequence::u_DbSequence(u_MainWindow* parent)
     connect(dbTable, &u_DatabaseTable::searchingChanged, ui->lblSearching, &QWidget::setVisible);
     // A search text not searched for says why in its place.
     connect(dbTable, &u_DatabaseTable::searchNoticeChanged, this, [this](const QString& notice) {
-        ui->lblSearching->setText(notice.isEmpty() ? tr("Searching...") : notice);
+        PageNoticeLine::show(ui->lblSearching, notice.isEmpty() ? tr("Searching...") : notice);
         ui->lblSearching->setVisible(!notice.isEmpty() || dbTable->isSearching());
     });
     connect(dbTable, &u_DatabaseTable::dbRecordDoubleClicked, this, &u_DbSequence::addEditItem);
     if (!dbTable->searchNotice().isEmpty()) {
         // The database is not open: nothing here may write to it.
-        ui->lblSearching->setText(dbTable->searchNotice());
+        PageNoticeLine::show(ui->lblSearching, dbTable->searchNotice());
         ui->lblSearching->show();
         ui->btnAddNew->setEnabled(false);
     }
