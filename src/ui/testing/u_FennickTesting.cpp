@@ -143,10 +143,9 @@ void u_FennickTesting::resetOpenResults()
 {
     ctSequenceResult = CtSequenceResult();
     vtSequenceResult = VtSequenceResult();
+    dropUnplaced();
     rebuildResultsTable();
-    const bool haveRows = resultsTable->rowCount() > 0;
-    ui->btnSaveResults->setEnabled(haveRows);
-    ui->btnClearResults->setEnabled(haveRows);
+    updateSaveButtons();
 }
 
 void u_FennickTesting::userPrefUpdated(const KelmPreferences& prefs)
@@ -238,9 +237,7 @@ void u_FennickTesting::systemStatusUpdated(const KelmStatus& status)
         showEngineeringValues(next);
     checkTut(next);
     collectMeasurement(next);
-    const bool haveRows = resultsTable->rowCount() > 0;
-    ui->btnSaveResults->setEnabled(haveRows);
-    ui->btnClearResults->setEnabled(haveRows);
+    updateSaveButtons();
     info = next;
 }
 

@@ -223,13 +223,13 @@ private slots:
     {
         select(idA);
         typeSerial(QStringLiteral("CT-400"));
-        QVERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
         QVERIFY(report(*fakeA, idA, 1, 1.0011));
         QTRY_COMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1.0011000"));
         QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         clickSave();
-        QCOMPARE(prompts.texts(), QStringList{"Measurements saved."});
+        QTRY_COMPARE(prompts.texts(), QStringList{"Measurements saved."});
         QCOMPARE(table->rowCount(), 0);
 
         select(idB);
@@ -242,7 +242,7 @@ private slots:
         QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         prompts.clear();
         clickSave();
-        QCOMPARE(prompts.texts(), QStringList{"Measurements saved."});
+        QTRY_COMPARE(prompts.texts(), QStringList{"Measurements saved."});
 
         QHash<QString, QVector<double>> rcfs;
         QHash<QString, QVector<qint64>> keys;
@@ -326,7 +326,7 @@ private slots:
     {
         select(idA);
         typeSerial(QStringLiteral("CT-NEW "));
-        QVERIFY(child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(child<QWidget>("spnCTPri")->isEnabled());
         QCOMPARE(ratioPage(), QStringLiteral("editableCtRatioPage"));
         auto* pri = child<QSpinBox>("spnCTPri");
         pri->setFocus();
@@ -339,15 +339,16 @@ private slots:
 
         prompts.scriptNo();
         clickSave();
-        QCOMPARE(prompts.texts(),
-                 QStringList{"Need to save CT info before saving measurements. Save CT info to proceed?"});
+        QTRY_COMPARE(prompts.texts(),
+                     QStringList{"Need to save CT info before saving measurements. Save CT info to proceed?"});
+        QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         QCOMPARE(db->getCt(QStringLiteral("CT-NEW")).recordKey, qint64(0));
         QCOMPARE(table->rowCount(), 1);
 
         prompts.clear();
         prompts.scriptYes();
         clickSave();
-        QCOMPARE(prompts.texts(), (QStringList{"Need to save CT info before saving measurements. Save CT info to "
+        QTRY_COMPARE(prompts.texts(), (QStringList{"Need to save CT info before saving measurements. Save CT info to "
                                                "proceed?",
                                                "Measurements saved."}));
         const Ct stored = db->getCt(QStringLiteral("CT-NEW"));
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(sessions.first().ctKey, stored.recordKey);
         QCOMPARE(sessions.first().ctPriNoml, 600.0);
         // The stored CT now locks the fields.
-        QVERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
         QCOMPARE(ratioPage(), QStringLiteral("selectableCtRatioPage"));
     }
 
