@@ -54,6 +54,8 @@ public:
     void whenWritable(const std::function<void(const ErrorCodeString&)>& done);
     // A read or write waits for another program's lock now.
     bool waits() const { return heldAsks > 0 || workerWaits; }
+    // The answer of a read whose statement found the file held.
+    static ErrorCodeString heldRead();
     // `notice` (hidden now) says that the page waits for as long as it does.
     void sayWaitsIn(QLabel* notice);
 
@@ -65,8 +67,6 @@ private:
                   const std::function<void(const QStringList&)>& done, bool held);
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done, bool held);
-    // The answer of a read whose statement found the file held.
-    static ErrorCodeString heldRead();
     static int heldAnswersOf(const DatabaseHandle& handle);
     // A read or write found the file held (`now`) or not, after it did
     // before (`was`) or not.

@@ -322,7 +322,7 @@ private slots:
 
         typeTuts(serials);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QCOMPARE(prompts->questions().size(), 1);
+        QTRY_COMPARE(prompts->questions().size(), 1);
         QCOMPARE(prompts->questions().first().title, QStringLiteral("Cannot start sequence test"));
         QCOMPARE(shownText(prompts->questions().first().text), text);
         QTest::qWait(200);
@@ -470,7 +470,7 @@ private slots:
         auto* burden = child<QComboBox>(QStringLiteral("cmbMaxBurdenTut1"));
         burden->setCurrentIndex(0); // "--" is no burden class
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QCOMPARE(prompts->questions().size(), 1);
+        QTRY_COMPARE(prompts->questions().size(), 1);
         QCOMPARE(prompts->questions().first().title, QStringLiteral("KELM"));
         QVERIFY2(prompts->questions().first().text.startsWith("Failed to save new Ct info for TUT: 1: "),
                  qPrintable(prompts->questions().first().text));
