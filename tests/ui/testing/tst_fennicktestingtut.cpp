@@ -1,7 +1,7 @@
+#include "ComparatorCoreAccess.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
-#include "instruments/fennick/JsonFennick.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
@@ -27,36 +27,7 @@
 
 // Addresses 127.123.*.* belong to this program.
 
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    // Registers the comparator as the end of a scan would.
-    static DeviceId addFennick(KelmCore& c, const FennickDeviceInfo& info)
-    {
-        auto* unit = new JsonFennick(info.id.deviceIp, &c);
-        if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << info.id.deviceIp;
-        c.scanAddMasterAndClient(unit, info);
-        return info.id;
-    }
-};
-
 namespace {
-
-// What a scan reads from the comparator.
-FennickDeviceInfo scanned(const FakeFennick& fake)
-{
-    FennickDeviceInfo info;
-    info.fixedConfig = FennickFixedConfig(fake.fixedConfig());
-    info.config = FennickConfig(fake.configuration());
-    info.preferences = FennickPreferences(fake.userPreferences());
-    info.id = DeviceId(OrvaneDevice::FENNICK, info.fixedConfig.deviceModel, info.fixedConfig.deviceSerial,
-                       fake.address());
-    info.softwareRev = info.fixedConfig.softwareRev;
-    info.isConnected = true;
-    info.updateRequired = false;
-    return info;
-}
 
 QJsonObject summaryOf(qint64 id, double rcf)
 {
@@ -171,7 +142,7 @@ private slots:
                 f.setFixedConfig(fixed);
                 // Scanned where it listens.
                 const bool listening = f.start();
-                info = scanned(f);
+                info = KelmCoreTestAccess::scanned(f);
                 return listening;
             });
         };

@@ -7,7 +7,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "Ombrel3CoreAccess.h"
+#include "ComparatorCoreAccess.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
