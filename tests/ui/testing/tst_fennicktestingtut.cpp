@@ -6,7 +6,10 @@
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
+#include "support/OtherWriter.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/FennickTutRecords.h"
 #include "ui/testing/u_FennickTesting.h"
@@ -15,7 +18,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -334,6 +340,62 @@ private slots:
         // The stored CT now locks the fields.
         QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
         QCOMPARE(ratioPage(), QStringLiteral("selectableCtRatioPage"));
+    }
+
+    // Save pressed while another program holds kelm.db: the page says that
+    // it waits and keeps answering; once the file is free the session lands
+    // once and whole, and a summary that came meanwhile opens the next one.
+    void saveLandsOnceAnotherProgramsLockGoes()
+    {
+        select(idA);
+        typeSerial(QStringLiteral("CT-400"));
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QVERIFY(report(*fakeA, idA, 51, 1.0051));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
+        const int sessionsBefore = sessionsOf(QStringLiteral("CT-400")).size();
+
+        QProcess other;
+        OtherWriter::start(other, db->getDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([this, &other] {
+            OtherWriter::finish(other);
+            KeyValueArray rows;
+            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
+        });
+        const WindowTicks ticks;
+        clickSave();
+        auto* said = child<QLabel>("lblDatabaseWait");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!child<QPushButton>("btnSaveResults")->isEnabled());
+        QVERIFY(report(*fakeA, idA, 52, 1.0052));
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1.0051000"));
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{"Measurements saved."}, 15000);
+        const QVector<CtSequenceResult> sessions = sessionsOf(QStringLiteral("CT-400"));
+        QCOMPARE(sessions.size(), sessionsBefore + 1);
+        QVector<double> saved;
+        for (const CtSequenceResult& s : sessions)
+            for (const CtTestResult& t : s.results)
+                for (const CtBurdenAndRatioMeasurement& m : t.burdenAndRatioMeasurements)
+                    if (m.recordKey == 51 || m.recordKey == 52)
+                        saved << m.rcf;
+        QCOMPARE(saved, QVector<double>{1.0051});
+        QTRY_COMPARE(table->rowCount(), 1);
+        QTRY_COMPARE(table->item(0, 1)->text(), QStringLiteral("1.0052000"));
+        QTRY_VERIFY(said->isHidden());
+        QTRY_VERIFY(child<QPushButton>("btnClearResults")->isEnabled());
+        prompts.scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnClearResults"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 0);
     }
 
     // A new CT set at the comparator discards the open rows and is shown.
