@@ -6,6 +6,9 @@
 #include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriter.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
@@ -23,7 +26,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -375,6 +380,64 @@ private slots:
         const QJsonObject sent = heard(*setA, [](FakeOmbrel3& s) { return s.lastStartedSequence(); });
         QCOMPARE(sent.value("sequenceName").toString(), QStringLiteral("O3 Ratio"));
         QCOMPARE(sent.value("preTestNotes").toString(), QStringLiteral("shelf 3"));
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+    }
+
+    // A start pressed while another program holds kelm.db: the page says
+    // that it waits and sends nothing; once the file is free the new CT is
+    // stored once and the run starts.
+    void startBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("startButton");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("manual test") << "btnStartTest" << "HLD-1";
+        QTest::newRow("sequence") << "btnStartSeq" << "HLD-2";
+    }
+
+    void startBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, startButton);
+        QFETCH(QString, serial);
+        auto* sequences = child<QComboBox>(QStringLiteral("cmbSequence"));
+        QTRY_VERIFY(sequences->findText("O3 Ratio") >= 0);
+        sequences->setCurrentIndex(sequences->findText("O3 Ratio"));
+        typeTuts({serial});
+        const int runs = startedRuns(*setA);
+
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] {
+            OtherWriter::finish(other);
+            KeyValueArray rows;
+            DatabaseHandle(userDatabasePath()).querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
+        });
+        const WindowTicks ticks;
+        QTest::mouseClick(child<QPushButton>(startButton), Qt::LeftButton);
+        auto* said = child<QLabel>("lblDatabaseWait");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(kinds(*setA), QStringList());
+        QVERIFY(prompts->questions().isEmpty());
+        QCOMPARE(tutSerial(1)->text(), serial);
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 15000);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        QVERIFY(prompts->questions().isEmpty());
+        KeyValueArray rows;
+        QCOMPARE(DatabaseHandle(userDatabasePath())
+                     .querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Ct WHERE ctSerial = ?"),
+                                                {serial}),
+                                   &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("1"));
+        QTRY_VERIFY(said->isHidden());
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
     }
 
