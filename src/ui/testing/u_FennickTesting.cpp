@@ -1,5 +1,6 @@
 #include "ui/testing/u_FennickTesting.h"
 
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/u_DevicePicker.h"
@@ -73,6 +74,8 @@ u_FennickTesting::u_FennickTesting(u_MainWindow* parent)
 
 u_FennickTesting::~u_FennickTesting()
 {
+    // Its answers name this page: it goes first.
+    delete files;
     delete ui;
 }
 

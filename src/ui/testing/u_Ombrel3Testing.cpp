@@ -113,6 +113,8 @@ u_Ombrel3Testing::u_Ombrel3Testing(u_MainWindow* parent)
 
 u_Ombrel3Testing::~u_Ombrel3Testing()
 {
+    // Its answers name this page: it goes first.
+    delete m_files;
     delete ui;
 }
 

@@ -133,6 +133,7 @@ private:
     ErrorCodeString validateTuts(const JArray<Ct, 5>& ctInfos);
     double getManualTestSecCurrent();
     void reloadSequenceList(const QString& preferred);
+    void openSequenceEditor(const QString& name);
     // Reads the sequence names and test reasons, then draws the ribbon from
     // the last status.
     void readSequenceRibbonLists();

@@ -266,10 +266,7 @@ void u_Ombrel3Testing::on_btnNewSeq_clicked()
 {
     if (m_devInfo.status.operatingMode == Ombrel3Status::sequence)
         return;
-    u_EditOmbrel3Seq editor(m_prefs, QString(), this);
-    if (editor.execWhenRead() != QDialog::Accepted)
-        return;
-    reloadSequenceList(editor.sequence().sequenceName.trimmed());
+    openSequenceEditor(QString());
 }
 
 void u_Ombrel3Testing::on_btnEditSeq_clicked()
@@ -278,9 +275,26 @@ void u_Ombrel3Testing::on_btnEditSeq_clicked()
     if (m_devInfo.status.operatingMode == Ombrel3Status::sequence || name.isEmpty()
         || ui->cmbSequence->currentIndex() < 0)
         return;
-    u_EditOmbrel3Seq editor(m_prefs, name, this);
-    if (editor.execWhenRead() != QDialog::Accepted)
+    openSequenceEditor(name);
+}
+
+// The editor opens once the file is free; one whose own reads met another
+// program's lock after all opens again once it is.
+void u_Ombrel3Testing::openSequenceEditor(const QString& name)
+{
+    if (m_openingEditor)
         return;
-    const QString saved = editor.sequence().sequenceName.trimmed();
-    reloadSequenceList(saved.isEmpty() ? name : saved);
+    m_openingEditor = true;
+    m_files->whenWritable([this, name](const ErrorCodeString&) {
+        m_openingEditor = false;
+        u_EditOmbrel3Seq editor(m_prefs, name, this);
+        if (!editor.readWhole()) {
+            openSequenceEditor(name);
+            return;
+        }
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        const QString saved = editor.sequence().sequenceName.trimmed();
+        reloadSequenceList(saved.isEmpty() ? name : saved);
+    });
 }

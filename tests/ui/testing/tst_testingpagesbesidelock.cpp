@@ -8,6 +8,7 @@
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/ModalCloser.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStringListModel>
 #include <QtTest>
@@ -63,6 +65,22 @@ class TestTestingPagesBesideLock : public QObject
                     page->findChild<QWidget*>(QStringLiteral("spnCTPri"))};
         return {page->findChild<QLineEdit*>(QStringLiteral("txtSerialTut1")),
                 page->findChild<QWidget*>(QStringLiteral("cmbMaxBurdenTut1"))};
+    }
+
+    // The page with its instrument chosen, TUT 1 of the Fennick XA page ticked.
+    QWidget* openPage(const QString& name)
+    {
+        QWidget* page = fx->window->jumpToPage(name);
+        if (auto* comparatorPage = qobject_cast<u_FennickTesting*>(page))
+            comparatorPage->setSelectedDevice(comparatorId);
+        else if (auto* setPage = qobject_cast<u_Ombrel3Testing*>(page))
+            setPage->setSelectedDevice(setId);
+        else
+            qFatal("no page %s", qPrintable(name));
+        auto* tut1 = page->findChild<QCheckBox*>(QStringLiteral("chkTut1"));
+        if (tut1 && !tut1->isChecked())
+            QTest::mouseClick(tut1, Qt::LeftButton, {}, QPoint(5, tut1->height() / 2));
+        return page;
     }
 
     static QStringList offered(QLineEdit* field)
@@ -158,17 +176,8 @@ private slots:
         const WindowTicks ticks;
 
         // The page is made now, beside the lock.
-        QWidget* page = fx->window->jumpToPage(name);
-        QVERIFY(page);
-        if (auto* comparatorPage = qobject_cast<u_FennickTesting*>(page))
-            comparatorPage->setSelectedDevice(comparatorId);
-        else
-            qobject_cast<u_Ombrel3Testing*>(page)->setSelectedDevice(setId);
+        QWidget* page = openPage(name);
         const Fields fields = fieldsOf(page, name);
-        QVERIFY(fields.serial && fields.locked);
-        auto* tut1 = page->findChild<QCheckBox*>(QStringLiteral("chkTut1"));
-        if (tut1 && !tut1->isChecked())
-            QTest::mouseClick(tut1, Qt::LeftButton);
         QTRY_VERIFY(fields.serial->isVisible());
         fields.serial->setFocus();
         QTest::keyClicks(fields.serial, QStringLiteral("FO-C01"));
@@ -200,6 +209,67 @@ private slots:
         QTRY_VERIFY(!fields.locked->isEnabled());
         QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
         QVERIFY(prompts.questions().isEmpty());
+    }
+
+    // The editors these pages open wait for the file, off the window's
+    // thread, and open once it is free with the shown transformer.
+    void editorOpensOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("serialField");
+        QTest::newRow("Fennick CT") << "u_FennickTesting" << "btnEditCT" << "u_EditCt" << "txtCTSerial";
+        QTest::newRow("Fennick XA TUT 1") << "u_Ombrel3Testing" << "btnEditTut1" << "u_EditCt" << "txtCTSerial";
+        QTest::newRow("Fennick XA sequence") << "u_Ombrel3Testing" << "btnNewSeq" << "u_EditOmbrel3Seq" << "";
+    }
+
+    void editorOpensOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, button);
+        QFETCH(QString, editor);
+        QFETCH(QString, serialField);
+        QWidget* page = openPage(name);
+        const Fields fields = fieldsOf(page, name);
+        QTRY_VERIFY(fields.serial->isVisible());
+        fields.serial->setFocus();
+        fields.serial->selectAll();
+        QTest::keyClicks(fields.serial, QStringLiteral("FO-C01"));
+        QTest::keyClick(fields.serial, Qt::Key_Return);
+        QTRY_VERIFY(!fields.locked->isEnabled());
+
+        QProcess other;
+        OtherWriter::start(other, seed.userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QString opened;
+        QString shown;
+        ModalCloser closer([&](QDialog* dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            auto* serial = dialog->findChild<QLineEdit*>(serialField);
+            shown = serial ? serial->text() : QString();
+        });
+        const WindowTicks ticks;
+        auto* press = page->findChild<QPushButton*>(button);
+        QVERIFY(press && press->isEnabled() && press->isVisible());
+        QTest::mouseClick(press, Qt::LeftButton);
+        auto* said = page->findChild<QLabel*>(QStringLiteral("lblDatabaseWait"));
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(prompts.questions().isEmpty());
+
+        closer.fileLetGo();
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(opened, editor, 15000);
+        QVERIFY(!closer.openedWhileHeld());
+        QCOMPARE(shown, serialField.isEmpty() ? QString() : QStringLiteral("FO-C01"));
+        QVERIFY(prompts.questions().isEmpty());
+        QTRY_VERIFY(said->isHidden());
     }
 };
 
