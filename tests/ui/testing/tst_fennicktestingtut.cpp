@@ -6,7 +6,7 @@
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
-#include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
@@ -355,12 +355,11 @@ private slots:
         QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         const int sessionsBefore = sessionsOf(QStringLiteral("CT-400")).size();
 
-        QProcess other;
-        OtherWriter::start(other, db->getDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        OtherWriterHold other(db->getDbPath(), "EXCLUSIVE");
+        if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([this, &other] {
-            OtherWriter::finish(other);
+            other.finish();
             KeyValueArray rows;
             db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
         });
@@ -378,7 +377,7 @@ private slots:
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1.0051000"));
 
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{"Measurements saved."}, 15000);
         const QVector<CtSequenceResult> sessions = sessionsOf(QStringLiteral("CT-400"));
         QCOMPARE(sessions.size(), sessionsBefore + 1);

@@ -6,7 +6,7 @@
 #include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
-#include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "support/FakeThread.h"
@@ -404,12 +404,11 @@ private slots:
         typeTuts({serial});
         const int runs = startedRuns(*setA);
 
-        QProcess other;
-        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        OtherWriterHold other(userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] {
-            OtherWriter::finish(other);
+            other.finish();
             KeyValueArray rows;
             DatabaseHandle(userDatabasePath()).querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
         });
@@ -425,7 +424,7 @@ private slots:
         QVERIFY(prompts->questions().isEmpty());
         QCOMPARE(tutSerial(1)->text(), serial);
 
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 15000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
         QVERIFY(prompts->questions().isEmpty());

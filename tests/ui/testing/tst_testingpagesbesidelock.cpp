@@ -3,7 +3,7 @@
 #include "app/KelmCoreWiring.h"
 #include "support/FakeThread.h"
 #include "support/LoopbackClaim.h"
-#include "support/OtherWriter.h"
+#include "support/OtherWriterHold.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
@@ -24,9 +24,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -168,12 +166,10 @@ private slots:
     void pageOpensAndTakesASerialWhileHeld()
     {
         QFETCH(QString, name);
-        QProcess other;
-        OtherWriter::start(other, seed.userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        const WindowTicks ticks;
+                const WindowTicks ticks;
 
         // The page is made now, beside the lock.
         QWidget* page = openPage(name);
@@ -197,7 +193,7 @@ private slots:
         QVERIFY(prompts.questions().isEmpty());
         qInfo().noquote() << name << "longest stall of the window while held:" << ticks.longest() << "ms";
 
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_VERIFY_WITH_TIMEOUT(offered(fields.serial).contains(QStringLiteral("FO-C01")), 15000);
         QTRY_VERIFY(said->isHidden());
         QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
@@ -239,12 +235,10 @@ private slots:
         QTest::keyClick(fields.serial, Qt::Key_Return);
         QTRY_VERIFY(!fields.locked->isEnabled());
 
-        QProcess other;
-        OtherWriter::start(other, seed.userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-        if (!OtherWriter::held(other))
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        QString opened;
+                QString opened;
         QString shown;
         ModalCloser closer([&](QDialog* dialog) {
             opened = QString::fromLatin1(dialog->metaObject()->className());
@@ -264,7 +258,7 @@ private slots:
         QVERIFY(prompts.questions().isEmpty());
 
         closer.fileLetGo();
-        OtherWriter::finish(other);
+        other.finish();
         QTRY_COMPARE_WITH_TIMEOUT(opened, editor, 15000);
         QVERIFY(!closer.openedWhileHeld());
         QCOMPARE(shown, serialField.isEmpty() ? QString() : QStringLiteral("FO-C01"));
