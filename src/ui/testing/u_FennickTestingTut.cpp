@@ -107,14 +107,17 @@ void u_FennickTesting::setupTutFields()
 void u_FennickTesting::refreshSerialCompleters()
 {
     using Serials = QPair<QStringList, QStringList>;
+    const QStringList asked{ui->txtCTSN->text(), ui->txtVTSN->text()};
     files->readWith<Serials>(
         [](DatabaseHandle& handle) { return Serials(handle.getAllCtSerials(), handle.getAllVtSerials()); },
-        [this](const Serials& serials) {
+        [this, asked](const Serials& serials) {
             ctSerialModel->setStringList(serials.first);
             vtSerialModel->setStringList(serials.second);
-            // What was typed meanwhile is completed now.
+            // What the user typed meanwhile is completed now.
+            int i = 0;
             for (QLineEdit* field : {ui->txtCTSN, ui->txtVTSN}) {
-                if (field->hasFocus() && !field->text().isEmpty()) {
+                const bool typed = field->isModified() && field->text() != asked.at(i++);
+                if (typed && field->hasFocus() && !field->text().isEmpty()) {
                     field->completer()->setCompletionPrefix(field->text());
                     field->completer()->complete();
                 }

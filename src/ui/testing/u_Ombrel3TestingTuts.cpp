@@ -132,9 +132,9 @@ void u_Ombrel3Testing::serialTextChanged(int row, const QString& text)
             if (asked != m_completionsAsked[row])
                 return;
             model->setStringList(serials);
-            // Offered for what is typed now, as a key would.
+            // Offered for what the user typed, as the key would have.
             QLineEdit* field = m_txtSerialTut[row];
-            if (field->hasFocus() && !serials.isEmpty()) {
+            if (field->hasFocus() && field->isModified() && !serials.isEmpty()) {
                 completer->setCompletionPrefix(field->text());
                 completer->complete();
             }

@@ -195,6 +195,8 @@ private slots:
 
         other.finish();
         QTRY_VERIFY_WITH_TIMEOUT(offered(fields.serial).contains(QStringLiteral("FO-C01")), 15000);
+        // Offered for what was typed, as a key would have.
+        QTRY_VERIFY(fields.serial->completer()->popup()->isVisible());
         QTRY_VERIFY(said->isHidden());
         QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
         // The typed serial's stored CT now fills and locks the row (the
