@@ -180,7 +180,6 @@ private:
     RunStartGuard m_startGuard;
     bool m_followingStatus = false;
     QStringList m_testReasons;
-    QStringList m_sequenceNames;
 
     // The page's reads and saves of the file, off the window's thread.
     PageFileAccess* m_files = nullptr;

@@ -162,19 +162,19 @@ void u_Ombrel3Testing::readSequenceRibbonLists()
         },
         [this](const Lists& lists) {
             m_ribbonListsAsked = false;
-            m_sequenceNames = lists.first;
+            const QStringList& names = lists.first;
             m_testReasons = lists.second;
             const bool running = isRunning(m_devInfo);
             QStringList items;
             for (int i = 0; i < ui->cmbSequence->count(); ++i)
                 items << ui->cmbSequence->itemText(i);
-            QStringList sortedNames = m_sequenceNames;
+            QStringList sortedNames = names;
             std::sort(items.begin(), items.end());
             std::sort(sortedNames.begin(), sortedNames.end());
             if (items.isEmpty() || items != sortedNames) {
                 const QSignalBlocker block(ui->cmbSequence);
                 ui->cmbSequence->clear();
-                ui->cmbSequence->addItems(m_sequenceNames);
+                ui->cmbSequence->addItems(names);
             }
             {
                 const QString before = ui->cmbTestReason->currentText();
