@@ -4,6 +4,7 @@
 #include "ui/database/PageReadWorker.h"
 #include "ui/database/u_DatabaseTable.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -52,6 +53,13 @@ void PageFileAccess::showWaits()
     if (table)
         table->setOwnerWaits(waits());
     emit waitsChanged(waits());
+}
+
+void PageFileAccess::sayWaitsIn(QLabel* notice)
+{
+    notice->setText(u_DatabaseTable::lockWaitText());
+    notice->hide();
+    connect(this, &PageFileAccess::waitsChanged, notice, &QLabel::setVisible);
 }
 
 void PageFileAccess::readList(const SqlBatch& statements, const QString& column,
@@ -130,6 +138,17 @@ void PageFileAccess::write(const std::function<ErrorCodeString(DatabaseHandle&)>
         }
         done(answer);
     });
+}
+
+ErrorCodeString PageFileAccess::heldRead()
+{
+    // 1000 + SQLite's busy.
+    return ErrorCodeString(1005, QStringLiteral("database is locked: another program holds it"));
+}
+
+int PageFileAccess::heldAnswersOf(const DatabaseHandle& handle)
+{
+    return handle.heldAnswers();
 }
 
 void PageFileAccess::whenWritable(const std::function<void(const ErrorCodeString&)>& done)

@@ -8,9 +8,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class DatabaseHandle;
 class PageReadWorker;
+class QLabel;
 class QTimer;
 class u_DatabaseTable;
 
@@ -41,11 +43,21 @@ public:
     // Runs `write` on the worker's handle and hands its answer to `done`.
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done);
+    // Runs `read` on the worker's handle once the file answers a read (as
+    // write() does) and hands `done` what it read; asked again while a
+    // statement of it answered held. A read not made (the start's error, a
+    // file that cannot be read) hands `done` a T().
+    template <typename T>
+    void readWith(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done);
     // Hands `done` code 0 once the worker's handle could begin a write
     // transaction of the file (nothing written), or why it could not.
     void whenWritable(const std::function<void(const ErrorCodeString&)>& done);
     // A read or write waits for another program's lock now.
     bool waits() const { return heldAsks > 0 || workerWaits; }
+    // The answer of a read whose statement found the file held.
+    static ErrorCodeString heldRead();
+    // `notice` (hidden now) says that the page waits for as long as it does.
+    void sayWaitsIn(QLabel* notice);
 
 signals:
     void waitsChanged(bool waits);
@@ -55,6 +67,7 @@ private:
                   const std::function<void(const QStringList&)>& done, bool held);
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done, bool held);
+    static int heldAnswersOf(const DatabaseHandle& handle);
     // A read or write found the file held (`now`) or not, after it did
     // before (`was`) or not.
     void noteHeld(bool was, bool now);
@@ -74,3 +87,16 @@ private:
     // A read or write of the worker's waits for a lock now.
     bool workerWaits = false;
 };
+
+template <typename T>
+void PageFileAccess::readWith(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done)
+{
+    const auto result = std::make_shared<T>();
+    write(
+        [read, result](DatabaseHandle& handle) {
+            const int heldBefore = heldAnswersOf(handle);
+            *result = read(handle);
+            return heldAnswersOf(handle) == heldBefore ? ErrorCodeString() : heldRead();
+        },
+        [result, done](const ErrorCodeString&) { done(*result); });
+}

@@ -63,24 +63,40 @@ FennickMeasurementCollector::Stored FennickMeasurementCollector::storedFor(const
     return rows.first().value(QStringLiteral("serial")) == serial ? Stored::Here : Stored::Elsewhere;
 }
 
+FennickMeasurementCollector::Outcome FennickMeasurementCollector::admit(const QString& serial,
+                                                                       const FennickOmbrel& summary)
+{
+    if (!isUsable(summary))
+        return Outcome::Ignored;
+    QSet<qint64>& ids = seen[serial];
+    if (ids.contains(summary.measurementId))
+        return Outcome::Seen;
+    ids.insert(summary.measurementId);
+    return Outcome::Collected;
+}
+
 FennickMeasurementCollector::Outcome
 FennickMeasurementCollector::collect(const QString& serial, int ombType, const FennickOmbrel& summary,
                                      FNK_OPERATING_MODE mode, const QString& user, const QDateTime& at,
                                      CtSequenceResult& ctSession, VtSequenceResult& vtSession)
 {
-    if (!isUsable(summary))
-        return Outcome::Ignored;
-    const qint64 id = summary.measurementId;
-    QSet<qint64>& ids = seen[serial];
-    if (ids.contains(id))
-        return Outcome::Seen;
-    ids.insert(id);
-
+    const Outcome admitted = admit(serial, summary);
+    if (admitted != Outcome::Collected)
+        return admitted;
     QString error;
-    const Stored stored = storedFor(serial, ombType, id, &error);
+    const Stored stored = storedFor(serial, ombType, summary.measurementId, &error);
+    return place(stored, error, serial, ombType, summary, mode, user, at, ctSession, vtSession);
+}
+
+FennickMeasurementCollector::Outcome
+FennickMeasurementCollector::place(Stored stored, const QString& error, const QString& serial, int ombType,
+                                   const FennickOmbrel& summary, FNK_OPERATING_MODE mode, const QString& user,
+                                   const QDateTime& at, CtSequenceResult& ctSession, VtSequenceResult& vtSession)
+{
     if (stored == Stored::Here)
         return Outcome::AlreadyStored;
 
+    const qint64 id = summary.measurementId;
     qint64 key = id;
     if (stored == Stored::Elsewhere) {
         key = DatabaseHandle::generateRecordKey();

@@ -43,6 +43,12 @@ public:
 
     bool hasSeen(const QString& serial, qint64 measurementId) const;
 
+    // collect() in two halves, for a caller that looks the id up elsewhere
+    // (off the window's thread): admit() answers Ignored or Seen, else
+    // Collected with the id now seen; place() then appends the row for
+    // where storedFor() found the id (`error`: its lookup's text).
+    Outcome admit(const QString& serial, const FennickOmbrel& summary);
+
     enum class Stored {
         No,           // no row has the key
         Here,         // a session of this comparator holds the row
@@ -52,6 +58,9 @@ public:
     // Where the row of `recordKey` on that side is stored, seen from
     // comparator `serial`. `error` gets the text of a failed lookup.
     Stored storedFor(const QString& serial, int ombType, qint64 recordKey, QString* error = nullptr);
+    static Outcome place(Stored stored, const QString& error, const QString& serial, int ombType,
+                         const FennickOmbrel& summary, FNK_OPERATING_MODE mode, const QString& user,
+                         const QDateTime& at, CtSequenceResult& ctSession, VtSequenceResult& vtSession);
 
     // Only ids above 0 with finite figures are measurements.
     static bool isUsable(const FennickOmbrel& summary);

@@ -1,5 +1,6 @@
 #include "ui/testing/u_FennickTesting.h"
 
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/u_DevicePicker.h"
@@ -73,6 +74,8 @@ u_FennickTesting::u_FennickTesting(u_MainWindow* parent)
 
 u_FennickTesting::~u_FennickTesting()
 {
+    // Its answers name this page: it goes first.
+    delete files;
     delete ui;
 }
 
@@ -143,10 +146,9 @@ void u_FennickTesting::resetOpenResults()
 {
     ctSequenceResult = CtSequenceResult();
     vtSequenceResult = VtSequenceResult();
+    dropUnplaced();
     rebuildResultsTable();
-    const bool haveRows = resultsTable->rowCount() > 0;
-    ui->btnSaveResults->setEnabled(haveRows);
-    ui->btnClearResults->setEnabled(haveRows);
+    updateSaveButtons();
 }
 
 void u_FennickTesting::userPrefUpdated(const KelmPreferences& prefs)
@@ -238,9 +240,7 @@ void u_FennickTesting::systemStatusUpdated(const KelmStatus& status)
         showEngineeringValues(next);
     checkTut(next);
     collectMeasurement(next);
-    const bool haveRows = resultsTable->rowCount() > 0;
-    ui->btnSaveResults->setEnabled(haveRows);
-    ui->btnClearResults->setEnabled(haveRows);
+    updateSaveButtons();
     info = next;
 }
 

@@ -11,14 +11,18 @@
 #include "ui/testing/FennickSessionBuilder.h"
 #include "ui/shell/Iu_Widget.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QVector>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
 
+class DatabaseHandle;
+class PageFileAccess;
 class QAction;
 class QCompleter;
 class QLineEdit;
@@ -87,28 +91,54 @@ private:
     // Empties both open sessions, as a change of comparator or TUT does.
     void resetOpenResults();
 
-    // transformer under test and measurements (u_FennickTestingTut.cpp)
+    // transformer under test and measurements (u_FennickTestingTut.cpp);
+    // every read and save of the file runs off the window's thread (files)
+    // and lands once the file is free
     void setupTutFields();
     void refreshSerialCompleters();
+    // Reads the stored CT (VT) of `serial` and hands it to `done` (an empty
+    // one where none is stored).
+    void readCt(const QString& serial, const std::function<void(const Ct&)>& done);
+    void readVt(const QString& serial, const std::function<void(const Vt&)>& done);
+    // Shows the stored CT (VT) of the field's text once read, then runs
+    // `then`; an answer for a text typed before the last is dropped.
+    void lookUpCt(const QString& text, const std::function<void()>& then = nullptr);
+    void lookUpVt(const QString& text, const std::function<void()>& then = nullptr);
+    void showLookedUpCt(const Ct& ct);
+    void showLookedUpVt(const Vt& vt);
     void showCt(const Ct& ct);
     void showVt(const Vt& vt);
     void setCtFieldsEnabled(bool enabled);
     void setVtFieldsEnabled(bool enabled);
-    Ct ctFromForm(bool newKey);
-    Vt vtFromForm(bool newKey);
+    // `stored` where it is stored, else the CT (VT) of the form's fields.
+    Ct ctFromForm(const Ct& stored, bool newKey);
+    Vt vtFromForm(const Vt& stored, bool newKey);
+    void editCt();
+    void editVt();
     // The regular tick's TUT check and measurement collection; `info` still
     // holds the previous entry.
     void checkTut(const FennickDeviceInfo& next);
     void collectMeasurement(const FennickDeviceInfo& next);
+    // Looks up where the first waiting measurement is stored and places it.
+    void collectNext();
+    // Drops the measurements not placed yet (the open sessions are emptied).
+    void dropUnplaced();
     void rebuildResultsTable();
     void renderPhaseColumn();
-    bool saveCtSession();
-    bool saveVtSession();
-    // Refuses an empty serial; offers to store an unknown CT or VT from the form.
-    bool ensureTutStored(QLineEdit* serialField, const QString& kind, bool known,
-                         const std::function<ErrorCodeString()>& storeFromForm);
+    void updateSaveButtons();
+    void startSave();
+    void saveCtSession(const QString& serial, const CtSequenceResult& session,
+                       const FennickSessionBuilder::Stamp& stamp, const Ct& fromForm);
+    void saveVtSession(const QString& serial, const VtSequenceResult& session,
+                       const FennickSessionBuilder::Stamp& stamp, const Vt& fromForm);
+    // Offers to store an unknown CT or VT from the form: false when refused.
+    bool askToStoreTut(const QString& kind);
+    // Stores the new CT or VT (`store`), then runs `then`; a failure is told.
+    void storeTut(const QString& kind, const std::function<ErrorCodeString(DatabaseHandle&)>& store,
+                  const std::function<void()>& then);
+    void saveSession(const std::function<ErrorCodeString(DatabaseHandle&)>& save);
+    void sessionSaved(const ErrorCodeString& result);
     FennickSessionBuilder::Stamp sessionStamp() const;
-    bool reportSessionSave(const ErrorCodeString& result);
 
     Ui::u_FennickTesting* ui;
 
@@ -137,4 +167,30 @@ private:
     QStringListModel* vtSerialModel = nullptr;
     QAction* ctWarningAction = nullptr;
     QAction* vtWarningAction = nullptr;
+
+    PageFileAccess* files = nullptr;
+    // Lookups asked so far, per field: only the last one's answer shows.
+    int ctLookups = 0;
+    int vtLookups = 0;
+    bool openingEditor = false;
+    // A summary admitted and not placed in its session yet.
+    struct Unplaced
+    {
+        QString serial;
+        int ombType = 0;
+        FennickOmbrel summary;
+        FNK_OPERATING_MODE mode = FNK_OPERATING_MODE::normal;
+        QString user;
+        QDateTime at;
+    };
+    QVector<Unplaced> unplaced;
+    // Where one is stored is being looked up.
+    bool placing = false;
+    // Bumped when the open sessions are emptied: a lookup asked before
+    // places nothing.
+    int sessionsEmptied = 0;
+    // A save is asked (it begins once no lookup is on its way) or under way:
+    // no summary is placed meanwhile.
+    bool saveAsked = false;
+    bool saving = false;
 };

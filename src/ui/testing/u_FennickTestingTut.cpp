@@ -4,7 +4,8 @@
 #include "instruments/tables/Burden.h"
 #include "records/VtAccuracyClass.h"
 #include "records/VtBurden.h"
-#include "ui/database/EditorFileGate.h"
+#include "database/DatabaseHandle.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/database/u_EditVt.h"
@@ -78,17 +79,21 @@ QAction* warningAction(QLineEdit* field, const QString& tip)
 
 void u_FennickTesting::setupTutFields()
 {
-    ctSerialModel = new QStringListModel(db.getAllCtSerials(), this);
+    files = new PageFileAccess(db.getDbPath(), databaseNotOpenText(), nullptr, this);
+    files->sayWaitsIn(ui->lblDatabaseWait);
+
+    ctSerialModel = new QStringListModel(this);
     ctSerialCompleter = new QCompleter(ctSerialModel, this);
     ui->txtCTSN->setCompleter(ctSerialCompleter);
     connect(ctSerialCompleter, QOverload<const QString&>::of(&QCompleter::highlighted), this,
             [this](const QString& text) { on_txtCTSN_textEdited(text); });
 
-    vtSerialModel = new QStringListModel(db.getAllVtSerials(), this);
+    vtSerialModel = new QStringListModel(this);
     vtSerialCompleter = new QCompleter(vtSerialModel, this);
     ui->txtVTSN->setCompleter(vtSerialCompleter);
     connect(vtSerialCompleter, QOverload<const QString&>::of(&QCompleter::highlighted), this,
             [this](const QString& text) { on_txtVTSN_textEdited(text); });
+    refreshSerialCompleters();
 
     ctWarningAction = warningAction(ui->txtCTSN, tr("CT info incompatible with current setup"));
     vtWarningAction = warningAction(ui->txtVTSN, tr("VT info incompatible with current setup"));
@@ -101,15 +106,81 @@ void u_FennickTesting::setupTutFields()
 
 void u_FennickTesting::refreshSerialCompleters()
 {
-    ctSerialModel->setStringList(db.getAllCtSerials());
-    vtSerialModel->setStringList(db.getAllVtSerials());
+    using Serials = QPair<QStringList, QStringList>;
+    const QStringList asked{ui->txtCTSN->text(), ui->txtVTSN->text()};
+    files->readWith<Serials>(
+        [](DatabaseHandle& handle) { return Serials(handle.getAllCtSerials(), handle.getAllVtSerials()); },
+        [this, asked](const Serials& serials) {
+            ctSerialModel->setStringList(serials.first);
+            vtSerialModel->setStringList(serials.second);
+            // What the user typed meanwhile is completed now.
+            int i = 0;
+            for (QLineEdit* field : {ui->txtCTSN, ui->txtVTSN}) {
+                const bool typed = field->isModified() && field->text() != asked.at(i++);
+                if (typed && field->hasFocus() && !field->text().isEmpty()) {
+                    field->completer()->setCompletionPrefix(field->text());
+                    field->completer()->complete();
+                }
+            }
+        });
 }
 
 // --- serial lookups and the shown transformer --------------------------------
 
+void u_FennickTesting::readCt(const QString& serial, const std::function<void(const Ct&)>& done)
+{
+    files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); }, done);
+}
+
+void u_FennickTesting::readVt(const QString& serial, const std::function<void(const Vt&)>& done)
+{
+    files->readWith<Vt>([serial](DatabaseHandle& handle) { return handle.getVt(serial); }, done);
+}
+
 void u_FennickTesting::on_txtCTSN_textEdited(const QString& text)
 {
-    const Ct ct = db.getCt(text);
+    lookUpCt(text);
+}
+
+void u_FennickTesting::on_txtVTSN_textEdited(const QString& text)
+{
+    lookUpVt(text);
+}
+
+void u_FennickTesting::lookUpCt(const QString& text, const std::function<void()>& then)
+{
+    const int asked = ++ctLookups;
+    const auto show = [this, asked, then](const Ct& ct) {
+        if (asked != ctLookups)
+            return;
+        showLookedUpCt(ct);
+        if (then)
+            then();
+    };
+    if (text.isEmpty())
+        show(Ct());
+    else
+        readCt(text, show);
+}
+
+void u_FennickTesting::lookUpVt(const QString& text, const std::function<void()>& then)
+{
+    const int asked = ++vtLookups;
+    const auto show = [this, asked, then](const Vt& vt) {
+        if (asked != vtLookups)
+            return;
+        showLookedUpVt(vt);
+        if (then)
+            then();
+    };
+    if (text.isEmpty())
+        show(Vt());
+    else
+        readVt(text, show);
+}
+
+void u_FennickTesting::showLookedUpCt(const Ct& ct)
+{
     if (ct.recordKey != 0) {
         showCt(ct);
         setCtFieldsEnabled(false);
@@ -121,9 +192,8 @@ void u_FennickTesting::on_txtCTSN_textEdited(const QString& text)
     ctWarningAction->setVisible(false);
 }
 
-void u_FennickTesting::on_txtVTSN_textEdited(const QString& text)
+void u_FennickTesting::showLookedUpVt(const Vt& vt)
 {
-    const Vt vt = db.getVt(text);
     if (vt.recordKey != 0) {
         showVt(vt);
         setVtFieldsEnabled(false);
@@ -180,42 +250,46 @@ void u_FennickTesting::showVt(const Vt& vt)
 void u_FennickTesting::on_cmbCtRatio_activated(int index)
 {
     Q_UNUSED(index);
-    const Ct ct = ctFromForm(false);
-    const bool locked = !ui->cmbCTAccClass->isEnabled();
-    const CtRatio chosen = ct.ctRatios.value(ui->cmbCtRatio->currentData().toInt());
-    selectedPriNoml = chosen.priNoml;
-    selectedSecNoml = chosen.secNoml;
-    setCtFieldsEnabled(true);
-    selectText(ui->cmbCTBurden, chosen.burdenClass);
-    ui->spnCTRF->setValue(chosen.ratingFactor);
-    selectText(ui->cmbCTAccClass, chosen.accClass);
-    if (locked)
-        setCtFieldsEnabled(false);
+    const int position = ui->cmbCtRatio->currentData().toInt();
+    readCt(ui->txtCTSN->text().trimmed(), [this, position](const Ct& stored) {
+        const Ct ct = ctFromForm(stored, false);
+        const bool locked = !ui->cmbCTAccClass->isEnabled();
+        const CtRatio chosen = ct.ctRatios.value(position);
+        selectedPriNoml = chosen.priNoml;
+        selectedSecNoml = chosen.secNoml;
+        setCtFieldsEnabled(true);
+        selectText(ui->cmbCTBurden, chosen.burdenClass);
+        ui->spnCTRF->setValue(chosen.ratingFactor);
+        selectText(ui->cmbCTAccClass, chosen.accClass);
+        if (locked)
+            setCtFieldsEnabled(false);
+    });
 }
 
 void u_FennickTesting::on_cmbVtRatio_activated(int index)
 {
     Q_UNUSED(index);
-    const Vt vt = vtFromForm(false);
-    const bool locked = !ui->cmbVTAccClass->isEnabled();
-    const VtRatio chosen = vt.vtRatios.value(ui->cmbVtRatio->currentData().toInt());
-    selectedPriNoml = chosen.priNoml;
-    selectedSecNoml = chosen.secNoml;
-    setVtFieldsEnabled(true);
-    selectText(ui->cmbVTBurden, chosen.burdenClass);
-    selectText(ui->cmbVTAccClass, chosen.accClass);
-    if (locked)
-        setVtFieldsEnabled(false);
+    const int position = ui->cmbVtRatio->currentData().toInt();
+    readVt(ui->txtVTSN->text().trimmed(), [this, position](const Vt& stored) {
+        const Vt vt = vtFromForm(stored, false);
+        const bool locked = !ui->cmbVTAccClass->isEnabled();
+        const VtRatio chosen = vt.vtRatios.value(position);
+        selectedPriNoml = chosen.priNoml;
+        selectedSecNoml = chosen.secNoml;
+        setVtFieldsEnabled(true);
+        selectText(ui->cmbVTBurden, chosen.burdenClass);
+        selectText(ui->cmbVTAccClass, chosen.accClass);
+        if (locked)
+            setVtFieldsEnabled(false);
+    });
 }
 
-Ct u_FennickTesting::ctFromForm(bool newKey)
+Ct u_FennickTesting::ctFromForm(const Ct& stored, bool newKey)
 {
-    const QString serial = ui->txtCTSN->text().trimmed();
-    const Ct stored = db.getCt(serial);
     if (stored.recordKey != 0)
         return stored;
     FennickTutRecords::Fields fields;
-    fields.serial = serial;
+    fields.serial = ui->txtCTSN->text().trimmed();
     fields.priNoml = ui->spnCTPri->value();
     fields.secNoml = ui->spnCTSec->value();
     fields.accClass = ui->cmbCTAccClass->currentText();
@@ -224,14 +298,12 @@ Ct u_FennickTesting::ctFromForm(bool newKey)
     return FennickTutRecords::newCt(fields, newKey ? DatabaseHandle::generateRecordKey() : 0);
 }
 
-Vt u_FennickTesting::vtFromForm(bool newKey)
+Vt u_FennickTesting::vtFromForm(const Vt& stored, bool newKey)
 {
-    const QString serial = ui->txtVTSN->text().trimmed();
-    const Vt stored = db.getVt(serial);
     if (stored.recordKey != 0)
         return stored;
     FennickTutRecords::Fields fields;
-    fields.serial = serial;
+    fields.serial = ui->txtVTSN->text().trimmed();
     fields.priNoml = ui->spnVTPri->value();
     fields.secNoml = ui->spnVTSec->value();
     fields.accClass = ui->cmbVTAccClass->currentText();
@@ -240,65 +312,91 @@ Vt u_FennickTesting::vtFromForm(bool newKey)
 }
 
 // --- the editors ----------------------------------------------------------------
+// Each opens once the shown transformer is read; an editor whose own reads
+// met another program's lock opens again once the file is free.
 
 void u_FennickTesting::on_btnEditCT_clicked()
 {
-    QPointer<u_EditCt> editor = new u_EditCt(preferences, ctFromForm(false), this);
-    if (!editor->readWhole()) {
-        delete editor.data();
-        EditorFileGate::tellNotOpened(this);
+    if (openingEditor)
         return;
-    }
-    editor->newRatioPriNoml = 5.0;
-    editor->requireNonZeroPrimary = true;
-    const int result = editor->exec();
-    if (!editor)
-        return;
-    const Ct edited = editor->getCt();
-    delete editor.data();
-    if (result != QDialog::Accepted)
-        return;
-    if (!edited.ctSerial.isEmpty()) {
-        refreshSerialCompleters();
-        ui->txtCTSN->setText(edited.ctSerial);
-        on_txtCTSN_textEdited(edited.ctSerial);
-        const CtRatio chosen = edited.ctRatios.value(ui->cmbCtRatio->currentData().toInt());
-        selectedPriNoml = chosen.priNoml;
-        selectedSecNoml = chosen.secNoml;
-    } else {
-        showCt(edited);
-        on_txtCTSN_textEdited(QString());
-    }
+    openingEditor = true;
+    editCt();
 }
 
 void u_FennickTesting::on_btnEditVT_clicked()
 {
-    QPointer<u_EditVt> editor = new u_EditVt(preferences, vtFromForm(false), this);
-    if (!editor->readWhole()) {
+    if (openingEditor)
+        return;
+    openingEditor = true;
+    editVt();
+}
+
+void u_FennickTesting::editCt()
+{
+    readCt(ui->txtCTSN->text().trimmed(), [this](const Ct& stored) {
+        QPointer<u_EditCt> editor = new u_EditCt(preferences, ctFromForm(stored, false), this);
+        if (!editor->readWhole()) {
+            delete editor.data();
+            files->whenWritable([this](const ErrorCodeString&) { editCt(); });
+            return;
+        }
+        openingEditor = false;
+        editor->newRatioPriNoml = 5.0;
+        editor->requireNonZeroPrimary = true;
+        const int result = editor->exec();
+        if (!editor)
+            return;
+        const Ct edited = editor->getCt();
         delete editor.data();
-        EditorFileGate::tellNotOpened(this);
-        return;
-    }
-    editor->newRatioPriNoml = 120.0;
-    editor->requireNonZeroPrimary = true;
-    const int result = editor->exec();
-    if (!editor)
-        return;
-    const Vt edited = editor->getVt();
-    delete editor.data();
-    if (result != QDialog::Accepted)
-        return;
-    if (!edited.vtSerial.isEmpty()) {
-        refreshSerialCompleters();
-        ui->txtVTSN->setText(edited.vtSerial);
-        on_txtVTSN_textEdited(edited.vtSerial);
-        const VtRatio chosen = edited.vtRatios.value(ui->cmbVtRatio->currentData().toInt());
-        selectedPriNoml = chosen.priNoml;
-        selectedSecNoml = chosen.secNoml;
-    } else {
-        showVt(edited);
-        on_txtVTSN_textEdited(QString());
-    }
+        if (result != QDialog::Accepted)
+            return;
+        if (!edited.ctSerial.isEmpty()) {
+            refreshSerialCompleters();
+            ui->txtCTSN->setText(edited.ctSerial);
+            lookUpCt(edited.ctSerial, [this, edited] {
+                const CtRatio chosen = edited.ctRatios.value(ui->cmbCtRatio->currentData().toInt());
+                selectedPriNoml = chosen.priNoml;
+                selectedSecNoml = chosen.secNoml;
+            });
+        } else {
+            showCt(edited);
+            lookUpCt(QString());
+        }
+    });
+}
+
+void u_FennickTesting::editVt()
+{
+    readVt(ui->txtVTSN->text().trimmed(), [this](const Vt& stored) {
+        QPointer<u_EditVt> editor = new u_EditVt(preferences, vtFromForm(stored, false), this);
+        if (!editor->readWhole()) {
+            delete editor.data();
+            files->whenWritable([this](const ErrorCodeString&) { editVt(); });
+            return;
+        }
+        openingEditor = false;
+        editor->newRatioPriNoml = 120.0;
+        editor->requireNonZeroPrimary = true;
+        const int result = editor->exec();
+        if (!editor)
+            return;
+        const Vt edited = editor->getVt();
+        delete editor.data();
+        if (result != QDialog::Accepted)
+            return;
+        if (!edited.vtSerial.isEmpty()) {
+            refreshSerialCompleters();
+            ui->txtVTSN->setText(edited.vtSerial);
+            lookUpVt(edited.vtSerial, [this, edited] {
+                const VtRatio chosen = edited.vtRatios.value(ui->cmbVtRatio->currentData().toInt());
+                selectedPriNoml = chosen.priNoml;
+                selectedSecNoml = chosen.secNoml;
+            });
+        } else {
+            showVt(edited);
+            lookUpVt(QString());
+        }
+    });
 }
 
 // --- the regular tick --------------------------------------------------------------
@@ -317,6 +415,7 @@ void u_FennickTesting::checkTut(const FennickDeviceInfo& next)
     }
     ctSequenceResult = CtSequenceResult();
     vtSequenceResult = VtSequenceResult();
+    dropUnplaced();
     rebuildResultsTable();
 }
 
@@ -324,15 +423,51 @@ void u_FennickTesting::collectMeasurement(const FennickDeviceInfo& next)
 {
     const FennickOmbrel& summary = next.status.ombrelSummaryAvg;
     const QString serial = next.fixedConfig.deviceSerial;
-    // Most ticks repeat the summary already handled: no database read.
-    if (summary.measurementId <= 0 || seenMeasurementIds.value(serial).contains(summary.measurementId))
-        return;
+    // Most ticks repeat the summary already handled.
     FennickMeasurementCollector collector(db, seenMeasurementIds);
-    const FennickMeasurementCollector::Outcome outcome =
-        collector.collect(serial, sideOf(next), summary, next.status.operatingMode, getKelmPreferences().userName,
-                          QDateTime::currentDateTime(), ctSequenceResult, vtSequenceResult);
-    if (outcome != FennickMeasurementCollector::Outcome::Ignored)
-        rebuildResultsTable();
+    if (collector.admit(serial, summary) != FennickMeasurementCollector::Outcome::Collected)
+        return;
+    unplaced.append(Unplaced{serial, sideOf(next), summary, next.status.operatingMode, getKelmPreferences().userName,
+                             QDateTime::currentDateTime()});
+    collectNext();
+}
+
+void u_FennickTesting::collectNext()
+{
+    if (placing || saveAsked || unplaced.isEmpty())
+        return;
+    placing = true;
+    const Unplaced next = unplaced.takeFirst();
+    const int emptied = sessionsEmptied;
+    using Place = QPair<FennickMeasurementCollector::Stored, QString>;
+    files->readWith<Place>(
+        [next](DatabaseHandle& handle) {
+            QHash<QString, QSet<qint64>> none;
+            QString error;
+            const auto stored = FennickMeasurementCollector(handle, none).storedFor(
+                next.serial, next.ombType, next.summary.measurementId, &error);
+            return Place(stored, error);
+        },
+        [this, next, emptied](const Place& place) {
+            placing = false;
+            if (emptied == sessionsEmptied) {
+                FennickMeasurementCollector::place(place.first, place.second, next.serial, next.ombType,
+                                                   next.summary, next.mode, next.user, next.at, ctSequenceResult,
+                                                   vtSequenceResult);
+                rebuildResultsTable();
+                updateSaveButtons();
+            }
+            if (saveAsked && !saving)
+                startSave();
+            else
+                collectNext();
+        });
+}
+
+void u_FennickTesting::dropUnplaced()
+{
+    unplaced.clear();
+    ++sessionsEmptied;
 }
 
 // --- the results table -----------------------------------------------------------
@@ -378,6 +513,13 @@ void u_FennickTesting::renderPhaseColumn()
 
 // --- clear and save -------------------------------------------------------------------
 
+void u_FennickTesting::updateSaveButtons()
+{
+    const bool haveRows = resultsTable->rowCount() > 0 && !saveAsked;
+    ui->btnSaveResults->setEnabled(haveRows);
+    ui->btnClearResults->setEnabled(haveRows);
+}
+
 void u_FennickTesting::on_btnClearResults_clicked()
 {
     if (!PromptService::instance().askYesNo(this, tr("Clear Results"), tr("Discard measurement(s) without saving?"),
@@ -385,6 +527,7 @@ void u_FennickTesting::on_btnClearResults_clicked()
         return;
     ctSequenceResult = CtSequenceResult();
     vtSequenceResult = VtSequenceResult();
+    dropUnplaced();
     rebuildResultsTable();
     ui->btnSaveResults->setEnabled(false);
     ui->btnClearResults->setEnabled(false);
@@ -392,86 +535,148 @@ void u_FennickTesting::on_btnClearResults_clicked()
 
 void u_FennickTesting::on_btnSaveResults_clicked()
 {
+    if (saveAsked)
+        return;
     // The times of a session come from its first and last measurement:
     // without one there is nothing to save.
-    const bool saved = sideOf(info) != 0 ? saveVtSession() : saveCtSession();
-    if (!saved)
+    const bool ct = sideOf(info) == 0;
+    if ((ct ? FennickSessionBuilder::ctRowCount(ctSequenceResult) : FennickSessionBuilder::vtRowCount(vtSequenceResult))
+        == 0)
         return;
-    PromptService::instance().showMessage(this, QString(), tr("Measurements saved."));
-    ctSequenceResult = CtSequenceResult();
-    vtSequenceResult = VtSequenceResult();
-    rebuildResultsTable();
-}
-
-bool u_FennickTesting::saveCtSession()
-{
-    if (FennickSessionBuilder::ctRowCount(ctSequenceResult) == 0)
-        return false;
-    const QString serial = ui->txtCTSN->text().trimmed();
-    Ct tut = serial.isEmpty() ? Ct() : db.getCt(serial);
-    const bool ready = ensureTutStored(ui->txtCTSN, QStringLiteral("CT"), tut.recordKey != 0, [&]() {
-        tut = ctFromForm(true);
-        const ErrorCodeString stored = db.saveCt(tut);
-        if (stored.errorCode == 0) {
-            refreshSerialCompleters();
-            on_txtCTSN_textEdited(serial);
-        }
-        return stored;
-    });
-    if (!ready)
-        return false;
-    // The open session stays as it was when the save fails.
-    CtSequenceResult session = ctSequenceResult;
-    FennickSessionBuilder::stampCt(session, tut, sessionStamp());
-    return reportSessionSave(db.saveCtSequenceResult(session));
-}
-
-bool u_FennickTesting::saveVtSession()
-{
-    if (FennickSessionBuilder::vtRowCount(vtSequenceResult) == 0)
-        return false;
-    const QString serial = ui->txtVTSN->text().trimmed();
-    Vt tut = serial.isEmpty() ? Vt() : db.getVt(serial);
-    const bool ready = ensureTutStored(ui->txtVTSN, QStringLiteral("VT"), tut.recordKey != 0, [&]() {
-        tut = vtFromForm(true);
-        const ErrorCodeString stored = db.saveVt(tut);
-        if (stored.errorCode == 0) {
-            refreshSerialCompleters();
-            on_txtVTSN_textEdited(serial);
-        }
-        return stored;
-    });
-    if (!ready)
-        return false;
-    VtSequenceResult session = vtSequenceResult;
-    FennickSessionBuilder::stampVt(session, tut, sessionStamp());
-    return reportSessionSave(db.saveVtSequenceResult(session));
-}
-
-bool u_FennickTesting::ensureTutStored(QLineEdit* serialField, const QString& kind, bool known,
-                                       const std::function<ErrorCodeString()>& storeFromForm)
-{
-    PromptService& prompts = PromptService::instance();
+    QLineEdit* serialField = ct ? ui->txtCTSN : ui->txtVTSN;
     if (serialField->text().trimmed().isEmpty()) {
-        prompts.showWarning(this, QString(),
-                            tr("Saving measurements without a %1 serial number is not allowed. Please set a %1 "
-                               "serial number.")
-                                .arg(kind));
+        PromptService::instance().showWarning(
+            this, QString(),
+            tr("Saving measurements without a %1 serial number is not allowed. Please set a %1 serial number.")
+                .arg(ct ? QStringLiteral("CT") : QStringLiteral("VT")));
         serialField->setFocus(Qt::OtherFocusReason);
-        return false;
+        return;
     }
-    if (known)
+    // Summaries that come meanwhile wait for the next session.
+    saveAsked = true;
+    updateSaveButtons();
+    if (!placing)
+        startSave();
+}
+
+void u_FennickTesting::startSave()
+{
+    saving = true;
+    if (sideOf(info) != 0)
+        saveVtSession(ui->txtVTSN->text().trimmed(), vtSequenceResult, sessionStamp(), vtFromForm(Vt(), true));
+    else
+        saveCtSession(ui->txtCTSN->text().trimmed(), ctSequenceResult, sessionStamp(), ctFromForm(Ct(), true));
+}
+
+void u_FennickTesting::saveCtSession(const QString& serial, const CtSequenceResult& session,
+                                     const FennickSessionBuilder::Stamp& stamp, const Ct& fromForm)
+{
+    // A TUT stored first is shown, and stamps the session, with its default ratio.
+    const auto save = [this, session, stamp](const Ct& tut, bool storedFirst) {
+        CtSequenceResult stamped = session;
+        FennickSessionBuilder::Stamp with = stamp;
+        if (storedFirst) {
+            with.priNoml = tut.getRatio(tut.ctDefaultRatioIndex).priNoml;
+            with.secNoml = tut.getRatio(tut.ctDefaultRatioIndex).secNoml;
+        }
+        FennickSessionBuilder::stampCt(stamped, tut, with);
+        saveSession([stamped](DatabaseHandle& handle) { return handle.saveCtSequenceResult(stamped); });
+    };
+    readCt(serial, [this, serial, fromForm, save](const Ct& stored) {
+        if (stored.recordKey != 0) {
+            save(stored, false);
+            return;
+        }
+        if (!askToStoreTut(QStringLiteral("CT")))
+            return;
+        storeTut(
+            QStringLiteral("CT"), [fromForm](DatabaseHandle& handle) { return handle.saveCt(fromForm); },
+            [this, serial, fromForm, save] {
+                lookUpCt(serial);
+                save(fromForm, true);
+            });
+    });
+}
+
+void u_FennickTesting::saveVtSession(const QString& serial, const VtSequenceResult& session,
+                                     const FennickSessionBuilder::Stamp& stamp, const Vt& fromForm)
+{
+    // A TUT stored first is shown, and stamps the session, with its default ratio.
+    const auto save = [this, session, stamp](const Vt& tut, bool storedFirst) {
+        VtSequenceResult stamped = session;
+        FennickSessionBuilder::Stamp with = stamp;
+        if (storedFirst) {
+            with.priNoml = tut.getRatio(tut.vtDefaultRatioIndex).priNoml;
+            with.secNoml = tut.getRatio(tut.vtDefaultRatioIndex).secNoml;
+        }
+        FennickSessionBuilder::stampVt(stamped, tut, with);
+        saveSession([stamped](DatabaseHandle& handle) { return handle.saveVtSequenceResult(stamped); });
+    };
+    readVt(serial, [this, serial, fromForm, save](const Vt& stored) {
+        if (stored.recordKey != 0) {
+            save(stored, false);
+            return;
+        }
+        if (!askToStoreTut(QStringLiteral("VT")))
+            return;
+        storeTut(
+            QStringLiteral("VT"), [fromForm](DatabaseHandle& handle) { return handle.saveVt(fromForm); },
+            [this, serial, fromForm, save] {
+                lookUpVt(serial);
+                save(fromForm, true);
+            });
+    });
+}
+
+bool u_FennickTesting::askToStoreTut(const QString& kind)
+{
+    if (PromptService::instance().askYesNo(
+            nullptr, QString(),
+            tr("Need to save %1 info before saving measurements. Save %1 info to proceed?").arg(kind), tr("Yes"),
+            tr("No")))
         return true;
-    if (!prompts.askYesNo(nullptr, QString(),
-                          tr("Need to save %1 info before saving measurements. Save %1 info to proceed?").arg(kind),
-                          tr("Yes"), tr("No")))
-        return false;
-    const ErrorCodeString stored = storeFromForm();
-    if (stored.errorCode != 0) {
-        prompts.showWarning(nullptr, QString(), tr("Failed to save new %1! Error: ").arg(kind) + stored.errorString);
-        return false;
+    sessionSaved(ErrorCodeString(-1, QString()));
+    return false;
+}
+
+void u_FennickTesting::storeTut(const QString& kind, const std::function<ErrorCodeString(DatabaseHandle&)>& store,
+                                const std::function<void()>& then)
+{
+    files->write(store, [this, kind, then](const ErrorCodeString& stored) {
+        if (stored.errorCode != 0) {
+            PromptService::instance().showWarning(nullptr, QString(),
+                                                  tr("Failed to save new %1! Error: ").arg(kind)
+                                                      + stored.errorString);
+            sessionSaved(ErrorCodeString(-1, QString()));
+            return;
+        }
+        refreshSerialCompleters();
+        then();
+    });
+}
+
+void u_FennickTesting::saveSession(const std::function<ErrorCodeString(DatabaseHandle&)>& save)
+{
+    files->write(save, [this](const ErrorCodeString& result) {
+        if (result.errorCode != 0)
+            PromptService::instance().showWarning(this, QString(),
+                                                  tr("Failed to save measurements: ") + result.errorString);
+        sessionSaved(result);
+    });
+}
+
+void u_FennickTesting::sessionSaved(const ErrorCodeString& result)
+{
+    saveAsked = false;
+    saving = false;
+    if (result.errorCode == 0) {
+        PromptService::instance().showMessage(this, QString(), tr("Measurements saved."));
+        ctSequenceResult = CtSequenceResult();
+        vtSequenceResult = VtSequenceResult();
+        rebuildResultsTable();
     }
-    return true;
+    updateSaveButtons();
+    collectNext();
 }
 
 FennickSessionBuilder::Stamp u_FennickTesting::sessionStamp() const
@@ -485,12 +690,4 @@ FennickSessionBuilder::Stamp u_FennickTesting::sessionStamp() const
     stamp.secNoml = selectedSecNoml;
     stamp.fixedConfig = info.fixedConfig;
     return stamp;
-}
-
-bool u_FennickTesting::reportSessionSave(const ErrorCodeString& result)
-{
-    if (result.errorCode == 0)
-        return true;
-    PromptService::instance().showWarning(this, QString(), tr("Failed to save measurements: ") + result.errorString);
-    return false;
 }

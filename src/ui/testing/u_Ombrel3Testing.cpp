@@ -3,6 +3,7 @@
 #include "instruments/ombrel3/Ombrel3BurdenSetting.h"
 #include "instruments/tables/AccuracyClass.h"
 #include "instruments/tables/Burden.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/shell/PageRegistry.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/TestingPageStyle.h"
@@ -21,6 +22,8 @@ u_Ombrel3Testing::u_Ombrel3Testing(u_MainWindow* parent)
     DeviceId::registerMetaType();
     ui->setupUi(this);
     setStyleSheet(TestingPageStyle::pageSheet());
+    m_files = new PageFileAccess(db.getDbPath(), databaseNotOpenText(), nullptr, this);
+    m_files->sayWaitsIn(ui->lblDatabaseWait);
 
     m_chkTut = {ui->chkTut1, ui->chkTut2, ui->chkTut3, ui->chkTut4, ui->chkTut5};
     m_txtSerialTut = {ui->txtSerialTut1, ui->txtSerialTut2, ui->txtSerialTut3, ui->txtSerialTut4,
@@ -110,6 +113,8 @@ u_Ombrel3Testing::u_Ombrel3Testing(u_MainWindow* parent)
 
 u_Ombrel3Testing::~u_Ombrel3Testing()
 {
+    // Its answers name this page: it goes first.
+    delete m_files;
     delete ui;
 }
 

@@ -22,9 +22,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class BoardRequestChain;
 class DevicePrompt;
+class PageFileAccess;
 class Ombrel3ValueFormat;
 class QCheckBox;
 class QComboBox;
@@ -123,10 +125,19 @@ private:
     void applyTutSerial(int row);
     void applyTestRatio(const Complex& ratio);
     void editTut(QPushButton* button);
-    JArray<Ct, 5> collectCtInfos();
+    void editTutRow(int row);
+    // Reads the stored CT of `serial` off the window's thread and hands it
+    // to `done` while row's serial field still shows what it showed when
+    // asked (what was typed since wins).
+    void readTutCt(int row, const QString& serial, const std::function<void(const Ct&)>& done);
     ErrorCodeString validateTuts(const JArray<Ct, 5>& ctInfos);
     double getManualTestSecCurrent();
     void reloadSequenceList(const QString& preferred);
+    void openSequenceEditor(const QString& name);
+    // Reads the sequence names and test reasons, then draws the ribbon from
+    // the last status.
+    void readSequenceRibbonLists();
+    void drawSequenceRibbon(const Ombrel3DeviceInfo& info);
     // Sends the CTs, then starts the sequence from the first reply's success.
     void sendCtInfosAndStart(const JArray<Ct, 5>& ctInfos, const Sequence& sequence, const QString& startFailureTitle);
     void cancelRun(const QString& failurePrefix);
@@ -137,10 +148,16 @@ private:
     // TUT rows (u_Ombrel3TestingTuts.cpp), prompts (u_Ombrel3TestingPrompts.cpp)
     Complex testRatio() const;
     Ombrel3TutRules::Row tutRow(int row) const;
-    Ombrel3TutRules::Collected collectTuts();
+    // Collects the rows' CTs (new ones stored) off the window's thread,
+    // with `alsoRead` read after, and hands them to `done`; a CT that could
+    // not be saved is told and ends it.
+    void collectTuts(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
+                     const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done);
     // The serial the user types next takes the focus; no entry during a run.
     void focusSerialEntry();
-    bool tutsReadyToStart(JArray<Ct, 5>& ctInfos);
+    // The rows' CTs (and what `alsoRead` reads) once collected and valid.
+    void whenTutsReady(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
+                       const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& start);
     void warnNoDevice();
     DevicePrompt* devicePrompt();
     // Follows every status: open prompts and starts not yet reported.
@@ -163,6 +180,15 @@ private:
     RunStartGuard m_startGuard;
     bool m_followingStatus = false;
     QStringList m_testReasons;
+
+    // The page's reads and saves of the file, off the window's thread.
+    PageFileAccess* m_files = nullptr;
+    // Completions asked per row: only the last one's answer shows.
+    std::array<int, 5> m_completionsAsked{};
+    bool m_ribbonListsAsked = false;
+    // A start waits for its CTs; an editor for its CT.
+    bool m_starting = false;
+    bool m_openingEditor = false;
 
     // TUT row widgets, rows 1 to 5
     std::array<QCheckBox*, 5> m_chkTut{};

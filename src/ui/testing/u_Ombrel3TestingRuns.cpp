@@ -5,6 +5,7 @@
 #include "ui/testing/u_Ombrel3Testing.h"
 
 #include "records/CtRatio.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/sequences/u_EditOmbrel3Seq.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_DevicePicker.h"
@@ -181,9 +182,6 @@ void u_Ombrel3Testing::on_btnStartTest_clicked()
     }
     if (!m_startGuard.mayStart(m_devInfo.id))
         return;
-    JArray<Ct, 5> ctInfos;
-    if (!tutsReadyToStart(ctInfos))
-        return;
     Ombrel3ManualTest::Fields fields;
     fields.testType = ui->cmbTestType->currentData().toInt();
     if (fields.testType == TestSetup::Ombrel3RatioAndBurden) {
@@ -191,7 +189,9 @@ void u_Ombrel3Testing::on_btnStartTest_clicked()
         fields.burden = ui->cmbTestBurden->currentText();
     }
     fields.notes = ui->cmbManualUserNotes->currentText();
-    sendCtInfosAndStart(ctInfos, Ombrel3ManualTest::build(fields), tr("Error running manual test: "));
+    whenTutsReady(nullptr, [this, fields](const JArray<Ct, 5>& ctInfos, const Sequence&) {
+        sendCtInfosAndStart(ctInfos, Ombrel3ManualTest::build(fields), tr("Error running manual test: "));
+    });
 }
 
 void u_Ombrel3Testing::on_btnStartSeq_clicked()
@@ -210,41 +210,49 @@ void u_Ombrel3Testing::on_btnStartSeq_clicked()
     }
     if (!m_startGuard.mayStart(m_devInfo.id))
         return;
-    JArray<Ct, 5> ctInfos;
-    if (!tutsReadyToStart(ctInfos))
-        return;
-    Sequence sequence = db.getSequence(ui->cmbSequence->currentText(), Sequence::Ombrel3);
-    if (sequence.recordKey == 0) {
-        PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
-                                              tr("Sequence record not found in DB"));
-        return;
-    }
-    sequence.preTestNotes = ui->cmbSeqUserNotes->currentText().trimmed();
-    sequence.testReason = ui->cmbTestReason->currentText();
-    sendCtInfosAndStart(ctInfos, sequence, tr("Error running sequence: "));
+    const QString name = ui->cmbSequence->currentText();
+    const QString notes = ui->cmbSeqUserNotes->currentText().trimmed();
+    const QString reason = ui->cmbTestReason->currentText();
+    const auto readSequence = [name](DatabaseHandle& handle) { return handle.getSequence(name, Sequence::Ombrel3); };
+    whenTutsReady(readSequence, [this, notes, reason](const JArray<Ct, 5>& ctInfos, const Sequence& read) {
+        if (read.recordKey == 0) {
+            PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
+                                                  tr("Sequence record not found in DB"));
+            return;
+        }
+        Sequence sequence = read;
+        sequence.preTestNotes = notes;
+        sequence.testReason = reason;
+        sendCtInfosAndStart(ctInfos, sequence, tr("Error running sequence: "));
+    });
 }
 
 // ---- sequence list ------------------------------------------------------------
 
 void u_Ombrel3Testing::reloadSequenceList(const QString& preferred)
 {
-    const QString remembered = ui->cmbSequence->currentText().trimmed();
-    QStringList names = db.getAllSequenceNames(Sequence::Ombrel3);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
-    {
-        const QSignalBlocker blocker(ui->cmbSequence);
-        ui->cmbSequence->clear();
-        ui->cmbSequence->addItems(names);
-        QString target = preferred.trimmed();
-        if (target.isEmpty())
-            target = remembered;
-        const int index = target.isEmpty() ? -1 : names.indexOf(target);
-        ui->cmbSequence->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
-    }
-    const bool current = ui->cmbSequence->currentIndex() >= 0;
-    ui->btnStartSeq->setEnabled(current);
-    ui->btnEditSeq->setEnabled(current);
+    m_files->readWith<QStringList>(
+        [](DatabaseHandle& handle) { return handle.getAllSequenceNames(Sequence::Ombrel3); },
+        [this, preferred](const QStringList& read) {
+            const QString remembered = ui->cmbSequence->currentText().trimmed();
+            QStringList names = read;
+            std::stable_sort(names.begin(), names.end(),
+                             [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+            {
+                const QSignalBlocker blocker(ui->cmbSequence);
+                ui->cmbSequence->clear();
+                ui->cmbSequence->addItems(names);
+                QString target = preferred.trimmed();
+                if (target.isEmpty())
+                    target = remembered;
+                const int index = target.isEmpty() ? -1 : names.indexOf(target);
+                ui->cmbSequence->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
+            }
+            const bool current = ui->cmbSequence->currentIndex() >= 0;
+            ui->btnStartSeq->setEnabled(current);
+            ui->btnEditSeq->setEnabled(current);
+            updateSequenceRibbon(m_devInfo);
+        });
 }
 
 void u_Ombrel3Testing::on_cmbSequence_activated(QString)
@@ -258,11 +266,7 @@ void u_Ombrel3Testing::on_btnNewSeq_clicked()
 {
     if (m_devInfo.status.operatingMode == Ombrel3Status::sequence)
         return;
-    u_EditOmbrel3Seq editor(m_prefs, QString(), this);
-    if (editor.execWhenRead() != QDialog::Accepted)
-        return;
-    reloadSequenceList(editor.sequence().sequenceName.trimmed());
-    updateSequenceRibbon(m_devInfo);
+    openSequenceEditor(QString());
 }
 
 void u_Ombrel3Testing::on_btnEditSeq_clicked()
@@ -271,10 +275,26 @@ void u_Ombrel3Testing::on_btnEditSeq_clicked()
     if (m_devInfo.status.operatingMode == Ombrel3Status::sequence || name.isEmpty()
         || ui->cmbSequence->currentIndex() < 0)
         return;
-    u_EditOmbrel3Seq editor(m_prefs, name, this);
-    if (editor.execWhenRead() != QDialog::Accepted)
+    openSequenceEditor(name);
+}
+
+// The editor opens once the file is free; one whose own reads met another
+// program's lock after all opens again once it is.
+void u_Ombrel3Testing::openSequenceEditor(const QString& name)
+{
+    if (m_openingEditor)
         return;
-    const QString saved = editor.sequence().sequenceName.trimmed();
-    reloadSequenceList(saved.isEmpty() ? name : saved);
-    updateSequenceRibbon(m_devInfo);
+    m_openingEditor = true;
+    m_files->whenWritable([this, name](const ErrorCodeString&) {
+        m_openingEditor = false;
+        u_EditOmbrel3Seq editor(m_prefs, name, this);
+        if (!editor.readWhole()) {
+            openSequenceEditor(name);
+            return;
+        }
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        const QString saved = editor.sequence().sequenceName.trimmed();
+        reloadSequenceList(saved.isEmpty() ? name : saved);
+    });
 }

@@ -1,6 +1,7 @@
 // Status and results of the Ombrel3 testing page.
 #include "ui/testing/u_Ombrel3Testing.h"
 
+#include "ui/database/PageFileAccess.h"
 #include "ui/testing/Ombrel3LiveValues.h"
 #include "ui/testing/Ombrel3ResultRows.h"
 #include "ui/testing/Ombrel3RibbonRules.h"
@@ -144,22 +145,57 @@ void u_Ombrel3Testing::updateManualSetupRibbon(const Ombrel3DeviceInfo& info)
 
 void u_Ombrel3Testing::updateSequenceRibbon(const Ombrel3DeviceInfo& info)
 {
+    drawSequenceRibbon(info);
+    readSequenceRibbonLists();
+}
+
+void u_Ombrel3Testing::readSequenceRibbonLists()
+{
+    // One read on its way at a time; the last status draws.
+    if (m_ribbonListsAsked)
+        return;
+    m_ribbonListsAsked = true;
+    using Lists = QPair<QStringList, QStringList>;
+    m_files->readWith<Lists>(
+        [](DatabaseHandle& handle) {
+            return Lists(handle.getAllSequenceNames(Sequence::Ombrel3), handle.searchTestReason(QString()));
+        },
+        [this](const Lists& lists) {
+            m_ribbonListsAsked = false;
+            const QStringList& names = lists.first;
+            m_testReasons = lists.second;
+            const bool running = isRunning(m_devInfo);
+            QStringList items;
+            for (int i = 0; i < ui->cmbSequence->count(); ++i)
+                items << ui->cmbSequence->itemText(i);
+            QStringList sortedNames = names;
+            std::sort(items.begin(), items.end());
+            std::sort(sortedNames.begin(), sortedNames.end());
+            if (items.isEmpty() || items != sortedNames) {
+                const QSignalBlocker block(ui->cmbSequence);
+                ui->cmbSequence->clear();
+                ui->cmbSequence->addItems(names);
+            }
+            {
+                const QString before = ui->cmbTestReason->currentText();
+                const QSignalBlocker block(ui->cmbTestReason);
+                ui->cmbTestReason->clear();
+                ui->cmbTestReason->addItems(m_testReasons);
+                ui->cmbTestReason->model()->sort(0);
+                if (running)
+                    ui->cmbTestReason->setEditText(QString());
+                else if (!before.isEmpty())
+                    ui->cmbTestReason->setEditText(before);
+            }
+            drawSequenceRibbon(m_devInfo);
+        });
+}
+
+void u_Ombrel3Testing::drawSequenceRibbon(const Ombrel3DeviceInfo& info)
+{
     const bool running = isRunning(info);
     const QString shown =
         running ? info.status.activeSequence.sequenceName.trimmed() : ui->cmbSequence->currentText().trimmed();
-
-    const QStringList names = db.getAllSequenceNames(Sequence::Ombrel3);
-    QStringList items;
-    for (int i = 0; i < ui->cmbSequence->count(); ++i)
-        items << ui->cmbSequence->itemText(i);
-    QStringList sortedNames = names;
-    std::sort(items.begin(), items.end());
-    std::sort(sortedNames.begin(), sortedNames.end());
-    if (items.isEmpty() || items != sortedNames) {
-        const QSignalBlocker block(ui->cmbSequence);
-        ui->cmbSequence->clear();
-        ui->cmbSequence->addItems(names);
-    }
     if (!shown.isEmpty()) {
         const int index = ui->cmbSequence->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0 && index != ui->cmbSequence->currentIndex())
@@ -170,19 +206,6 @@ void u_Ombrel3Testing::updateSequenceRibbon(const Ombrel3DeviceInfo& info)
     ui->btnNewSeq->setEnabled(!running);
     ui->cmbSequence->setEnabled(!running);
     ui->btnEditSeq->setEnabled(!running && current);
-
-    m_testReasons = db.searchTestReason(QString());
-    {
-        const QString before = ui->cmbTestReason->currentText();
-        const QSignalBlocker block(ui->cmbTestReason);
-        ui->cmbTestReason->clear();
-        ui->cmbTestReason->addItems(m_testReasons);
-        ui->cmbTestReason->model()->sort(0);
-        if (running)
-            ui->cmbTestReason->setEditText(QString());
-        else if (!before.isEmpty())
-            ui->cmbTestReason->setEditText(before);
-    }
 
     ui->cmbSeqUserNotes->setEnabled(!running);
     ui->btnStartSeq->setText(Ombrel3RibbonRules::startSequenceText(running));

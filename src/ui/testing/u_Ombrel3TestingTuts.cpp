@@ -4,7 +4,7 @@
 
 #include "database/DatabaseHandle.h"
 #include "records/CtRatio.h"
-#include "ui/database/EditorFileGate.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/u_EditCt.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_Ombrel3Testing.h"
@@ -67,6 +67,16 @@ void u_Ombrel3Testing::tutCheckToggled(int row, bool checked)
     updateTutRow(row);
 }
 
+void u_Ombrel3Testing::readTutCt(int row, const QString& serial, const std::function<void(const Ct&)>& done)
+{
+    const QString shown = m_txtSerialTut[row]->text();
+    m_files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
+                          [this, row, shown, done](const Ct& ct) {
+                              if (m_txtSerialTut[row]->text() == shown)
+                                  done(ct);
+                          });
+}
+
 void u_Ombrel3Testing::updateTutRow(int row)
 {
     const bool checked = m_chkTut[row]->isChecked();
@@ -75,11 +85,13 @@ void u_Ombrel3Testing::updateTutRow(int row)
         return;
     const QString serial = m_txtSerialTut[row]->text().trimmed();
     if (!serial.isEmpty()) {
-        const bool unsaved = db.getCt(serial).recordKey == 0;
         m_txtSerialTut[row]->setEnabled(true);
-        m_cmbMaxBurdenTut[row]->setEnabled(unsaved);
-        m_cmbAccClassTut[row]->setEnabled(unsaved);
-        m_spnRFTut[row]->setEnabled(unsaved);
+        readTutCt(row, serial, [this, row](const Ct& ct) {
+            const bool unsaved = ct.recordKey == 0;
+            m_cmbMaxBurdenTut[row]->setEnabled(unsaved);
+            m_cmbAccClassTut[row]->setEnabled(unsaved);
+            m_spnRFTut[row]->setEnabled(unsaved);
+        });
         return;
     }
     if (m_cmbMaxBurdenTut[row]->currentIndex() == 0)
@@ -105,11 +117,28 @@ void u_Ombrel3Testing::serialTextChanged(int row, const QString& text)
         if (i != row)
             others << m_txtSerialTut[i]->text();
     const QString typed = text.trimmed();
-    model->setStringList(typed.isEmpty() ? QStringList()
-                                         : Ombrel3TutRules::completions(db.getAllCtSerials(), typed, others,
-                                                                        testRatio(), [this](const QString& serial) {
-                                                                            return db.getCt(serial);
-                                                                        }));
+    const int asked = ++m_completionsAsked[row];
+    if (typed.isEmpty()) {
+        model->setStringList(QStringList());
+        return;
+    }
+    const Complex ratio = testRatio();
+    m_files->readWith<QStringList>(
+        [typed, others, ratio](DatabaseHandle& handle) {
+            return Ombrel3TutRules::completions(handle.getAllCtSerials(), typed, others, ratio,
+                                                [&handle](const QString& serial) { return handle.getCt(serial); });
+        },
+        [this, row, asked, completer, model](const QStringList& serials) {
+            if (asked != m_completionsAsked[row])
+                return;
+            model->setStringList(serials);
+            // Offered for what the user typed, as the key would have.
+            QLineEdit* field = m_txtSerialTut[row];
+            if (field->hasFocus() && field->isModified() && !serials.isEmpty()) {
+                completer->setCompletionPrefix(field->text());
+                completer->complete();
+            }
+        });
 }
 
 void u_Ombrel3Testing::serialCompletionHighlighted(int row, const QString& serial)
@@ -118,38 +147,41 @@ void u_Ombrel3Testing::serialCompletionHighlighted(int row, const QString& seria
         const QSignalBlocker blocker(m_txtSerialTut[row]);
         m_txtSerialTut[row]->setText(serial);
     }
-    const Ct ct = db.getCt(serial);
     const Complex ratio = testRatio();
-    if (ct.recordKey == 0) {
-        qWarning().noquote() << Q_FUNC_INFO << "Failed to find Ct record of Ct from completer with serial " + serial;
-        return;
-    }
-    const int position = ct.findRatioIndex(ratio.real, ratio.imag);
-    if (position < 0) {
-        qWarning().noquote() << Q_FUNC_INFO
-                             << QStringLiteral("Failed to find Ct ratio from record with serial coming from "
-                                               "completer. Test ratio is %1:%2")
-                                    .arg(ratio.real)
-                                    .arg(ratio.imag);
-        return;
-    }
-    const CtRatio& found = ct.ctRatios.at(position);
-    m_cmbMaxBurdenTut[row]->setCurrentText(found.maxBurdenClass);
-    m_cmbAccClassTut[row]->setCurrentText(found.accClass);
-    m_lblTapTut[row]->setText(QString::number(position + 1));
-    m_spnRFTut[row]->setValue(found.ratingFactor);
+    readTutCt(row, serial, [this, row, serial, ratio](const Ct& ct) {
+        if (ct.recordKey == 0) {
+            qWarning().noquote() << Q_FUNC_INFO
+                                 << "Failed to find Ct record of Ct from completer with serial " + serial;
+            return;
+        }
+        const int position = ct.findRatioIndex(ratio.real, ratio.imag);
+        if (position < 0) {
+            qWarning().noquote() << Q_FUNC_INFO
+                                 << QStringLiteral("Failed to find Ct ratio from record with serial coming from "
+                                                   "completer. Test ratio is %1:%2")
+                                        .arg(ratio.real)
+                                        .arg(ratio.imag);
+            return;
+        }
+        const CtRatio& found = ct.ctRatios.at(position);
+        m_cmbMaxBurdenTut[row]->setCurrentText(found.maxBurdenClass);
+        m_cmbAccClassTut[row]->setCurrentText(found.accClass);
+        m_lblTapTut[row]->setText(QString::number(position + 1));
+        m_spnRFTut[row]->setValue(found.ratingFactor);
+    });
 }
 
 void u_Ombrel3Testing::applyTutSerial(int row)
 {
     const QString typed = m_txtSerialTut[row]->text();
-    Ct ct = db.getCt(typed.trimmed());
-    if (ct.recordKey == 0) {
-        Ombrel3TutRules::Row r = tutRow(row);
-        r.serial = typed;
-        ct = Ombrel3TutRules::unsavedCt(r, testRatio());
-    }
-    setActiveTutInfo(row, ct, testRatio());
+    readTutCt(row, typed.trimmed(), [this, row, typed](Ct ct) {
+        if (ct.recordKey == 0) {
+            Ombrel3TutRules::Row r = tutRow(row);
+            r.serial = typed;
+            ct = Ombrel3TutRules::unsavedCt(r, testRatio());
+        }
+        setActiveTutInfo(row, ct, testRatio());
+    });
 }
 
 void u_Ombrel3Testing::applyTestRatio(const Complex& ratio)
@@ -158,9 +190,10 @@ void u_Ombrel3Testing::applyTestRatio(const Complex& ratio)
         const QString serial = m_txtSerialTut[row]->text().trimmed();
         if (serial.isEmpty())
             continue;
-        const Ct ct = db.getCt(serial);
-        if (ct.recordKey != 0)
-            setActiveTutInfo(row, ct, ratio);
+        readTutCt(row, serial, [this, row, ratio](const Ct& ct) {
+            if (ct.recordKey != 0)
+                setActiveTutInfo(row, ct, ratio);
+        });
     }
 }
 
@@ -203,51 +236,85 @@ void u_Ombrel3Testing::setActiveTutInfo(int32_t tutIndex, const Ct& ct, Complex 
 void u_Ombrel3Testing::editTut(QPushButton* button)
 {
     const int row = int(std::find(m_btnEditTut.begin(), m_btnEditTut.end(), button) - m_btnEditTut.begin());
-    if (row < 0 || row >= Ombrel3TutRules::tutCount)
+    if (row < 0 || row >= Ombrel3TutRules::tutCount || m_openingEditor)
         return;
-    const QString serial = m_txtSerialTut[row]->text().trimmed();
-    Ct ct = db.getCt(serial);
-    if (ct.recordKey == 0) {
-        Ombrel3TutRules::Row r = tutRow(row);
-        r.serial = serial;
-        ct = Ombrel3TutRules::unsavedCt(r, testRatio());
-        ct.ctDefaultRatioIndex = 0;
-    }
-    u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
-    if (!editor.readWhole()) {
-        EditorFileGate::tellNotOpened(this);
-        return;
-    }
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    setActiveTutInfo(row, editor.getCt(), testRatio());
+    m_openingEditor = true;
+    editTutRow(row);
 }
 
-Ombrel3TutRules::Collected u_Ombrel3Testing::collectTuts()
+// The editor opens once the row's CT is read; one whose own reads met
+// another program's lock opens again once the file is free.
+void u_Ombrel3Testing::editTutRow(int row)
+{
+    const QString serial = m_txtSerialTut[row]->text().trimmed();
+    const QString shown = m_txtSerialTut[row]->text();
+    m_files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
+                          [this, row, serial, shown](Ct ct) {
+                              if (m_txtSerialTut[row]->text() != shown) {
+                                  m_openingEditor = false;
+                                  return;
+                              }
+                              if (ct.recordKey == 0) {
+                                  Ombrel3TutRules::Row r = tutRow(row);
+                                  r.serial = serial;
+                                  ct = Ombrel3TutRules::unsavedCt(r, testRatio());
+                                  ct.ctDefaultRatioIndex = 0;
+                              }
+                              u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
+                              if (!editor.readWhole()) {
+                                  m_files->whenWritable([this, row](const ErrorCodeString&) { editTutRow(row); });
+                                  return;
+                              }
+                              m_openingEditor = false;
+                              if (editor.exec() != QDialog::Accepted)
+                                  return;
+                              setActiveTutInfo(row, editor.getCt(), testRatio());
+                          });
+}
+
+void u_Ombrel3Testing::collectTuts(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
+                                   const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done)
 {
     QVector<Ombrel3TutRules::Row> rows;
     for (int row = 0; row < Ombrel3TutRules::tutCount; ++row)
         rows.append(tutRow(row));
-    const Ombrel3TutRules::Store store{[this](const QString& serial) { return db.getCt(serial); },
-                                       []() { return DatabaseHandle::generateRecordKey(); },
-                                       [this](const Ct& ct) { return db.saveCt(ct); },
-                                       [this](const Ct& ct, const QDateTime& now) {
-                                           return db.stampAfterStored(ct, now);
-                                       }};
+    const Complex ratio = testRatio();
     // New CTs are stamped with the user who is logged in.
-    const Ombrel3TutRules::Collected collected = Ombrel3TutRules::collect(
-        rows, testRatio(), getKelmPreferences().userName, DatabaseHandle::stampNow(), store);
-    if (collected.failedTut != 0)
-        PromptService::instance().showWarning(this, tr("KELM"),
-                                              tr("Failed to save new Ct info for TUT: ")
-                                                  + QString::number(collected.failedTut) + QStringLiteral(": ")
-                                                  + collected.saveError.toString());
-    return collected;
-}
-
-JArray<Ct, 5> u_Ombrel3Testing::collectCtInfos()
-{
-    return collectTuts().cts;
+    const QString user = getKelmPreferences().userName;
+    const QDateTime now = DatabaseHandle::stampNow();
+    using Answer = QPair<Ombrel3TutRules::Collected, Sequence>;
+    m_files->readWith<Answer>(
+        [rows, ratio, user, now, alsoRead](DatabaseHandle& handle) {
+            // A read that met the lock answers "not stored": nothing is
+            // saved after it, and the whole is asked again.
+            const int heldBefore = handle.heldAnswers();
+            const Ombrel3TutRules::Store store{
+                [&handle](const QString& serial) { return handle.getCt(serial); },
+                []() { return DatabaseHandle::generateRecordKey(); },
+                [&handle, heldBefore](const Ct& ct) {
+                    if (handle.heldAnswers() != heldBefore)
+                        return PageFileAccess::heldRead();
+                    return handle.saveCt(ct);
+                },
+                [&handle](const Ct& ct, const QDateTime& at) { return handle.stampAfterStored(ct, at); }};
+            Answer answer;
+            answer.first = Ombrel3TutRules::collect(rows, ratio, user, now, store);
+            if (answer.first.failedTut == 0 && alsoRead)
+                answer.second = alsoRead(handle);
+            return answer;
+        },
+        [this, done](const Answer& answer) {
+            const Ombrel3TutRules::Collected& collected = answer.first;
+            if (collected.failedTut != 0) {
+                PromptService::instance().showWarning(this, tr("KELM"),
+                                                      tr("Failed to save new Ct info for TUT: ")
+                                                          + QString::number(collected.failedTut)
+                                                          + QStringLiteral(": ") + collected.saveError.toString());
+                m_starting = false;
+                return;
+            }
+            done(collected.cts, answer.second);
+        });
 }
 
 ErrorCodeString u_Ombrel3Testing::validateTuts(const JArray<Ct, 5>& ctInfos)
@@ -258,17 +325,20 @@ ErrorCodeString u_Ombrel3Testing::validateTuts(const JArray<Ct, 5>& ctInfos)
     return Ombrel3TutRules::validate(ctInfos, marks);
 }
 
-bool u_Ombrel3Testing::tutsReadyToStart(JArray<Ct, 5>& ctInfos)
+void u_Ombrel3Testing::whenTutsReady(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
+                                     const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& start)
 {
-    const Ombrel3TutRules::Collected collected = collectTuts();
+    if (m_starting)
+        return;
+    m_starting = true;
     // A CT that could not be saved has been reported; the start ends there.
-    if (collected.failedTut != 0)
-        return false;
-    ctInfos = collected.cts;
-    const ErrorCodeString checked = validateTuts(ctInfos);
-    if (checked.errorCode != 0) {
-        PromptService::instance().showWarning(this, tr("Cannot start sequence test"), checked.errorString);
-        return false;
-    }
-    return true;
+    collectTuts(alsoRead, [this, start](const JArray<Ct, 5>& ctInfos, const Sequence& sequence) {
+        m_starting = false;
+        const ErrorCodeString checked = validateTuts(ctInfos);
+        if (checked.errorCode != 0) {
+            PromptService::instance().showWarning(this, tr("Cannot start sequence test"), checked.errorString);
+            return;
+        }
+        start(ctInfos, sequence);
+    });
 }

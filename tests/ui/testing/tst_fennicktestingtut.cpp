@@ -1,12 +1,15 @@
+#include "ComparatorCoreAccess.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
-#include "instruments/fennick/JsonFennick.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
+#include "support/OtherWriterHold.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/FennickTutRecords.h"
 #include "ui/testing/u_FennickTesting.h"
@@ -15,7 +18,10 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,36 +33,7 @@
 
 // Addresses 127.123.*.* belong to this program.
 
-// Reaches the core's private state; the core befriends it.
-struct KelmCoreTestAccess
-{
-    // Registers the comparator as the end of a scan would.
-    static DeviceId addFennick(KelmCore& c, const FennickDeviceInfo& info)
-    {
-        auto* unit = new JsonFennick(info.id.deviceIp, &c);
-        if (!unit->connectToUnit(2000))
-            qWarning() << "no fake at" << info.id.deviceIp;
-        c.scanAddMasterAndClient(unit, info);
-        return info.id;
-    }
-};
-
 namespace {
-
-// What a scan reads from the comparator.
-FennickDeviceInfo scanned(const FakeFennick& fake)
-{
-    FennickDeviceInfo info;
-    info.fixedConfig = FennickFixedConfig(fake.fixedConfig());
-    info.config = FennickConfig(fake.configuration());
-    info.preferences = FennickPreferences(fake.userPreferences());
-    info.id = DeviceId(OrvaneDevice::FENNICK, info.fixedConfig.deviceModel, info.fixedConfig.deviceSerial,
-                       fake.address());
-    info.softwareRev = info.fixedConfig.softwareRev;
-    info.isConnected = true;
-    info.updateRequired = false;
-    return info;
-}
 
 QJsonObject summaryOf(qint64 id, double rcf)
 {
@@ -171,7 +148,7 @@ private slots:
                 f.setFixedConfig(fixed);
                 // Scanned where it listens.
                 const bool listening = f.start();
-                info = scanned(f);
+                info = KelmCoreTestAccess::scanned(f);
                 return listening;
             });
         };
@@ -223,13 +200,13 @@ private slots:
     {
         select(idA);
         typeSerial(QStringLiteral("CT-400"));
-        QVERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
         QVERIFY(report(*fakeA, idA, 1, 1.0011));
         QTRY_COMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1.0011000"));
         QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         clickSave();
-        QCOMPARE(prompts.texts(), QStringList{"Measurements saved."});
+        QTRY_COMPARE(prompts.texts(), QStringList{"Measurements saved."});
         QCOMPARE(table->rowCount(), 0);
 
         select(idB);
@@ -242,7 +219,7 @@ private slots:
         QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         prompts.clear();
         clickSave();
-        QCOMPARE(prompts.texts(), QStringList{"Measurements saved."});
+        QTRY_COMPARE(prompts.texts(), QStringList{"Measurements saved."});
 
         QHash<QString, QVector<double>> rcfs;
         QHash<QString, QVector<qint64>> keys;
@@ -326,7 +303,7 @@ private slots:
     {
         select(idA);
         typeSerial(QStringLiteral("CT-NEW "));
-        QVERIFY(child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(child<QWidget>("spnCTPri")->isEnabled());
         QCOMPARE(ratioPage(), QStringLiteral("editableCtRatioPage"));
         auto* pri = child<QSpinBox>("spnCTPri");
         pri->setFocus();
@@ -339,15 +316,16 @@ private slots:
 
         prompts.scriptNo();
         clickSave();
-        QCOMPARE(prompts.texts(),
-                 QStringList{"Need to save CT info before saving measurements. Save CT info to proceed?"});
+        QTRY_COMPARE(prompts.texts(),
+                     QStringList{"Need to save CT info before saving measurements. Save CT info to proceed?"});
+        QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
         QCOMPARE(db->getCt(QStringLiteral("CT-NEW")).recordKey, qint64(0));
         QCOMPARE(table->rowCount(), 1);
 
         prompts.clear();
         prompts.scriptYes();
         clickSave();
-        QCOMPARE(prompts.texts(), (QStringList{"Need to save CT info before saving measurements. Save CT info to "
+        QTRY_COMPARE(prompts.texts(), (QStringList{"Need to save CT info before saving measurements. Save CT info to "
                                                "proceed?",
                                                "Measurements saved."}));
         const Ct stored = db->getCt(QStringLiteral("CT-NEW"));
@@ -360,8 +338,63 @@ private slots:
         QCOMPARE(sessions.first().ctKey, stored.recordKey);
         QCOMPARE(sessions.first().ctPriNoml, 600.0);
         // The stored CT now locks the fields.
-        QVERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
         QCOMPARE(ratioPage(), QStringLiteral("selectableCtRatioPage"));
+    }
+
+    // Save pressed while another program holds kelm.db: the page says that
+    // it waits and keeps answering; once the file is free the session lands
+    // once and whole, and a summary that came meanwhile opens the next one.
+    void saveLandsOnceAnotherProgramsLockGoes()
+    {
+        select(idA);
+        typeSerial(QStringLiteral("CT-400"));
+        QTRY_VERIFY(!child<QWidget>("spnCTPri")->isEnabled());
+        QVERIFY(report(*fakeA, idA, 51, 1.0051));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QTRY_VERIFY(child<QPushButton>("btnSaveResults")->isEnabled());
+        const int sessionsBefore = sessionsOf(QStringLiteral("CT-400")).size();
+
+        OtherWriterHold other(db->getDbPath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([this, &other] {
+            other.finish();
+            KeyValueArray rows;
+            db->querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
+        });
+        const WindowTicks ticks;
+        clickSave();
+        auto* said = child<QLabel>("lblDatabaseWait");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(!child<QPushButton>("btnSaveResults")->isEnabled());
+        QVERIFY(report(*fakeA, idA, 52, 1.0052));
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("1.0051000"));
+
+        other.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{"Measurements saved."}, 15000);
+        const QVector<CtSequenceResult> sessions = sessionsOf(QStringLiteral("CT-400"));
+        QCOMPARE(sessions.size(), sessionsBefore + 1);
+        QVector<double> saved;
+        for (const CtSequenceResult& s : sessions)
+            for (const CtTestResult& t : s.results)
+                for (const CtBurdenAndRatioMeasurement& m : t.burdenAndRatioMeasurements)
+                    if (m.recordKey == 51 || m.recordKey == 52)
+                        saved << m.rcf;
+        QCOMPARE(saved, QVector<double>{1.0051});
+        QTRY_COMPARE(table->rowCount(), 1);
+        QTRY_COMPARE(table->item(0, 1)->text(), QStringLiteral("1.0052000"));
+        QTRY_VERIFY(said->isHidden());
+        QTRY_VERIFY(child<QPushButton>("btnClearResults")->isEnabled());
+        prompts.scriptYes();
+        QTest::mouseClick(child<QPushButton>("btnClearResults"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 0);
     }
 
     // A new CT set at the comparator discards the open rows and is shown.

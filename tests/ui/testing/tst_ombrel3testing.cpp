@@ -7,7 +7,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeOmbrel3.h"
 #include "support/ui/ScriptedPromptService.h"
-#include "Ombrel3CoreAccess.h"
+#include "ComparatorCoreAccess.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_Ombrel3Testing.h"
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(child<QPushButton>("btnSkipTest")->isHidden());
         // The database's sequences, as it orders them, and the test reasons sorted.
         auto* sequences = child<QComboBox>("cmbSequence");
-        QCOMPARE(sequences->count(), 2);
+        QTRY_COMPARE(sequences->count(), 2);
         QVERIFY(sequences->findText(QStringLiteral("o3 Ratio")) >= 0);
         QVERIFY(child<QPushButton>("btnStartSeq")->isEnabled());
         auto* reasons = child<QComboBox>("cmbTestReason");

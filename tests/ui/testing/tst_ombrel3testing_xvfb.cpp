@@ -9,7 +9,7 @@
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/TextFit.h"
 #include "support/ui/XvfbRun.h"
-#include "Ombrel3CoreAccess.h"
+#include "ComparatorCoreAccess.h"
 #include "Ombrel3TestingSeed.h"
 #include "ui/devices/u_CheckBoxListPicker.h"
 #include "ui/shell/FontSubstitutions.h"

@@ -6,6 +6,9 @@
 #include "support/LoopbackClaim.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/LogCapture.h"
+#include "support/OtherWriterHold.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeInstrumentFleet.h"
@@ -23,7 +26,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -322,7 +327,7 @@ private slots:
 
         typeTuts(serials);
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QCOMPARE(prompts->questions().size(), 1);
+        QTRY_COMPARE(prompts->questions().size(), 1);
         QCOMPARE(prompts->questions().first().title, QStringLiteral("Cannot start sequence test"));
         QCOMPARE(shownText(prompts->questions().first().text), text);
         QTest::qWait(200);
@@ -375,6 +380,63 @@ private slots:
         const QJsonObject sent = heard(*setA, [](FakeOmbrel3& s) { return s.lastStartedSequence(); });
         QCOMPARE(sent.value("sequenceName").toString(), QStringLiteral("O3 Ratio"));
         QCOMPARE(sent.value("preTestNotes").toString(), QStringLiteral("shelf 3"));
+        QVERIFY(showMode(idA, Ombrel3Status::sequence));
+    }
+
+    // A start pressed while another program holds kelm.db: the page says
+    // that it waits and sends nothing; once the file is free the new CT is
+    // stored once and the run starts.
+    void startBesideAnotherProgramsLock_data()
+    {
+        QTest::addColumn<QString>("startButton");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("manual test") << "btnStartTest" << "HLD-1";
+        QTest::newRow("sequence") << "btnStartSeq" << "HLD-2";
+    }
+
+    void startBesideAnotherProgramsLock()
+    {
+        QFETCH(QString, startButton);
+        QFETCH(QString, serial);
+        auto* sequences = child<QComboBox>(QStringLiteral("cmbSequence"));
+        QTRY_VERIFY(sequences->findText("O3 Ratio") >= 0);
+        sequences->setCurrentIndex(sequences->findText("O3 Ratio"));
+        typeTuts({serial});
+        const int runs = startedRuns(*setA);
+
+        OtherWriterHold other(userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] {
+            other.finish();
+            KeyValueArray rows;
+            DatabaseHandle(userDatabasePath()).querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows);
+        });
+        const WindowTicks ticks;
+        QTest::mouseClick(child<QPushButton>(startButton), Qt::LeftButton);
+        auto* said = child<QLabel>("lblDatabaseWait");
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(kinds(*setA), QStringList());
+        QVERIFY(prompts->questions().isEmpty());
+        QCOMPARE(tutSerial(1)->text(), serial);
+
+        other.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 15000);
+        QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        QVERIFY(prompts->questions().isEmpty());
+        KeyValueArray rows;
+        QCOMPARE(DatabaseHandle(userDatabasePath())
+                     .querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Ct WHERE ctSerial = ?"),
+                                                {serial}),
+                                   &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("1"));
+        QTRY_VERIFY(said->isHidden());
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
     }
 
@@ -470,7 +532,7 @@ private slots:
         auto* burden = child<QComboBox>(QStringLiteral("cmbMaxBurdenTut1"));
         burden->setCurrentIndex(0); // "--" is no burden class
         QTest::mouseClick(button("btnStartTest"), Qt::LeftButton);
-        QCOMPARE(prompts->questions().size(), 1);
+        QTRY_COMPARE(prompts->questions().size(), 1);
         QCOMPARE(prompts->questions().first().title, QStringLiteral("KELM"));
         QVERIFY2(prompts->questions().first().text.startsWith("Failed to save new Ct info for TUT: 1: "),
                  qPrintable(prompts->questions().first().text));

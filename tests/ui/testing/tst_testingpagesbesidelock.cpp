@@ -1,0 +1,273 @@
+#include "ComparatorCoreAccess.h"
+#include "Ombrel3TestingSeed.h"
+#include "app/KelmCoreWiring.h"
+#include "support/FakeThread.h"
+#include "support/LoopbackClaim.h"
+#include "support/OtherWriterHold.h"
+#include "support/TestMain.h"
+#include "support/instrument/FakeFennick.h"
+#include "support/instrument/FakeOmbrel3.h"
+#include "support/ui/MainWindowFixture.h"
+#include "support/ui/ModalCloser.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/FennickTutRecords.h"
+#include "ui/testing/u_FennickTesting.h"
+#include "ui/testing/u_Ombrel3Testing.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QtTest>
+
+#include <memory>
+
+// Addresses 127.131.*.* belong to this program.
+
+// The comparator pages while another program holds kelm.db: each opens and
+// takes a typed serial while the window keeps answering and says that it
+// waits; the serial stays as typed, and its completions and its stored CT
+// land once the other program lets go.
+class TestTestingPagesBesideLock : public QObject
+{
+    Q_OBJECT
+
+    ScriptedPromptService prompts;
+    Ombrel3TestingSeed seed;
+    std::unique_ptr<FakeOnThread<FakeFennick>> comparator;
+    std::unique_ptr<FakeOnThread<FakeOmbrel3>> testSet;
+    std::unique_ptr<MainWindowFixture> fx;
+    DeviceId comparatorId;
+    DeviceId setId;
+
+    // The page's serial field that takes the typed serial, and the part of
+    // the form that its stored CT locks.
+    struct Fields
+    {
+        QLineEdit* serial = nullptr;
+        QWidget* locked = nullptr;
+    };
+
+    Fields fieldsOf(QWidget* page, const QString& name) const
+    {
+        if (name == QLatin1String("u_FennickTesting"))
+            return {page->findChild<QLineEdit*>(QStringLiteral("txtCTSN")),
+                    page->findChild<QWidget*>(QStringLiteral("spnCTPri"))};
+        return {page->findChild<QLineEdit*>(QStringLiteral("txtSerialTut1")),
+                page->findChild<QWidget*>(QStringLiteral("cmbMaxBurdenTut1"))};
+    }
+
+    // The page with its instrument chosen, TUT 1 of the Fennick XA page ticked.
+    QWidget* openPage(const QString& name)
+    {
+        QWidget* page = fx->window->jumpToPage(name);
+        if (auto* comparatorPage = qobject_cast<u_FennickTesting*>(page))
+            comparatorPage->setSelectedDevice(comparatorId);
+        else if (auto* setPage = qobject_cast<u_Ombrel3Testing*>(page))
+            setPage->setSelectedDevice(setId);
+        else
+            qFatal("no page %s", qPrintable(name));
+        auto* tut1 = page->findChild<QCheckBox*>(QStringLiteral("chkTut1"));
+        if (tut1 && !tut1->isChecked())
+            QTest::mouseClick(tut1, Qt::LeftButton, {}, QPoint(5, tut1->height() / 2));
+        return page;
+    }
+
+    static QStringList offered(QLineEdit* field)
+    {
+        auto* model = qobject_cast<QStringListModel*>(field->completer()->model());
+        return model ? model->stringList() : QStringList{QStringLiteral("(no list model)")};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
+        u_FennickTesting::registerPage();
+        u_Ombrel3Testing::registerPage();
+        PromptService::setInstance(&prompts);
+        QVERIFY(seed.fill());
+        FennickTutRecords::Fields f;
+        f.serial = QStringLiteral("FO-C01");
+        f.priNoml = 400.0;
+        f.secNoml = 5.0;
+        f.accClass = QStringLiteral("0.3");
+        f.burdenClass = QStringLiteral("B-0.1");
+        f.ratingFactor = 4.0;
+        // Both test ratios a set may report: 400:5 and 200:5.
+        Ct typed = FennickTutRecords::newCt(f, DatabaseHandle::generateRecordKey());
+        CtRatio second = typed.ctRatios.first();
+        second.ctRatioIndex = 1;
+        second.priNoml = 200.0;
+        typed.ctRatios.append(second);
+        QCOMPARE(DatabaseHandle(seed.userDatabasePath()).saveCt(typed).errorCode, 0);
+
+        comparator = std::make_unique<FakeOnThread<FakeFennick>>(LoopbackClaim::claim(QStringLiteral("127.131.1.1")));
+        FennickDeviceInfo comparatorInfo;
+        QVERIFY(comparator->call([&comparatorInfo](FakeFennick& fake) {
+            const bool listening = fake.start();
+            comparatorInfo = KelmCoreTestAccess::scanned(fake);
+            return listening;
+        }));
+        const QString setAddress = LoopbackClaim::claim(QStringLiteral("127.131.1.2"));
+        testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(setAddress);
+        QVERIFY(testSet->call([](FakeOmbrel3& set) { return set.start(); }));
+
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_testingpagesbesidelock"));
+        QVERIFY(fx->startCore(
+            [&](KelmCore& c) {
+                comparatorId = KelmCoreTestAccess::addFennick(c, comparatorInfo);
+                setId = KelmCoreTestAccess::addOmbrel3(c, setAddress);
+            },
+            [this](const KelmStatus& status) {
+                return status.fennickDevices.value(comparatorId).isConnected
+                    && status.ombrel3Devices.value(setId).isConnected;
+            }));
+        fx->window->resize(1600, 1000);
+        fx->window->show();
+    }
+
+    void cleanupTestCase()
+    {
+        if (fx)
+            QVERIFY(fx->finish());
+        comparator.reset();
+        testSet.reset();
+        PromptService::resetInstance();
+    }
+
+    // The other program's row of each hold goes before the next.
+    void init()
+    {
+        KeyValueArray rows;
+        QCOMPARE(DatabaseHandle(seed.userDatabasePath())
+                     .querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), &rows)
+                     .errorCode,
+                 0);
+        prompts.clear();
+    }
+
+    void pageOpensAndTakesASerialWhileHeld_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Fennick") << "u_FennickTesting";
+        QTest::newRow("Fennick XA") << "u_Ombrel3Testing";
+    }
+
+    void pageOpensAndTakesASerialWhileHeld()
+    {
+        QFETCH(QString, name);
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+                const WindowTicks ticks;
+
+        // The page is made now, beside the lock.
+        QWidget* page = openPage(name);
+        const Fields fields = fieldsOf(page, name);
+        QTRY_VERIFY(fields.serial->isVisible());
+        fields.serial->setFocus();
+        QTest::keyClicks(fields.serial, QStringLiteral("FO-C01"));
+
+        auto* said = page->findChild<QLabel*>(QStringLiteral("lblDatabaseWait"));
+        QVERIFY(said);
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        // Still held a while: the window keeps ticking, far below a read's
+        // wait for the lock, and nothing of the file has landed.
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 100);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
+        QVERIFY(!offered(fields.serial).contains(QStringLiteral("FO-C01")));
+        QVERIFY(fields.locked->isEnabled());
+        QVERIFY(prompts.questions().isEmpty());
+        qInfo().noquote() << name << "longest stall of the window while held:" << ticks.longest() << "ms";
+
+        other.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(offered(fields.serial).contains(QStringLiteral("FO-C01")), 15000);
+        // Offered for what was typed, as a key would have.
+        QTRY_VERIFY(fields.serial->completer()->popup()->isVisible());
+        QTRY_VERIFY(said->isHidden());
+        QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
+        // The typed serial's stored CT now fills and locks the row (the
+        // Fennick XA page looks it up once the serial is entered).
+        if (fields.serial->completer()->popup()->isVisible())
+            QTest::keyClick(fields.serial->completer()->popup(), Qt::Key_Escape);
+        QTest::keyClick(fields.serial, Qt::Key_Return);
+        QTRY_VERIFY(!fields.locked->isEnabled());
+        QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
+        QVERIFY(prompts.questions().isEmpty());
+    }
+
+    // The editors these pages open wait for the file, off the window's
+    // thread, and open once it is free with the shown transformer.
+    void editorOpensOnceAnotherProgramsLockGoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("serialField");
+        QTest::newRow("Fennick CT") << "u_FennickTesting" << "btnEditCT" << "u_EditCt" << "txtCTSerial";
+        QTest::newRow("Fennick XA TUT 1") << "u_Ombrel3Testing" << "btnEditTut1" << "u_EditCt" << "txtCTSerial";
+        QTest::newRow("Fennick XA sequence") << "u_Ombrel3Testing" << "btnNewSeq" << "u_EditOmbrel3Seq" << "";
+    }
+
+    void editorOpensOnceAnotherProgramsLockGoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, button);
+        QFETCH(QString, editor);
+        QFETCH(QString, serialField);
+        QWidget* page = openPage(name);
+        const Fields fields = fieldsOf(page, name);
+        QTRY_VERIFY(fields.serial->isVisible());
+        fields.serial->setFocus();
+        fields.serial->selectAll();
+        QTest::keyClicks(fields.serial, QStringLiteral("FO-C01"));
+        QTest::keyClick(fields.serial, Qt::Key_Return);
+        QTRY_VERIFY(!fields.locked->isEnabled());
+
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+                QString opened;
+        QString shown;
+        ModalCloser closer([&](QDialog* dialog) {
+            opened = QString::fromLatin1(dialog->metaObject()->className());
+            auto* serial = dialog->findChild<QLineEdit*>(serialField);
+            shown = serial ? serial->text() : QString();
+        });
+        const WindowTicks ticks;
+        auto* press = page->findChild<QPushButton*>(button);
+        QVERIFY(press && press->isEnabled() && press->isVisible());
+        QTest::mouseClick(press, Qt::LeftButton);
+        auto* said = page->findChild<QLabel*>(QStringLiteral("lblDatabaseWait"));
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        QVERIFY(opened.isEmpty());
+        QVERIFY(prompts.questions().isEmpty());
+
+        closer.fileLetGo();
+        other.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(opened, editor, 15000);
+        QVERIFY(!closer.openedWhileHeld());
+        QCOMPARE(shown, serialField.isEmpty() ? QString() : QStringLiteral("FO-C01"));
+        QVERIFY(prompts.questions().isEmpty());
+        QTRY_VERIFY(said->isHidden());
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestTestingPagesBesideLock)
+#include "tst_testingpagesbesidelock.moc"
