@@ -206,6 +206,9 @@ public:
     // SQLite's quick check of the file's pages (not of an attached file):
     // damage (1011) naming what it found, a read that failed as it is.
     ErrorCodeString quickCheck();
+    // SQLite's integrity check of the whole file (not of an attached file),
+    // as quickCheck() answers.
+    ErrorCodeString integrityCheck();
     // Why the data folder `folder` cannot hold the program's databases (its
     // path with the names the program gives its files there passes what
     // SQLite takes for a database's path), naming it; empty when it can.

@@ -173,8 +173,8 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     if (batch.isEmpty())
         return ErrorCodeString();
     // A new index takes pages from the file's free list, which on a damaged
-    // file may be pages that rows stand on: new ones are checked before
-    // they commit.
+    // file may be pages that rows stand on, and is made from its table's
+    // rows as they read: new ones are checked whole before they commit.
     const SqlStatement indexes(QStringLiteral("SELECT count(*) AS n FROM main.sqlite_master WHERE type = 'index'"));
     const auto countIndexes = [&](int* n) {
         KeyValueArray rows;
@@ -192,7 +192,7 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
             r = countIndexes(&after);
         if (r.errorCode != 0)
             return r;
-        return after == before ? ErrorCodeString() : quickCheck();
+        return after == before ? ErrorCodeString() : integrityCheck();
     });
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalIndexes()", result);

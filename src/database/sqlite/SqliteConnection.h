@@ -107,6 +107,14 @@ public:
     // SQLite's quick check of the main file's pages (not of an attached
     // file): damage (1011) naming what it found, a read that failed as it is.
     ErrorCodeString quickCheck();
+    // SQLite's integrity check of the main file: of `tables` alone (each
+    // with its indexes) where given, otherwise of the whole file, its free
+    // list and the use of every page included. Damage (1011) naming what it
+    // found, a read that failed as it is.
+    ErrorCodeString integrityCheck(const QStringList& tables = QStringList());
+    // The main file's tables whose names `text` (a statement, a failure's
+    // message) holds as words, in the order of the schema.
+    QStringList tablesNamedIn(const QString& text);
     // Rows changed by the connection's statements since it opened
     // (sqlite3_total_changes64), and whether a transaction is open on it.
     qint64 totalChanges() const;
