@@ -47,6 +47,13 @@ const QMap<QString, QStringList>& identityColumns()
     return columns;
 }
 
+// Columns whose distinct values the editors list, walked in their index.
+const QMap<QString, QStringList>& listedColumns()
+{
+    static const QMap<QString, QStringList> columns{{QStringLiteral("Meter"), {QStringLiteral("meterManufacturer")}}};
+    return columns;
+}
+
 // The columns that together name the revisions of one item: the first
 // identity column, or all of them where they only name it together.
 QStringList revisionColumns(const QString& table)
@@ -159,10 +166,10 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     for (const QString& table : getTableNames()) {
         if (table.startsWith(QLatin1String("sqlite_")))
             continue;
-        const QStringList identity = identityColumns().value(table);
+        const QStringList indexed = identityColumns().value(table) + listedColumns().value(table);
         for (const QString& column : getColumnNames(table)) {
             const bool link = column.endsWith(QLatin1String("Key")) && column != QLatin1String("recordKey");
-            if (!link && !identity.contains(column))
+            if (!link && !indexed.contains(column))
                 continue;
             const QString name = localIndexPrefix() + table + QLatin1Char('_') + column;
             batch.append(SqlStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
