@@ -14,6 +14,7 @@
 // bench_meter_manufacturers [meters ... (10000 200000 1000000)] [--runs N (5)]
 
 #include "BenchArgs.h"
+#include "BenchTimes.h"
 #include "MixedFill.h"
 #include "UserFile.h"
 #include "database/DatabaseHandle.h"
@@ -39,15 +40,12 @@ const QString kColumn = QStringLiteral("meterManufacturer");
 
 double medianMs(int runs, const std::function<void()>& run)
 {
-    QVector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        run();
-        ms << clock.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms.at(ms.size() / 2);
+    return BenchTimes::medianMs(
+        [&run] {
+            run();
+            return true;
+        },
+        runs, 1e12);
 }
 
 // The statement the list ran before: the latest revision of every meter,
@@ -120,13 +118,8 @@ int main(int argc, char** argv)
     LocalSearch::registerSearch();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
-    const QString runsText = BenchArgs::takeValue(args, QStringLiteral("--runs"));
-    const int runs = runsText.isEmpty() ? 5 : std::max(1, runsText.toInt());
-    QVector<int> counts;
-    for (const QString& a : qAsConst(args))
-        counts << std::max(1, a.toInt());
-    if (counts.isEmpty())
-        counts = {10000, 200000, 1000000};
+    const int runs = BenchArgs::takeRuns(args, 5);
+    const QVector<int> counts = BenchArgs::counts(args, {10000, 200000, 1000000});
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));

@@ -5,9 +5,9 @@
 // integrity check of the whole file, and the integrity check of the tables
 // the start's clean-up and built-in sequences read and change, and of the
 // Meter table alone (as a failure that names it has checked). Each check
-// runs on a connection of its own, opened just before (the system's file
-// cache holds the file, as after a recent run); the median of the runs is
-// printed, wall and CPU time of the checking thread.
+// runs on a connection of its own, opened with it (the system's file cache
+// holds the file, as after a recent run); the median wall time of the runs
+// is printed.
 //
 // bench_start_check [meters ... (200000 1000000)] [--runs N (3)]
 
@@ -32,35 +32,21 @@
 
 namespace {
 
-struct Check
+// The median wall time of `runs` checks, each on a connection of its own
+// (its page cache empty); -1 where one fails.
+double checkMs(const QString& path, const std::function<ErrorCodeString(SqliteConnection&)>& check, int runs)
 {
-    double wallMs = -1;
-    double cpuMs = -1;
-};
-
-Check checkOnce(const QString& path, const std::function<ErrorCodeString(SqliteConnection&)>& check)
-{
-    SqliteConnection c;
-    if (c.open(path, false, false).errorCode != 0)
-        return Check();
-    QElapsedTimer wall;
-    const double cpu = BenchTimes::threadCpuMs();
-    wall.start();
-    const ErrorCodeString checked = check(c);
-    Check result;
-    result.wallMs = wall.nsecsElapsed() / 1e6;
-    result.cpuMs = BenchTimes::threadCpuMs() - cpu;
-    if (!checked.isOk()) {
-        std::printf("  the check failed: %s\n", qPrintable(checked.toString()));
-        return Check();
-    }
-    return result;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+    return BenchTimes::medianMs(
+        [&] {
+            SqliteConnection c;
+            ErrorCodeString checked = c.open(path, false, false);
+            if (checked.isOk())
+                checked = check(c);
+            if (!checked.isOk())
+                std::printf("  the check failed: %s\n", qPrintable(checked.toString()));
+            return checked.isOk();
+        },
+        runs, 1e12);
 }
 
 bool fill(const QString& path, int meters)
@@ -90,13 +76,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList args = app.arguments().mid(1);
-    const QString runsText = BenchArgs::takeValue(args, QStringLiteral("--runs"));
-    const int runs = runsText.isEmpty() ? 3 : std::max(1, runsText.toInt());
-    QVector<int> counts;
-    for (const QString& a : qAsConst(args))
-        counts << std::max(1, a.toInt());
-    if (counts.isEmpty())
-        counts = {200000, 1000000};
+    const int runs = BenchArgs::takeRuns(args, 3);
+    const QVector<int> counts = BenchArgs::counts(args, {200000, 1000000});
 
     const QString script = SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("CleanDB.sql"))
                            + QStringLiteral(" Sequence TestSetup");
@@ -109,7 +90,7 @@ int main(int argc, char** argv)
         // What a failure naming the Meter table has checked.
         {"integrity_check, Meter", [](SqliteConnection& c) { return c.integrityCheck({QStringLiteral("Meter")}); }},
     };
-    std::printf("meters | kelm.db MiB | check | median of %d wall ms | CPU ms\n", runs);
+    std::printf("meters | kelm.db MiB | check | median of %d wall ms\n", runs);
     for (const int meters : qAsConst(counts)) {
         QTemporaryDir dir;
         if (!dir.isValid()) {
@@ -134,16 +115,10 @@ int main(int argc, char** argv)
             std::printf("(the start's tables: %s)\n", qPrintable(tables.join(QStringLiteral(", "))));
         const double mib = QFile(path).size() / (1024.0 * 1024.0);
         for (const auto& check : checks) {
-            QVector<double> wall;
-            QVector<double> cpu;
-            for (int r = 0; r < runs; ++r) {
-                const Check c = checkOnce(path, check.second);
-                if (c.wallMs < 0)
-                    return 1;
-                wall << c.wallMs;
-                cpu << c.cpuMs;
-            }
-            std::printf("%d | %.1f | %s | %.1f | %.1f\n", meters, mib, check.first, median(wall), median(cpu));
+            const double ms = checkMs(path, check.second, runs);
+            if (ms < 0)
+                return 1;
+            std::printf("%d | %.1f | %s | %.1f\n", meters, mib, check.first, ms);
         }
     }
     return 0;
