@@ -7,7 +7,8 @@
 // another one), then the search file made by the builder. In one process:
 // the grouping of every meter's revisions it ran before ("old") and the
 // walk of the names in their lookup index ("new"), for every name and for
-// a piece of one, with their sets compared; then the opening of each
+// a piece of one, with their sets compared, and the other list the editors
+// read (getAllUniqueMeterFunctionalityCodes); then the opening of each
 // editor, with the index and without it (which runs the grouping). Each
 // figure is the median of its runs, in wall milliseconds.
 //
@@ -124,7 +125,8 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
 
-    std::printf("meters | names | old ms | new ms | same set | old ms, a piece | new ms, a piece | same set\n");
+    std::printf("meters | names | old ms | new ms | same set | old ms, a piece | new ms, a piece | same set | the "
+                "editors' functionality codes ms\n");
     QStringList editorRows;
     for (const int meters : qAsConst(counts)) {
         for (const QString& made : {path, LocalSearch::searchFileOf(path)})
@@ -146,8 +148,10 @@ int main(int argc, char** argv)
         const double oldPiece = medianMs(runs, [&] { before = grouped(db, piece); });
         const double newPiece = medianMs(runs, [&] { walked = db.searchMeterManufacturers(piece); });
         walked.sort();
-        std::printf("%d | %d | %.1f | %.2f | %s | %.1f | %.2f | %s\n", meters, names,
-                    oldAll, newAll, sameAll ? "yes" : "NO", oldPiece, newPiece, walked == before ? "yes" : "NO");
+        // The other list the editors read as they open.
+        const double codes = medianMs(runs, [&db] { db.getAllUniqueMeterFunctionalityCodes(); });
+        std::printf("%d | %d | %.1f | %.2f | %s | %.1f | %.2f | %s | %.1f\n", meters, names, oldAll, newAll,
+                    sameAll ? "yes" : "NO", oldPiece, newPiece, walked == before ? "yes" : "NO", codes);
 
         // The editors as they open, with the names' index, then without it.
         const auto opening = [runs] {
