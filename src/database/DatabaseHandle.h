@@ -207,8 +207,8 @@ public:
     // SQLite's quick check of the file's pages (not of an attached file):
     // damage (1011) naming what it found, a read that failed as it is.
     ErrorCodeString quickCheck();
-    // SQLite's whole check of the file (integrity_check), as quickCheck()
-    // answers.
+    // SQLite's integrity check of the whole file (not of an attached file),
+    // as quickCheck() answers.
     ErrorCodeString integrityCheck();
     // Why the data folder `folder` cannot hold the program's databases (its
     // path with the names the program gives its files there passes what

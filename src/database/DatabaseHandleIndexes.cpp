@@ -47,6 +47,13 @@ const QMap<QString, QStringList>& identityColumns()
     return columns;
 }
 
+// Columns whose distinct values the editors list, walked in their index.
+const QMap<QString, QStringList>& listedColumns()
+{
+    static const QMap<QString, QStringList> columns{{QStringLiteral("Meter"), {QStringLiteral("meterManufacturer")}}};
+    return columns;
+}
+
 // The columns that together name the revisions of one item: the first
 // identity column, or all of them where they only name it together.
 QStringList revisionColumns(const QString& table)
@@ -159,10 +166,10 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     for (const QString& table : getTableNames()) {
         if (table.startsWith(QLatin1String("sqlite_")))
             continue;
-        const QStringList identity = identityColumns().value(table);
+        const QStringList indexed = identityColumns().value(table) + listedColumns().value(table);
         for (const QString& column : getColumnNames(table)) {
             const bool link = column.endsWith(QLatin1String("Key")) && column != QLatin1String("recordKey");
-            if (!link && !identity.contains(column))
+            if (!link && !indexed.contains(column))
                 continue;
             const QString name = localIndexPrefix() + table + QLatin1Char('_') + column;
             batch.append(SqlStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
@@ -173,8 +180,8 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
     if (batch.isEmpty())
         return ErrorCodeString();
     // A new index takes pages from the file's free list, which on a damaged
-    // file may be pages that rows stand on: new ones are checked before
-    // they commit.
+    // file may be pages that rows stand on, and is made from its table's
+    // rows as they read: new ones are checked whole before they commit.
     const SqlStatement indexes(QStringLiteral("SELECT count(*) AS n FROM main.sqlite_master WHERE type = 'index'"));
     const auto countIndexes = [&](int* n) {
         KeyValueArray rows;
@@ -192,7 +199,7 @@ ErrorCodeString DatabaseHandle::createLocalIndexes()
             r = countIndexes(&after);
         if (r.errorCode != 0)
             return r;
-        return after == before ? ErrorCodeString() : quickCheck();
+        return after == before ? ErrorCodeString() : integrityCheck();
     });
     if (result.errorCode != 0)
         dbhandle_detail::warn("ErrorCodeString DatabaseHandle::createLocalIndexes()", result);

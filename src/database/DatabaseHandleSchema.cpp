@@ -284,15 +284,17 @@ ErrorCodeString DatabaseHandle::initDatabase()
         return result;
     // The built-in sequences and the clean-up delete rows by what the file
     // holds: on a damaged file they would delete the user's. One
-    // transaction, checked before it commits where it changed rows; on
-    // damage it is rolled back and the damage returned.
+    // transaction, checked whole before it commits where it changed rows
+    // (a lost write leaves pages that pass the quick check, and a table
+    // whose indexes disagree with it); on damage it is rolled back and the
+    // damage returned.
     return runInTransaction([this]() -> ErrorCodeString {
         const qint64 before = connection_->totalChanges();
         createDefaultSequences();
         const ErrorCodeString cleaned = runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
         if (cleaned.errorCode != 0)
             return cleaned;
-        return connection_->totalChanges() == before ? ErrorCodeString() : quickCheck();
+        return connection_->totalChanges() == before ? ErrorCodeString() : integrityCheck();
     });
 }
 

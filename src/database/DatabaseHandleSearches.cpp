@@ -27,6 +27,32 @@ SqlStatement containing(const QString& columnName, const QString& text)
                         {likeContaining(text)});
 }
 
+// The values of `column` the latest rows of the items of `tableName` hold,
+// each once, walked in the column's lookup index `index`.
+SqlStatement valuesOfLatest(const QString& tableName, const QString& idColumn, const QString& column,
+                            const QString& index, const SqlStatement& conditions)
+{
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("valuesOfLatest.sql")))
+        .identifier(QStringLiteral("${TABLE_NAME}"), tableName)
+        .identifier(QStringLiteral("${COL_ID}"), idColumn)
+        .identifier(QStringLiteral("${COLUMN}"), column)
+        .identifier(QStringLiteral("${COLUMN_INDEX}"), index)
+        .fragment(QStringLiteral("${CONDITIONS}"), conditions)
+        .build();
+}
+
+bool hasIndex(DatabaseHandle& db, const QString& name)
+{
+    KeyValueArray rows;
+    return db.querySqlite3(SqlStatement(QStringLiteral("SELECT 1 AS found FROM main.sqlite_master WHERE type = "
+                                                       "'index' AND name = ?"),
+                                        {name}),
+                           &rows)
+               .errorCode
+           == 0
+           && !rows.isEmpty();
+}
+
 // Adds the values not seen yet, in order.
 void addUnique(QStringList& out, QSet<QString>& seen, const QStringList& values)
 {
@@ -61,11 +87,17 @@ QStringList DatabaseHandle::getAllUniqueMeterFunctionalityCodes()
 QStringList DatabaseHandle::searchMeterManufacturers(const QString& text)
 {
     const QString c = QStringLiteral("meterManufacturer");
+    const QString meter = QStringLiteral("Meter");
+    const QString serial = QStringLiteral("meterSerial");
+    const QString index = localIndexPrefix() + meter + QLatin1Char('_') + c;
+    // The names walked in their lookup index; where a start could not make
+    // it, read from the latest rows of every meter.
+    const SqlStatement statement =
+        hasIndex(*this, index)
+            ? valuesOfLatest(meter, serial, c, index, containing(c, text))
+            : latestSearch(meter, serial, containing(c, text), {c}, kInserted, QStringLiteral("ASC"));
     KeyValueArray rows;
-    if (!query(*this, "QStringList DatabaseHandle::searchMeterManufacturers(const QString&)",
-               latestSearch(QStringLiteral("Meter"), QStringLiteral("meterSerial"), containing(c, text), {c},
-                            kInserted, QStringLiteral("ASC")),
-               rows))
+    if (!query(*this, "QStringList DatabaseHandle::searchMeterManufacturers(const QString&)", statement, rows))
         return QStringList();
     QStringList out;
     QSet<QString> seen;

@@ -47,10 +47,17 @@ ErrorCodeString FileDamage::of(const ErrorCodeString& failure, SqliteConnection&
 {
     if (!mayBe(failure))
         return ErrorCodeString();
-    const ErrorCodeString checked = db.quickCheck();
-    if (checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB)
-        return checked;
-    return ErrorCodeString();
+    const auto damage = [](const ErrorCodeString& checked) {
+        return checked.errorCode == 1000 + SQLITE_CORRUPT || checked.errorCode == 1000 + SQLITE_NOTADB;
+    };
+    const ErrorCodeString pages = db.quickCheck();
+    if (damage(pages))
+        return pages;
+    // Whole pages may still hold a table and indexes that disagree (a lost
+    // write): the tables the failure names (a constraint's, a statement's),
+    // or the whole file where it names none.
+    const ErrorCodeString rows = db.integrityCheck(db.tablesNamedIn(failure.errorString));
+    return damage(rows) ? rows : ErrorCodeString();
 }
 
 void FileDamage::watch(const void* owner, const QString& dbPath, Told told)

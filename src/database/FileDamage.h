@@ -22,9 +22,11 @@ public:
     // constraint while the file is sound.
     static bool mayBe(const ErrorCodeString& failure);
     // The damage that the quick check of the connection's main file finds
-    // where `failure` may be damage (code 1011, or what kept the check from
-    // being made); code 0 where the failure is the statement's own, or the
-    // file passes the check (damage of an attached file alone).
+    // where `failure` may be damage, or where its pages pass, the integrity
+    // check of the tables the failure names (of the whole file where it
+    // names none): code 1011, or what kept the check from being made; code
+    // 0 where the failure is the statement's own, or the file passes the
+    // checks (damage of an attached file alone).
     static ErrorCodeString of(const ErrorCodeString& failure, SqliteConnection& db);
 
     // Damage met on the file at `dbPath` is told to `told`, once, on the

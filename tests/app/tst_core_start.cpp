@@ -704,6 +704,7 @@ private slots:
         QTest::addColumn<DamagedFiles::Kind>("kind");
         QTest::addColumn<QString>("metBy");
         QTest::newRow("a Meter leaf holding its neighbour") << DamagedFiles::Kind::NeighbourLeaf << "start";
+        QTest::newRow("a lost write of the Meter table's last leaf") << DamagedFiles::Kind::LostMeterLeaf << "start";
         QTest::newRow("a zeroed leaf of the serials' index") << DamagedFiles::Kind::ZeroedIndexLeaf << "making";
         QTest::newRow("a free-list trunk counting too many leaves") << DamagedFiles::Kind::FreeListCount << "save";
     }

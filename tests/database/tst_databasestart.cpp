@@ -413,6 +413,12 @@ private slots:
         // not read by the start; the making and a save meet them.
         QTest::newRow("a Meter leaf holding its neighbour")
             << "neighbour leaf" << QStringList{"schema", "search file", "read failed"} << QStringList() << -1;
+        // A lost write: the Meter table's last leaf as it was before ten
+        // meters and their results were saved. Its pages pass the quick
+        // check; the whole check finds the indexes counting the lost
+        // meters, and the clean-up's delete of their results is undone.
+        QTest::newRow("a lost write of the Meter table's last leaf")
+            << "lost meter leaf" << QStringList{"schema", "search file", "read failed"} << QStringList() << -1;
         QTest::newRow("a zeroed leaf of the serials' index")
             << "zeroed index leaf" << QStringList{"schema", "search file", "initialised"} << QStringList() << 300;
         QTest::newRow("a free-list trunk counting too many leaves")
@@ -455,7 +461,8 @@ private slots:
         const QString journal = path + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
         const QMap<QString, DamagedFiles::Kind> damages{{QStringLiteral("neighbour leaf"), DamagedFiles::Kind::NeighbourLeaf},
                                                        {QStringLiteral("zeroed index leaf"), DamagedFiles::Kind::ZeroedIndexLeaf},
-                                                       {QStringLiteral("free-list count"), DamagedFiles::Kind::FreeListCount}};
+                                                       {QStringLiteral("free-list count"), DamagedFiles::Kind::FreeListCount},
+                                                       {QStringLiteral("lost meter leaf"), DamagedFiles::Kind::LostMeterLeaf}};
         const bool damaged = damages.contains(fixture);
         if (damaged) {
             QVERIFY(DamagedFiles::makeSound(path, 300, fixture == QLatin1String("free-list count")));
@@ -606,9 +613,11 @@ private slots:
             // Not a byte of the damaged file written, the found damage said.
             QCOMPARE(readFile(path), before);
             QVERIFY(!QFileInfo::exists(journal));
-            if (meters < 0)
-                QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of its pages found")),
+            if (meters < 0) {
+                QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of the whole file found")),
                          qPrintable(found.last().error.toString()));
+                QCOMPARE(DatabaseHandle::failedRead(found.last().error), DatabaseHandle::FailedRead::Damaged);
+            }
         }
         if (damaged && meters >= 0) {
             QCOMPARE(count(path, "SELECT count(*) FROM Meter"), meters);
@@ -816,7 +825,7 @@ private slots:
         }
         QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journal put back", "read failed"}));
         QCOMPARE(DatabaseHandle::failedRead(found.last().error), DatabaseHandle::FailedRead::Damaged);
-        QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of its pages found")),
+        QVERIFY2(found.last().error.errorString.contains(QLatin1String("the check of the whole file found")),
                  qPrintable(found.last().error.toString()));
         QVERIFY2(folder.holds({".beforeJournal-", "beforeJournal-", "beforeJournal-", "playedJournal-"}),
                  qPrintable(folder.archived().join(QLatin1Char(' '))));

@@ -2,6 +2,7 @@
 #include "database/FileDamage.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/BackgroundBuilder.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "support/DamagedFiles.h"
 #include "support/IntegrityCheck.h"
 #include "support/TestMain.h"
@@ -75,6 +76,9 @@ private slots:
         QTest::addColumn<bool>("told");
         QTest::newRow("sound") << false << Kind::NeighbourLeaf << false;
         QTest::newRow("a Meter leaf holding its neighbour") << true << Kind::NeighbourLeaf << true;
+        // Pages the quick check passes: the clean-up would delete the ten
+        // results of the meters the leaf lost.
+        QTest::newRow("a lost write of the Meter table's last leaf") << true << Kind::LostMeterLeaf << true;
         // Damage that nothing of the start reads.
         QTest::newRow("a zeroed leaf of the serials' index") << true << Kind::ZeroedIndexLeaf << false;
         QTest::newRow("a free-list trunk counting too many leaves") << true << Kind::FreeListCount << false;
@@ -95,30 +99,38 @@ private slots:
         db.close();
         QCOMPARE(DatabaseHandle::failedRead(result) == DatabaseHandle::FailedRead::Damaged, told);
         if (told)
-            QVERIFY2(result.errorString.contains(QLatin1String("the check of its pages found")),
+            QVERIFY2(result.errorString.contains(QLatin1String("the check of the whole file found")),
                      qPrintable(result.toString()));
         else
             QCOMPARE(result.errorCode, 0);
+        if (kind == Kind::LostMeterLeaf)
+            QVERIFY2(result.errorString.contains(QLatin1String("wrong # of entries in index kelm_idx_Meter_")),
+                     qPrintable(result.toString()));
         QVERIFY(bytesOf(path) == before);
     }
 
     // The start's indexes made on a file whose free list names pages in
     // use would write over rows: the damage is returned, and nothing is
     // made. Indexes that stand are not made again, and nothing is written.
+    // A table whose other indexes count rows its leaves lost passes the
+    // quick check: a new index of it is not made either.
     void newIndexesOnADamagedFreeList_data()
     {
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("dropped");
-        QTest::newRow("an index to make") << true;
-        QTest::newRow("every index standing") << false;
+        QTest::newRow("an index to make") << Kind::FreeListHoldsResults << true;
+        QTest::newRow("every index standing") << Kind::FreeListHoldsResults << false;
+        QTest::newRow("an index to make, a lost write of the Meter table's last leaf") << Kind::LostMeterLeaf << true;
     }
 
     void newIndexesOnADamagedFreeList()
     {
+        QFETCH(Kind, kind);
         QFETCH(bool, dropped);
         QVERIFY(DamagedFiles::makeSound(path, 300, true));
         if (dropped)
             QVERIFY(DatabaseHandle(path).querySqlite3(QStringLiteral("DROP INDEX kelm_idx_Meter_meterSerial"), nullptr).isOk());
-        QVERIFY(DamagedFiles::damage(path, Kind::FreeListHoldsResults));
+        QVERIFY(DamagedFiles::damage(path, kind));
         const QByteArray before = bytesOf(path);
 
         DatabaseHandle db(path);
@@ -191,13 +203,95 @@ private slots:
         QVERIFY(bytesOf(path) == before);
     }
 
-    // The making of the search tables on a file whose index gives NULL
-    // serials fails on a constraint of its own tables: the check finds the
-    // damage, and the making stops.
-    void makingMeetsAZeroedIndexLeaf()
+    // A failure that may be damage, on a file whose pages pass the quick
+    // check: the integrity check of the tables it names (a statement's, a
+    // constraint's), or of the whole file where it names none of the
+    // file's, says whether it is.
+    void damageBehindAFailure_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("found"); // empty: no damage
+        const QString search = QStringLiteral("Search tables: database disk image is malformed in INSERT INTO "
+                                              "temp.\"kelm_ls_mi_items\" (\"item\", \"rid\") SELECT \"s\", \"r\" "
+                                              "FROM (SELECT \"meterSerial\" AS \"s\", \"recordKey\" AS \"r\" FROM \"%1\"");
+        QTest::newRow("a lost Meter leaf, a statement reading Meter")
+            << Kind::LostMeterLeaf << 1011 << search.arg(QStringLiteral("Meter"))
+            << "the check of Meter found: wrong # of entries in index kelm_idx_Meter_";
+        QTest::newRow("a lost Meter leaf, a statement reading CT alone")
+            << Kind::LostMeterLeaf << 1011 << search.arg(QStringLiteral("Ct")) << "";
+        QTest::newRow("a lost index leaf, no table named")
+            << Kind::LostSerialIndexLeaf << 1011 << "database disk image is malformed"
+            << "the check of the whole file found: row ";
+        QTest::newRow("a lost index leaf, a derived table's constraint")
+            << Kind::LostSerialIndexLeaf << 1019 << "NOT NULL constraint failed: kelm_ls_pend.item"
+            << "missing from index kelm_idx_Meter_meterSerial";
+        QTest::newRow("a lost index leaf, a constraint of the user's table")
+            << Kind::LostSerialIndexLeaf << 1019 << "UNIQUE constraint failed: Meter.meterSerial" << "";
+        QTest::newRow("a sound file") << Kind(-1) << 1011 << search.arg(QStringLiteral("Meter")) << "";
+    }
+
+    void damageBehindAFailure()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, code);
+        QFETCH(QString, failure);
+        QFETCH(QString, found);
+        QVERIFY(DamagedFiles::makeSound(path, 300, false));
+        if (kind != Kind(-1))
+            QVERIFY(DamagedFiles::damage(path, kind));
+        SqliteConnection db;
+        QVERIFY(db.open(path, true, false).isOk());
+        QVERIFY(db.quickCheck().isOk());
+        const ErrorCodeString damage = FileDamage::of(ErrorCodeString(code, failure), db);
+        QCOMPARE(damage.errorCode, found.isEmpty() ? 0 : 1011);
+        QVERIFY2(damage.errorString.contains(found), qPrintable(damage.toString()));
+    }
+
+    // An index lacking ten meters' rows passes the quick check, and the
+    // reads through it meet nothing; the delete of one of those meters
+    // does: it is told as damage, once, and writes nothing.
+    void deleteMeetsAnIndexLackingItsRow()
     {
         QVERIFY(DamagedFiles::makeSound(path, 300, false));
-        QVERIFY(DamagedFiles::damage(path, Kind::ZeroedIndexLeaf));
+        QVERIFY(DamagedFiles::damage(path, Kind::LostSerialIndexLeaf));
+        const QByteArray before = bytesOf(path);
+        const qint64 key = DatabaseContent::rows(path,
+                                                 "SELECT recordKey FROM Meter NOT INDEXED WHERE meterSerial = 'LOST-0'",
+                                                 nullptr)
+                               .value(0)
+                               .toLongLong();
+        QVERIFY(key != 0);
+        Told told;
+        FileDamage::watch(this, path, told.callback());
+
+        DatabaseHandle db(path);
+        const ErrorCodeString result = db.deleteMeter(key);
+        db.close();
+        QCOMPARE(DatabaseHandle::failedRead(result), DatabaseHandle::FailedRead::Damaged);
+        QVERIFY2(result.errorString.contains(QLatin1String("missing from index kelm_idx_Meter_meterSerial")),
+                 qPrintable(result.toString()));
+        QCOMPARE(told.times.loadAcquire(), 1);
+        QVERIFY(bytesOf(path) == before);
+    }
+
+    // The making of the search tables on a file whose index gives NULL
+    // serials fails on a constraint of its own tables, and on one whose
+    // Meter leaf lost rows its indexes hold, on a row that is not there:
+    // the checks find the damage, and the making stops.
+    void makingMeetsDamage_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("a zeroed leaf of the serials' index") << Kind::ZeroedIndexLeaf;
+        QTest::newRow("a lost write of the Meter table's last leaf") << Kind::LostMeterLeaf;
+    }
+
+    void makingMeetsDamage()
+    {
+        QFETCH(Kind, kind);
+        QVERIFY(DamagedFiles::makeSound(path, 300, false));
+        QVERIFY(DamagedFiles::damage(path, kind));
         const QStringList rows = DamagedFiles::userRows(path);
         QVERIFY(rows.size() > 600);
         LocalSearch::useSearchFile(path);

@@ -465,6 +465,71 @@ private slots:
         QVERIFY(db->searchTestReason(QStringLiteral("no such reason")).isEmpty());
     }
 
+    // The manufacturers of the latest revisions, walked in their lookup
+    // index, are those the grouping of every meter's revisions gives (read
+    // where the index is not there): superseded, dirty and tied revisions,
+    // NULL and empty names, wildcards and quotes in the text.
+    void manufacturersOfTheLatestRevisions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("names");
+        QTest::newRow("every name") << QString() << 6;
+        QTest::newRow("a piece of several") << "acme" << 3;
+        QTest::newRow("a wildcard as itself") << "acme_" << 1;
+        QTest::newRow("a quote") << "'" << 1;
+        QTest::newRow("a percent sign") << "%" << 0;
+        QTest::newRow("a name only superseded revisions hold") << "Gone" << 0;
+        QTest::newRow("the name of a dirty latest revision") << "Dirty" << 0;
+        QTest::newRow("a tie, the smaller key") << "Tie" << 1;
+        QTest::newRow("no name") << "zz" << 0;
+    }
+
+    void manufacturersOfTheLatestRevisions()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, names);
+        const auto made = [](const QString& serial, int d, const QString& manufacturer, bool dirty = false) {
+            Meter m = meter(serial, d);
+            m.meterManufacturer = manufacturer;
+            m.dirty = dirty;
+            return m;
+        };
+        Meter tieSmall = made(QStringLiteral("T"), 4, QStringLiteral("Tie small"));
+        Meter tieBig = made(QStringLiteral("T"), 4, QStringLiteral("Tie big"));
+        if (tieBig.recordKey < tieSmall.recordKey)
+            std::swap(tieSmall.recordKey, tieBig.recordKey);
+        const QVector<Meter> meters{
+            made(QStringLiteral("A"), 1, QStringLiteral("Acme")), made(QStringLiteral("A"), 2, QStringLiteral("Zeta")),
+            made(QStringLiteral("B"), 3, QStringLiteral("Acme")), made(QStringLiteral("C"), 1, QStringLiteral("Gone")),
+            made(QStringLiteral("C"), 5, QStringLiteral("Zeta")), made(QStringLiteral("D"), 1, QStringLiteral("Kept")),
+            made(QStringLiteral("D"), 2, QStringLiteral("Dirty Co"), true), tieBig, tieSmall,
+            made(QStringLiteral("N"), 1, QStringLiteral("Null before")), made(QStringLiteral("N"), 2, QStringLiteral("x")),
+            made(QStringLiteral("E"), 1, QString()), made(QStringLiteral("W"), 1, QStringLiteral("ACMEX1")),
+            made(QStringLiteral("Q"), 1, QStringLiteral("o'acme_1")), made(QStringLiteral("Q2"), 1, QStringLiteral("o'acme_1")),
+        };
+        QCOMPARE(db->saveMeters(meters).errorCode, 0);
+        QCOMPARE(db->querySqlite3(QStringLiteral("UPDATE Meter SET meterManufacturer = NULL WHERE meterSerial = 'N' "
+                                                 "AND meterManufacturer = 'x'; UPDATE Meter SET meterManufacturer = '' "
+                                                 "WHERE meterSerial = 'E'"),
+                                  nullptr)
+                     .errorCode,
+                 0);
+        QCOMPARE(db->createLocalIndexes().errorCode, 0);
+        KeyValueArray index;
+        QCOMPARE(db->querySqlite3(QStringLiteral("SELECT name FROM sqlite_master WHERE name = "
+                                                 "'kelm_idx_Meter_meterManufacturer'"),
+                                  &index)
+                     .errorCode,
+                 0);
+        QCOMPARE(index.size(), 1);
+        const QStringList walked = db->searchMeterManufacturers(text);
+        QCOMPARE(db->querySqlite3(QStringLiteral("DROP INDEX kelm_idx_Meter_meterManufacturer"), nullptr).errorCode, 0);
+        QStringList grouped = db->searchMeterManufacturers(text);
+        grouped.sort();
+        QCOMPARE(walked, grouped);
+        QCOMPARE(walked.size(), names);
+    }
+
 private:
     TemplateDatabaseCopies databases;
     QString path;

@@ -39,6 +39,12 @@ public:
         // Every leaf of the free list's first trunk page naming a page of
         // the results table: the pages a write takes from it hold rows.
         FreeListHoldsResults,
+        // Lost writes: the last leaf of the Meter table, or of
+        // kelm_idx_Meter_meterSerial, put back to its bytes from before ten
+        // meters ("LOST-n") with a result each were saved. The pages stay
+        // well formed; only the table's rows and its indexes disagree.
+        LostMeterLeaf,
+        LostSerialIndexLeaf,
     };
 
     // `meters` meters ("KEPT-n") with a sequence result each, saved as the
@@ -69,6 +75,8 @@ public:
     // file has nothing of the kind to damage.
     static bool damage(const QString& path, Kind kind)
     {
+        if (kind == Kind::LostMeterLeaf || kind == Kind::LostSerialIndexLeaf)
+            return loseLastLeaf(path, kind == Kind::LostMeterLeaf ? "Meter" : "kelm_idx_Meter_meterSerial");
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))
             return false;
@@ -105,6 +113,9 @@ public:
                 bytes[at(trunk) + 4 + i] = char((count >> (8 * (3 - i))) & 0xff);
             break;
         }
+        case Kind::LostMeterLeaf:
+        case Kind::LostSerialIndexLeaf:
+            return false;
         case Kind::FreeListHoldsResults: {
             const int trunk = be32(bytes, 32);
             const QStringList leaves = leavesOf(path, "MeterSequenceResult");
@@ -190,6 +201,38 @@ public:
     }
 
 private:
+    // Saves ten meters with a result each, then writes the last leaf of
+    // `tree` back as it was before; false where the saves took a new leaf.
+    static bool loseLastLeaf(const QString& path, const char* tree)
+    {
+        const QStringList leaves = leavesOf(path, tree);
+        if (leaves.isEmpty())
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        const QByteArray header = file.read(100);
+        const int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+        const qint64 at = qint64(leaves.last().toInt() - 1) * pageSize;
+        file.seek(at);
+        const QByteArray was = file.read(pageSize);
+        file.close();
+        {
+            DatabaseHandle db(path);
+            QVector<Meter> meters;
+            QVector<MeterSequenceResult> results;
+            for (int i = 0; i < 10; ++i) {
+                meters << SyncFixtures::meter(QStringLiteral("LOST-%1").arg(i), 5000 + i);
+                results << SyncFixtures::result(meters.last(), 5000 + i);
+            }
+            if (db.saveMeters(meters).errorCode != 0 || db.saveMeterSequenceResult(results).errorCode != 0)
+                return false;
+        }
+        if (leavesOf(path, tree) != leaves || !file.open(QIODevice::ReadWrite) || !file.seek(at))
+            return false;
+        return file.write(was) == was.size();
+    }
+
     static int be32(const QByteArray& bytes, int offset)
     {
         int v = 0;

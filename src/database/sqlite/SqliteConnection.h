@@ -107,9 +107,14 @@ public:
     // SQLite's quick check of the main file's pages (not of an attached
     // file): damage (1011) naming what it found, a read that failed as it is.
     ErrorCodeString quickCheck();
-    // SQLite's whole check of the main file (its indexes against their
-    // tables as well), as quickCheck() answers.
-    ErrorCodeString integrityCheck();
+    // SQLite's integrity check of the main file: of `tables` alone (each
+    // with its indexes) where given, otherwise of the whole file, its free
+    // list and the use of every page included. Damage (1011) naming what it
+    // found, a read that failed as it is.
+    ErrorCodeString integrityCheck(const QStringList& tables = QStringList());
+    // The main file's tables whose names `text` (a statement, a failure's
+    // message) holds as words, in the order of the schema.
+    QStringList tablesNamedIn(const QString& text);
     // Rows changed by the connection's statements since it opened
     // (sqlite3_total_changes64), and whether a transaction is open on it.
     qint64 totalChanges() const;
@@ -212,8 +217,6 @@ private:
     void setUpOpened(bool readOnly);
     ErrorCodeString checkDefensively(const QString& path);
     ErrorCodeString checkIntegrity(const QString& path);
-    // quickCheck() and integrityCheck(): `pragma` of the main file.
-    ErrorCodeString checkPages(const char* pragma);
 
     // `known`: the whole batch, when there is one; a batch that only reads
     // takes no write lock. `confirm`: see runSearchBatch().

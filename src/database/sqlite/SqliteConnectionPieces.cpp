@@ -4,6 +4,7 @@
 #include "database/sqlite/CheckReport.h"
 #include "database/sqlite/FileLooks.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -79,28 +80,71 @@ bool SqliteConnection::inTransaction() const
     return db_ && !sqlite3_get_autocommit(db_);
 }
 
+namespace {
+
+// A check's rows: "ok" alone where it found nothing, otherwise damage
+// (1011) that names what it found after `found`.
+ErrorCodeString checkAnswer(const char* heading, const KeyValueArray& rows, const QString& column,
+                            const QString& found)
+{
+    QStringList answer;
+    for (const KeyValues& row : rows) {
+        const QString line = row.value(column);
+        if (line != QLatin1String("ok"))
+            answer << line;
+    }
+    if (!answer.isEmpty() || rows.isEmpty())
+        return ErrorCodeString(1000 + SQLITE_CORRUPT, found + CheckReport::logged(heading, answer));
+    return ErrorCodeString();
+}
+
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
 ErrorCodeString SqliteConnection::quickCheck()
 {
-    return checkPages("quick_check");
-}
-
-ErrorCodeString SqliteConnection::integrityCheck()
-{
-    return checkPages("integrity_check");
-}
-
-ErrorCodeString SqliteConnection::checkPages(const char* pragma)
-{
     KeyValueArray rows;
-    const ErrorCodeString read =
-        runBatch({SqlStatement(QStringLiteral("PRAGMA main.") + QLatin1String(pragma))}, &rows);
+    const ErrorCodeString read = runBatch({SqlStatement(QStringLiteral("PRAGMA main.quick_check"))}, &rows);
     if (read.errorCode != 0)
         return read;
-    QStringList answer;
-    for (const KeyValues& row : rows)
-        answer << row.value(QLatin1String(pragma));
-    if (answer == QStringList{QStringLiteral("ok")})
-        return ErrorCodeString();
-    return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("the check of its pages found: ")
-                                                      + CheckReport::logged(Q_FUNC_INFO, answer));
+    return checkAnswer(Q_FUNC_INFO, rows, QStringLiteral("quick_check"), QStringLiteral("the check of its pages found: "));
+}
+
+ErrorCodeString SqliteConnection::integrityCheck(const QStringList& tables)
+{
+    SqlBatch batch;
+    for (const QString& table : tables)
+        batch.append(SqlStatement(QStringLiteral("PRAGMA main.integrity_check(%1)").arg(quotedName(table))));
+    if (tables.isEmpty())
+        batch.append(SqlStatement(QStringLiteral("PRAGMA main.integrity_check")));
+    KeyValueArray rows;
+    const ErrorCodeString read = runBatch(batch, &rows);
+    if (read.errorCode != 0)
+        return read;
+    return checkAnswer(Q_FUNC_INFO, rows, QStringLiteral("integrity_check"),
+                       tables.isEmpty() ? QStringLiteral("the check of the whole file found: ")
+                                        : QStringLiteral("the check of %1 found: ").arg(tables.join(QStringLiteral(", "))));
+}
+
+QStringList SqliteConnection::tablesNamedIn(const QString& text)
+{
+    KeyValueArray rows;
+    if (runBatch({SqlStatement(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY rowid"))},
+                 &rows)
+            .errorCode
+        != 0)
+        return QStringList();
+    QStringList named;
+    for (const KeyValues& row : qAsConst(rows)) {
+        const QString name = row.value(QStringLiteral("name"));
+        const QRegularExpression word(QStringLiteral("(^|[^\\w$])") + QRegularExpression::escape(name)
+                                      + QStringLiteral("($|[^\\w$])"));
+        if (!name.isEmpty() && word.match(text).hasMatch())
+            named << name;
+    }
+    return named;
 }
