@@ -137,6 +137,19 @@ void PageFileAccess::whenWritable(const std::function<void(const ErrorCodeString
     write([](DatabaseHandle& handle) { return handle.runInTransaction([] { return ErrorCodeString(); }); }, done);
 }
 
+void PageFileAccess::readHandle(const std::function<void(DatabaseHandle&)>& read, const std::function<void()>& done)
+{
+    write(
+        [read](DatabaseHandle& handle) {
+            const int heldBefore = handle.heldAnswers();
+            read(handle);
+            if (handle.heldAnswers() != heldBefore)
+                return ErrorCodeString(1005, QStringLiteral("database is locked"));
+            return ErrorCodeString();
+        },
+        [done](const ErrorCodeString&) { done(); });
+}
+
 void PageFileAccess::noteHeld(bool was, bool now)
 {
     if (now == was)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class DatabaseHandle;
 class PageReadWorker;
@@ -44,6 +45,11 @@ public:
     // Hands `done` code 0 once the worker's handle could begin a write
     // transaction of the file (nothing written), or why it could not.
     void whenWritable(const std::function<void(const ErrorCodeString&)>& done);
+    // Runs `read` on the worker's handle, again while a statement of it
+    // answered held, and hands its result to `done`; without the file `done`
+    // gets T() at once.
+    template <typename T>
+    void read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done);
     // A read or write waits for another program's lock now.
     bool waits() const { return heldAsks > 0 || workerWaits; }
 
@@ -62,6 +68,9 @@ private:
     // on its way.
     void watchLocks();
     void showWaits();
+    // Runs `read` on the worker's handle as a write runs, again while a
+    // statement of it answered held; then `done`.
+    void readHandle(const std::function<void(DatabaseHandle&)>& read, const std::function<void()>& done);
 
     const QString notOpen;
     u_DatabaseTable* const table;
@@ -74,3 +83,16 @@ private:
     // A read or write of the worker's waits for a lock now.
     bool workerWaits = false;
 };
+
+template <typename T>
+void PageFileAccess::read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done)
+{
+    if (!worker) {
+        done(T());
+        return;
+    }
+    // Written on the worker's thread, read on this one once it answered.
+    const auto result = std::make_shared<T>();
+    readHandle([read, result](DatabaseHandle& handle) { *result = read(handle); },
+               [result, done] { done(*result); });
+}
