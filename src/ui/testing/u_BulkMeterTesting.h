@@ -14,6 +14,7 @@
 #include <QVector>
 
 class BoardRequestChain;
+class EditorFileGate;
 class u_FlowLayout;
 class u_MeterSocket;
 
@@ -75,7 +76,11 @@ private slots:
 
 private:
     static Meter initialMeter(DatabaseHandle& db);
+    // The library's form-2 meter, its services and their first sequences.
+    void chooseInitialParams();
     void chooseInitialSequences();
+    // The services of meterParams's form.
+    void usePresetServices();
     void showMeterParams();
     static void markEmptySequence(QWidget* field, const QString& text);
     // The stored revision of the sequence when it still belongs to the
@@ -92,6 +97,10 @@ private:
     QString serviceNameFor(const VorelDeviceInfo& info) const;
 
     Ui::u_BulkMeterTesting* ui;
+    // The page's reads beside another program's lock.
+    EditorFileGate* files = nullptr;
+    // The user set the parameters (the popup).
+    bool paramsChosen = false;
     u_FlowLayout* flowLayout = nullptr;
     KelmStatus lastStatus;
     Meter meterParams;
