@@ -92,6 +92,12 @@ private:
 
     // actions (u_BulkMeterTestingActions.cpp)
     BoardRequestChain* requestChain(const DeviceId& devId);
+    // A tile's action, run again once the file is free where its reads or
+    // saves met another program's lock.
+    void runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*));
+    void startTesting(const u_MeterSocket* socket);
+    void switchVoltage(const u_MeterSocket* socket);
+    void switchPulseAlign(const u_MeterSocket* socket);
     // Meter preparation for a tile; nothing when the action ends there.
     std::optional<Meter> prepareMeter(const u_MeterSocket* socket, const QString& service, bool askReason);
     QString serviceNameFor(const VorelDeviceInfo& info) const;

@@ -305,7 +305,12 @@ public:
 
 private:
     BoardRequestChain* requestChain();
+    // The three board actions that send the meters: run again once the
+    // file is free where their saves met another program's lock.
     void toggleOutput(OutputToggle::Button button);
+    void switchOutput(OutputToggle::Button button);
+    void startDriveTest();
+    void startSequenceTest();
     // One cancel of the board's sequence, logged as Start Seq's when asked.
     void cancelSequence(bool logAsStartSeq);
     // The meters sent with the board requests; shows the failure popup.

@@ -3,6 +3,7 @@
 // chain waits for a reply, further start and output clicks are ignored.
 #include "ui/testing/u_ManualMeterTesting.h"
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
@@ -66,6 +67,10 @@ bool u_ManualMeterTesting::boardRequestInFlight() const
 bool u_ManualMeterTesting::metersForBoard(QVector<Meter>& meters)
 {
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
+    // A read or save met another program's lock: nothing is sent, and the
+    // click runs again once the file is free.
+    if (m_files->heldSinceStep())
+        return false;
     if (prepared.errorCode == 0)
         return true;
     PromptService::instance().showWarning(this, tr("Failed to prep meter info"), prepared.errorString);
@@ -107,6 +112,11 @@ void u_ManualMeterTesting::cancelSequence(bool logAsStartSeq)
 }
 
 void u_ManualMeterTesting::on_btnStartTest_clicked()
+{
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startDriveTest(); });
+}
+
+void u_ManualMeterTesting::startDriveTest()
 {
     if (boardRequestInFlight())
         return;
@@ -156,6 +166,11 @@ void u_ManualMeterTesting::on_btnStartTest_clicked()
 
 void u_ManualMeterTesting::on_btnStartSeq_clicked()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startSequenceTest(); });
+}
+
+void u_ManualMeterTesting::startSequenceTest()
+{
     if (boardRequestInFlight())
         return;
     const QString service = ui->cmbSeqService->currentData().toString();
@@ -172,6 +187,10 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
     }
     QVector<Meter> meters;
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
+    // A read or save met another program's lock: the click runs again once
+    // the file is free.
+    if (m_files->heldSinceStep())
+        return;
     if (prepared.errorCode != 0) {
         qWarning().noquote() << "[StartSeq] prepareMeterInfoForTesting failed:" << prepared.toString();
         PromptService::instance().showWarning(this, tr("Failed to prep meter info"), prepared.errorString);
@@ -179,6 +198,8 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
     }
     Sequence seq =
         db.getSequence(ui->cmbSequence->currentText(), SequenceOffer::deviceTypeFor(m_devInfo.config.synthType));
+    if (m_files->heldSinceStep())
+        return;
     if (seq.recordKey == 0) {
         PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
                                               tr("Sequence record not found in DB"));
@@ -229,6 +250,11 @@ void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 }
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
+{
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this, button] { switchOutput(button); });
+}
+
+void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
 {
     if (boardRequestInFlight())
         return;
