@@ -86,6 +86,13 @@ class TestTestingPagesBesideLock : public QObject
         QPushButton* pressed = nullptr;
     };
 
+    void publish()
+    {
+        KelmStatus status;
+        status.vorelDevices.insert(board().id, board());
+        window->kelmStatusUpdated(status);
+    }
+
     Opened open(const QString& kind)
     {
         Opened o;
@@ -157,10 +164,9 @@ private slots:
         window = std::make_unique<u_MainWindow>();
         window->resize(1600, 1000);
         window->show();
-        KelmStatus status;
-        status.vorelDevices.insert(board().id, board());
-        window->kelmStatusUpdated(status);
+        publish();
     }
+
 
     void cleanup()
     {
@@ -214,6 +220,69 @@ private slots:
         QTRY_VERIFY(o.notice->isHidden());
         if (o.typedInto)
             QCOMPARE(o.typedInto->text(), o.typed);
+    }
+
+    // A voltage click with a new meter typed while held sends nothing and
+    // saves nothing; once the file is free the meter is saved and sent, once.
+    void boardActionLandsOnceFree_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("manual test") << QStringLiteral("manual test");
+        QTest::newRow("bulk test tile") << QStringLiteral("bulk test tile");
+    }
+
+    void boardActionLandsOnceFree()
+    {
+        QFETCH(QString, kind);
+        const QString serial = QStringLiteral("MT-NEW-") + QString::fromLatin1(QTest::currentDataTag()).left(4);
+        QLineEdit* field = nullptr;
+        QPushButton* voltage = nullptr;
+        QLabel* notice = nullptr;
+        if (kind == QLatin1String("manual test")) {
+            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            QVERIFY(page);
+            page->setSelectedDevice(board().id);
+            field = child<QLineEdit>(page, "txtMeterSN");
+            voltage = child<QPushButton>(page, "btnSeqVoltage");
+            notice = child<QLabel>(page, "lblDbWait");
+        } else {
+            auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+            QVERIFY(page);
+            publish();
+            page->addDevice(board().id);
+            QCOMPARE(page->sockets().size(), 1);
+            field = child<QLineEdit>(page->sockets().first(), "txtMeterSerial");
+            voltage = child<QPushButton>(page->sockets().first(), "btnVoltage");
+            notice = child<QLabel>(page, "lblDbWait");
+        }
+        QVector<QVector<Meter>> sent;
+        connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
+                [&sent](DeviceId, QVector<Meter> meters, QString, eLambda) { sent << meters; });
+        field->setFocus();
+        QTest::keyClicks(field, serial);
+        QTRY_VERIFY(voltage->isEnabled());
+
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+        const int asked = prompts->texts().size();
+        QTest::mouseClick(voltage, Qt::LeftButton);
+        pageSaysItWaits(notice, ticks);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(prompts->texts().size(), asked);
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
+        QCOMPARE(sent.first().first().meterSerial, serial);
+        QVERIFY(DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial).recordKey != 0);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(prompts->texts().size(), asked);
     }
 };
 
