@@ -1,4 +1,6 @@
 #include "ManualTestingSeed.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/BackgroundBuilder.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/PageWaits.h"
@@ -72,6 +74,7 @@ class TestTestingPagesBesideLock : public QObject
 
     std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<u_MainWindow> window;
+    std::unique_ptr<BackgroundBuilder> builder;
 
     // A page or popup opened while held: its wait notice, the field typed
     // into (or null), the text typed, and whether what it read landed.
@@ -153,7 +156,13 @@ private slots:
         u_BulkMeterTesting::registerPage();
         ManualTestingSeed seed;
         QVERIFY(seed.fill());
+        // As the program runs: the search's builder on the file, for which a
+        // writer of the process waits (up to 2 s) where it meets a lock.
+        builder = std::make_unique<BackgroundBuilder>(ManualTestingSeed::userDatabasePath(), LocalSearch::build());
+        builder->start();
     }
+
+    void cleanupTestCase() { builder.reset(); }
 
     void init()
     {
@@ -208,7 +217,7 @@ private slots:
             QVERIFY(!o.pressed->isEnabled());
         QVERIFY(!o.landed());
         qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
-        // Without the page's waits every statement held the window ~2.2 s.
+        // Without the page's waits every statement held the window ~2 s.
         QVERIFY2(ticks.longest() < 1500, qPrintable(QString::number(ticks.longest())));
 
         OtherWriter::finish(other);
