@@ -223,6 +223,8 @@ private:
     DriveRow serviceRow(int channel) const;
     DriveRow meterRow(int element) const;
     void connectDrivePanel();
+    // The live update liveUpdateWfg() asks for, from the page's handle.
+    void sendLiveUpdate();
     void applyDriveViewType(const MeterFormPreset& preset);
     void updateSpCurrentFrom(int edited);
     int synthType() const { return m_devInfo.config.synthType; }

@@ -278,8 +278,19 @@ void u_ManualMeterTesting::showSpecialWaveforms()
 
 void u_ManualMeterTesting::liveUpdateWfg()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("live update"), [this] { sendLiveUpdate(); });
+}
+
+void u_ManualMeterTesting::sendLiveUpdate()
+{
     const WfgLiveUpdate::Decision decision =
         m_liveUpdate.decide(m_devInfo.status, [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
+    // A waveform read that met the lock: sent once the file is free.
+    if (m_files->heldSinceStep()) {
+        if (decision.request != WfgLiveUpdate::Request::None)
+            m_liveUpdate.reset();
+        return;
+    }
     if (decision.request == WfgLiveUpdate::Request::None || !mainWindow)
         return;
     const DeviceId devId = m_devInfo.id;

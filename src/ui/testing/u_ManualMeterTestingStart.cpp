@@ -146,6 +146,9 @@ void u_ManualMeterTesting::startDriveTest()
     fields.measureType = ui->cmbMtMeasureType->currentData().toInt();
     fields.notes = ui->cmbTestNoteDrive->currentText();
     fields.setup = getWfgSetupFromUi(true);
+    // A waveform read that met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
     const Sequence seq = ManualTestSequence::build(fields);
 
     VorelPreferences prefs = m_devInfo.preferences;
@@ -233,6 +236,9 @@ void u_ManualMeterTesting::startSequenceTest()
         on_txtLocID_textChanged(choice.code);
     }
     prefs.locationCode = m_typedLocCode;
+    // The sites' read met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
     requestChain()->start({setUserPrefsStep(window, devId, prefs, QString()),
@@ -263,6 +269,9 @@ void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
     const DeviceId devId = m_devInfo.id;
     const OutputToggle toggle = OutputToggle::decide(button, m_devInfo.status,
                                                      [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
+    // A waveform read that met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
     const QString setupName = toggle.setupName;
