@@ -249,10 +249,14 @@ void u_ManualMeterTesting::startSequenceTest()
 void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 {
     m_typedLocCode = arg1.trimmed();
-    const LocationCodeCheck::Comparison comparison = LocationCodeCheck::compare(
-        arg1, m_devInfo.preferences.locationCode, [this](QVector<Meter>& meters) { return metersForComparison(meters); },
-        LocationCodeCheck::fromDatabase(db));
-    updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
+    m_files->runAgainWhileHeld(QStringLiteral("location code"), [this, arg1] {
+        const LocationCodeCheck::Comparison comparison = LocationCodeCheck::compare(
+            arg1, m_devInfo.preferences.locationCode,
+            [this](QVector<Meter>& meters) { return metersForComparison(meters); }, LocationCodeCheck::fromDatabase(db));
+        // The marks stay until the file answers.
+        if (!m_files->heldSinceStep())
+            updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
+    });
 }
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
