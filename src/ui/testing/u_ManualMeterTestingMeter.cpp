@@ -413,7 +413,11 @@ void u_ManualMeterTesting::updateSerialCompleter(const QLineEdit* field,
         m_meterSerials.clear();
         return;
     }
+    const int heldBefore = db.heldAnswers();
     const MeterSerialCompletion::Result r = MeterSerialCompletion::serials(db, basis, form, voltage);
+    // A read that met another program's lock keeps the list.
+    if (db.heldAnswers() != heldBefore)
+        return;
     if (!r.message.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << r.message;
         return;
@@ -438,8 +442,11 @@ void u_ManualMeterTesting::updateMeterSerialCompleter(int form, int voltage)
         return;
     }
     // Form and voltage are bound values of the read, never SQL text.
+    const int heldBefore = db.heldAnswers();
     const MeterSerialCompletion::Result r =
         MeterSerialCompletion::serials(db, KelmPreferences_1_0_3::searchViaMeterSN, form, voltage);
+    if (db.heldAnswers() != heldBefore)
+        return;
     if (!r.message.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << r.message;
         return;
