@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <utility>
+
 EditorFileGate::EditorFileGate(DatabaseHandle& db, QWidget* ok, QLabel* notice, QObject* parent)
     : QObject(parent)
     , db(db)
@@ -25,14 +27,10 @@ void EditorFileGate::whenWritable(const std::function<void()>& step)
 {
     if (pending_)
         return;
-    if (!access) {
-        access = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
-        connect(access, &PageFileAccess::waitsChanged, this, &EditorFileGate::showWaits);
-    }
     pending_ = true;
     if (ok)
         ok->setEnabled(false);
-    access->whenWritable([this, step](const ErrorCodeString& answer) {
+    files().whenWritable([this, step](const ErrorCodeString& answer) {
         pending_ = false;
         if (ok)
             ok->setEnabled(true);
@@ -44,6 +42,9 @@ void EditorFileGate::whenWritable(const std::function<void()>& step)
         }
         heldAtStep = db.heldAnswers();
         step();
+        // Steps that met the lock while this one waited.
+        if (!heldSteps.isEmpty() && !pending_)
+            runHeldSteps();
     });
 }
 
@@ -66,6 +67,37 @@ void EditorFileGate::writeUntilLands(const std::function<ErrorCodeString()>& wri
         whenWritable([this, write, done] { writeUntilLands(write, done); });
     else
         done(answer);
+}
+
+PageFileAccess& EditorFileGate::files()
+{
+    if (!access) {
+        access = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
+        connect(access, &PageFileAccess::waitsChanged, this, &EditorFileGate::showWaits);
+    }
+    return *access;
+}
+
+void EditorFileGate::runAgainWhileHeld(const QString& kind, const std::function<void()>& step)
+{
+    heldSteps.remove(kind);
+    const int outerStep = std::exchange(heldAtStep, db.heldAnswers());
+    const int heldBefore = heldAtStep;
+    step();
+    heldAtStep = outerStep;
+    if (db.heldAnswers() == heldBefore)
+        return;
+    heldSteps.insert(kind, step);
+    runHeldSteps();
+}
+
+void EditorFileGate::runHeldSteps()
+{
+    whenWritable([this] {
+        const QMap<QString, std::function<void()>> steps = std::exchange(heldSteps, {});
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+            runAgainWhileHeld(it.key(), it.value());
+    });
 }
 
 bool EditorFileGate::heldSinceStep() const

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/ErrorCodeString.h"
+#include "ui/database/PageFileAccess.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
 class DatabaseHandle;
-class PageFileAccess;
 class QLabel;
 class QWidget;
 
@@ -43,10 +45,24 @@ public:
     // first answer that was not held.
     void writeUntilLands(const std::function<ErrorCodeString()>& write,
                          const std::function<void(const ErrorCodeString&)>& done);
+    // Runs `step` now; where a statement of the handle answered held in it,
+    // the latest step of its `kind` runs again once the file is writable
+    // (and so on while it meets the lock): what a page read lands once the
+    // file is free.
+    void runAgainWhileHeld(const QString& kind, const std::function<void()>& step);
+    // Runs `read` off the window's thread, on a handle of the gate's worker,
+    // again while it meets the lock; `done` gets its result (T() without the
+    // file). `notice` says that it waits meanwhile.
+    template <typename T>
+    void read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done)
+    {
+        files().read<T>(read, done);
+    }
     // A step waits for the file.
     bool pending() const { return pending_; }
     // A statement of the editor's handle answered held since the running
-    // step began: what it read may be empty for that alone.
+    // step (of whenWritable() or runAgainWhileHeld()) began: what it read may
+    // be empty for that alone.
     bool heldSinceStep() const;
     // Tells the user that an editor was not opened since another program
     // held the file while it read (under `title`, "Database" when empty).
@@ -55,6 +71,8 @@ public:
 
 private:
     void showWaits(bool waits);
+    PageFileAccess& files();
+    void runHeldSteps();
 
     DatabaseHandle& db;
     const QPointer<QWidget> ok;
@@ -62,4 +80,6 @@ private:
     PageFileAccess* access = nullptr;
     bool pending_ = false;
     int heldAtStep = 0;
+    // The latest step of each kind that met the lock, by kind.
+    QMap<QString, std::function<void()>> heldSteps;
 };

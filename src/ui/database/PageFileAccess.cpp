@@ -146,14 +146,20 @@ ErrorCodeString PageFileAccess::heldRead()
     return ErrorCodeString(1005, QStringLiteral("database is locked: another program holds it"));
 }
 
-int PageFileAccess::heldAnswersOf(const DatabaseHandle& handle)
-{
-    return handle.heldAnswers();
-}
-
 void PageFileAccess::whenWritable(const std::function<void(const ErrorCodeString&)>& done)
 {
     write([](DatabaseHandle& handle) { return handle.runInTransaction([] { return ErrorCodeString(); }); }, done);
+}
+
+void PageFileAccess::readHandle(const std::function<void(DatabaseHandle&)>& read, const std::function<void()>& done)
+{
+    write(
+        [read](DatabaseHandle& handle) {
+            const int heldBefore = handle.heldAnswers();
+            read(handle);
+            return handle.heldAnswers() == heldBefore ? ErrorCodeString() : heldRead();
+        },
+        [done](const ErrorCodeString&) { done(); });
 }
 
 void PageFileAccess::noteHeld(bool was, bool now)

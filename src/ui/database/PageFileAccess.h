@@ -43,15 +43,15 @@ public:
     // Runs `write` on the worker's handle and hands its answer to `done`.
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done);
-    // Runs `read` on the worker's handle once the file answers a read (as
-    // write() does) and hands `done` what it read; asked again while a
-    // statement of it answered held. A read not made (the start's error, a
-    // file that cannot be read) hands `done` a T().
-    template <typename T>
-    void readWith(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done);
     // Hands `done` code 0 once the worker's handle could begin a write
     // transaction of the file (nothing written), or why it could not.
     void whenWritable(const std::function<void(const ErrorCodeString&)>& done);
+    // Runs `read` on the worker's handle once the file answers a read (as
+    // write() does), again while a statement of it answered held, and hands
+    // its result to `done`. A read not made (the start's error, a file that
+    // cannot be read) hands `done` a T().
+    template <typename T>
+    void read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done);
     // A read or write waits for another program's lock now.
     bool waits() const { return heldAsks > 0 || workerWaits; }
     // The answer of a read whose statement found the file held.
@@ -67,7 +67,6 @@ private:
                   const std::function<void(const QStringList&)>& done, bool held);
     void write(const std::function<ErrorCodeString(DatabaseHandle&)>& write,
                const std::function<void(const ErrorCodeString&)>& done, bool held);
-    static int heldAnswersOf(const DatabaseHandle& handle);
     // A read or write found the file held (`now`) or not, after it did
     // before (`was`) or not.
     void noteHeld(bool was, bool now);
@@ -75,6 +74,9 @@ private:
     // on its way.
     void watchLocks();
     void showWaits();
+    // Runs `read` on the worker's handle as a write runs, again while a
+    // statement of it answered held; then `done`.
+    void readHandle(const std::function<void(DatabaseHandle&)>& read, const std::function<void()>& done);
 
     const QString notOpen;
     u_DatabaseTable* const table;
@@ -89,14 +91,14 @@ private:
 };
 
 template <typename T>
-void PageFileAccess::readWith(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done)
+void PageFileAccess::read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done)
 {
+    if (!worker) {
+        done(T());
+        return;
+    }
+    // Written on the worker's thread, read on this one once it answered.
     const auto result = std::make_shared<T>();
-    write(
-        [read, result](DatabaseHandle& handle) {
-            const int heldBefore = heldAnswersOf(handle);
-            *result = read(handle);
-            return heldAnswersOf(handle) == heldBefore ? ErrorCodeString() : heldRead();
-        },
-        [result, done](const ErrorCodeString&) { done(*result); });
+    readHandle([read, result](DatabaseHandle& handle) { *result = read(handle); },
+               [result, done] { done(*result); });
 }

@@ -1,6 +1,7 @@
 #include "ui/devices/u_MeterSocket.h"
 
 #include "database/SqlTemplate.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/MeterSocketDisplay.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/MeterSerialOrder.h"
@@ -73,12 +74,22 @@ u_MeterSocket::u_MeterSocket(const VorelDeviceInfo& info, const KelmPreferences&
     ui->cmbTestNote->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; }"));
     ui->cmbTestNote->setEditable(true);
 
-    auto* model = new QStringListModel(db.getAllMeterSerials(), this);
+    // Beside another program that holds the file the tile's handle answers
+    // held soon; what met the lock is read again once the file is free.
+    files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
+    auto* model = new QStringListModel(this);
     auto* completer = new QCompleter(model, this);
     ui->txtMeterSerial->setCompleter(completer);
     connect(completer, QOverload<const QString&>::of(&QCompleter::highlighted), this,
             &u_MeterSocket::on_txtMeterSerial_textEdited);
-    offeredSerials = model->stringList();
+    // Read off the window's thread; a list a later lookup set stays.
+    files->read<QStringList>([](DatabaseHandle& handle) { return handle.getAllMeterSerials(); },
+                             [this, model](const QStringList& serials) {
+                                 if (!model->stringList().isEmpty())
+                                     return;
+                                 model->setStringList(serials);
+                                 setOfferedSerials(serials);
+                             });
 
     QAction* invalid = ui->txtMeterSerial->addAction(QIcon(QStringLiteral(":/resources/ui-elements/invalid.png")),
                                                      QLineEdit::TrailingPosition);
@@ -293,7 +304,16 @@ void u_MeterSocket::on_btnLocate_clicked()
 
 void u_MeterSocket::on_txtMeterSerial_textEdited(QString arg1)
 {
-    const Meter meter = db.getMeter(arg1.trimmed());
+    // While another program holds the file the typed serial stays; it is
+    // looked up once the file is free.
+    files->runAgainWhileHeld(QStringLiteral("typed serial"), [this, arg1] { lookUpSerial(arg1); });
+}
+
+void u_MeterSocket::lookUpSerial(const QString& typed)
+{
+    const Meter meter = db.getMeter(typed.trimmed());
+    if (files->heldSinceStep())
+        return;
     if (meter.recordKey == 0) {
         ui->txtCommSerial->setEnabled(true);
         ui->txtUtilitySerial->setEnabled(true);

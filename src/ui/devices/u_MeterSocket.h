@@ -14,6 +14,7 @@ namespace Ui {
 class u_MeterSocket;
 }
 
+class EditorFileGate;
 class MeterSocketDisplay;
 
 // The tile of one test board on the bulk testing page: the socket's meter
@@ -69,10 +70,14 @@ private:
     void applyPreferences();
     void apply(const MeterSocketDisplay& display);
     void setOfferedSerials(const QStringList& serials);
+    // Shows the stored meter of a typed serial, from the tile's handle.
+    void lookUpSerial(const QString& typed);
 
     Ui::u_MeterSocket* ui;
     KelmPreferences_1_0_3 prefs;
     DatabaseHandle db;
+    // The tile's reads beside another program's lock.
+    EditorFileGate* files = nullptr;
     QTimer pulseLampTimer;
     QStringList offeredSerials;
 };

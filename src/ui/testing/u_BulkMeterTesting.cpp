@@ -3,6 +3,7 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/OrvaneDevice.h"
 #include "records/MeterLibrary.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/u_FlowLayout.h"
 #include "ui/devices/u_MeterSocket.h"
 #include "ui/shell/PageRegistry.h"
@@ -30,11 +31,16 @@ u_BulkMeterTesting::u_BulkMeterTesting(u_MainWindow* parent)
     flowLayout = new u_FlowLayout(-1, 10, 10);
     ui->scrollAreaWidgetContents->setLayout(flowLayout);
 
-    meterParams = initialMeter(db);
-    const MeterFormPreset preset = getMeterFormPreset(static_cast<quint8>(meterParams.meterForm));
-    spService = preset.service;
-    tpService = preset.services.isEmpty() ? Service() : preset.services.first();
-    chooseInitialSequences();
+    // Beside another program that holds the file the window's handle answers
+    // held soon; what met the lock is read again once the file is free.
+    files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
+    meterParams = Meter(2);
+    usePresetServices();
+    files->runAgainWhileHeld(QStringLiteral("opening"), [this] {
+        // Parameters chosen meanwhile stay.
+        if (!paramsChosen)
+            chooseInitialParams();
+    });
     showMeterParams();
     on_txtSpSequence_textChanged(ui->txtSpSequence->text());
     on_txtTpSequence_textChanged(ui->txtTpSequence->text());
@@ -60,6 +66,24 @@ Meter u_BulkMeterTesting::initialMeter(DatabaseHandle& db)
     return Meter(2);
 }
 
+void u_BulkMeterTesting::chooseInitialParams()
+{
+    const Meter meter = initialMeter(db);
+    if (files->heldSinceStep())
+        return;
+    meterParams = meter;
+    usePresetServices();
+    chooseInitialSequences();
+    showMeterParams();
+}
+
+void u_BulkMeterTesting::usePresetServices()
+{
+    const MeterFormPreset preset = getMeterFormPreset(static_cast<quint8>(meterParams.meterForm));
+    spService = preset.service;
+    tpService = preset.services.isEmpty() ? Service() : preset.services.first();
+}
+
 void u_BulkMeterTesting::chooseInitialSequences()
 {
     const auto firstName = [this](const QString& service, Sequence::SEQUENCE_DEVICE_TYPE type) {
@@ -69,8 +93,13 @@ void u_BulkMeterTesting::chooseInitialSequences()
         std::sort(names.begin(), names.end());
         return names.isEmpty() ? QString() : names.first();
     };
-    spSequence = db.getSequence(firstName(spService.name, Sequence::VorelSeriesParallel), Sequence::VorelSeriesParallel);
-    tpSequence = db.getSequence(firstName(tpService.name, Sequence::VorelThreePhase), Sequence::VorelThreePhase);
+    const Sequence sp =
+        db.getSequence(firstName(spService.name, Sequence::VorelSeriesParallel), Sequence::VorelSeriesParallel);
+    const Sequence tp = db.getSequence(firstName(tpService.name, Sequence::VorelThreePhase), Sequence::VorelThreePhase);
+    if (files->heldSinceStep())
+        return;
+    spSequence = sp;
+    tpSequence = tp;
 }
 
 void u_BulkMeterTesting::showMeterParams()
@@ -93,6 +122,7 @@ void u_BulkMeterTesting::showMeterParams()
 void u_BulkMeterTesting::setMeterParams(const Meter& meter, const Service& sp, const Service& tp,
                                         const Sequence& spSeq, const Sequence& tpSeq)
 {
+    paramsChosen = true;
     meterParams = meter;
     spService = sp;
     tpService = tp;
@@ -128,9 +158,16 @@ Sequence u_BulkMeterTesting::refreshedSequence(const Sequence& sequence, const S
 
 void u_BulkMeterTesting::refreshPage()
 {
-    spSequence = refreshedSequence(spSequence, spService);
-    tpSequence = refreshedSequence(tpSequence, tpService);
-    showMeterParams();
+    files->runAgainWhileHeld(QStringLiteral("sequences"), [this] {
+        const Sequence sp = refreshedSequence(spSequence, spService);
+        const Sequence tp = refreshedSequence(tpSequence, tpService);
+        // The sequences shown stay until the file answers.
+        if (files->heldSinceStep())
+            return;
+        spSequence = sp;
+        tpSequence = tp;
+        showMeterParams();
+    });
 }
 
 QVector<u_MeterSocket*> u_BulkMeterTesting::sockets() const

@@ -14,6 +14,7 @@
 #include <QVector>
 
 class BoardRequestChain;
+class EditorFileGate;
 class u_FlowLayout;
 class u_MeterSocket;
 
@@ -75,7 +76,11 @@ private slots:
 
 private:
     static Meter initialMeter(DatabaseHandle& db);
+    // The library's form-2 meter, its services and their first sequences.
+    void chooseInitialParams();
     void chooseInitialSequences();
+    // The services of meterParams's form.
+    void usePresetServices();
     void showMeterParams();
     static void markEmptySequence(QWidget* field, const QString& text);
     // The stored revision of the sequence when it still belongs to the
@@ -87,11 +92,21 @@ private:
 
     // actions (u_BulkMeterTestingActions.cpp)
     BoardRequestChain* requestChain(const DeviceId& devId);
+    // A tile's action, run again once the file is free where its reads or
+    // saves met another program's lock.
+    void runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*));
+    void startTesting(const u_MeterSocket* socket);
+    void switchVoltage(const u_MeterSocket* socket);
+    void switchPulseAlign(const u_MeterSocket* socket);
     // Meter preparation for a tile; nothing when the action ends there.
     std::optional<Meter> prepareMeter(const u_MeterSocket* socket, const QString& service, bool askReason);
     QString serviceNameFor(const VorelDeviceInfo& info) const;
 
     Ui::u_BulkMeterTesting* ui;
+    // The page's reads beside another program's lock.
+    EditorFileGate* files = nullptr;
+    // The user set the parameters (the popup).
+    bool paramsChosen = false;
     u_FlowLayout* flowLayout = nullptr;
     KelmStatus lastStatus;
     Meter meterParams;

@@ -5,6 +5,7 @@
 #include "ui/testing/u_BulkMeterTesting.h"
 
 #include "records/WfgSetup.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/u_MeterSocket.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_BulkTestMeterDiff.h"
@@ -69,6 +70,16 @@ QString u_BulkMeterTesting::serviceNameFor(const VorelDeviceInfo& info) const
     return BulkTileRules::serviceFor(info.config.synthType, spService.name, tpService.name);
 }
 
+void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*))
+{
+    const QPointer<const u_MeterSocket> tile(socket);
+    // One action a board waits for the file: the latest.
+    files->runAgainWhileHeld(socket->devInfo.id.deviceSerial, [this, tile, action] {
+        if (tile)
+            (this->*action)(tile);
+    });
+}
+
 std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socket, const QString& service,
                                                       bool askReason)
 {
@@ -95,6 +106,10 @@ std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socke
     }
     const BulkMeterPreparation::Result result =
         BulkMeterPreparation(db, getKelmPreferences().userName).run(meterParams, serials, dialogs);
+    // A read or save met another program's lock: nothing is sent, and the
+    // click runs again once the file is free.
+    if (files->heldSinceStep())
+        return std::nullopt;
     switch (result.outcome) {
     case BulkMeterPreparation::Outcome::Ready:
         return result.meter;
@@ -114,6 +129,11 @@ void u_BulkMeterTesting::meterSocketStartTestingClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketStartTestingClicked()" << "Unknown sender";
         return;
     }
+    runTileAction(socket, &u_BulkMeterTesting::startTesting);
+}
+
+void u_BulkMeterTesting::startTesting(const u_MeterSocket* socket)
+{
     const VorelDeviceInfo info = socket->devInfo;
     const DeviceId devId = info.id;
     if (boardRequestInFlight(devId)) {
@@ -175,6 +195,11 @@ void u_BulkMeterTesting::meterSocketVoltageClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketVoltageClicked()" << "Unknown sender";
         return;
     }
+    runTileAction(socket, &u_BulkMeterTesting::switchVoltage);
+}
+
+void u_BulkMeterTesting::switchVoltage(const u_MeterSocket* socket)
+{
     const VorelDeviceInfo info = socket->devInfo;
     const DeviceId devId = info.id;
     if (boardRequestInFlight(devId)) {
@@ -206,6 +231,11 @@ void u_BulkMeterTesting::meterSocketPulseAlignClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketPulseAlignClicked()" << "Unknown sender";
         return;
     }
+    runTileAction(socket, &u_BulkMeterTesting::switchPulseAlign);
+}
+
+void u_BulkMeterTesting::switchPulseAlign(const u_MeterSocket* socket)
+{
     const VorelDeviceInfo info = socket->devInfo;
     const DeviceId devId = info.id;
     if (boardRequestInFlight(devId)) {

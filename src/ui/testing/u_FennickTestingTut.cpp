@@ -108,7 +108,7 @@ void u_FennickTesting::refreshSerialCompleters()
 {
     using Serials = QPair<QStringList, QStringList>;
     const QStringList asked{ui->txtCTSN->text(), ui->txtVTSN->text()};
-    files->readWith<Serials>(
+    files->read<Serials>(
         [](DatabaseHandle& handle) { return Serials(handle.getAllCtSerials(), handle.getAllVtSerials()); },
         [this, asked](const Serials& serials) {
             ctSerialModel->setStringList(serials.first);
@@ -129,12 +129,12 @@ void u_FennickTesting::refreshSerialCompleters()
 
 void u_FennickTesting::readCt(const QString& serial, const std::function<void(const Ct&)>& done)
 {
-    files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); }, done);
+    files->read<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); }, done);
 }
 
 void u_FennickTesting::readVt(const QString& serial, const std::function<void(const Vt&)>& done)
 {
-    files->readWith<Vt>([serial](DatabaseHandle& handle) { return handle.getVt(serial); }, done);
+    files->read<Vt>([serial](DatabaseHandle& handle) { return handle.getVt(serial); }, done);
 }
 
 void u_FennickTesting::on_txtCTSN_textEdited(const QString& text)
@@ -440,7 +440,7 @@ void u_FennickTesting::collectNext()
     const Unplaced next = unplaced.takeFirst();
     const int emptied = sessionsEmptied;
     using Place = QPair<FennickMeasurementCollector::Stored, QString>;
-    files->readWith<Place>(
+    files->read<Place>(
         [next](DatabaseHandle& handle) {
             QHash<QString, QSet<qint64>> none;
             QString error;

@@ -5,6 +5,7 @@
 #include "records/MeterLists.h"
 #include "records/TestSetup.h"
 #include "ui/devices/u_PhasorGraph.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/u_WaveformGraph.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PageRegistry.h"
@@ -80,18 +81,45 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
     ui->btnPlc->hide();
     ui->btnDisconnect->hide();
 
-    // Completers: the serial lists are read once.
-    const QStringList allSerials = db.getAllMeterSerials();
-    attachCompleter(this, ui->txtMeterSN, allSerials);
+    // The page's reads beside another program that holds the file: the
+    // window's handle answers held soon, and what met the lock is read again
+    // once the file is free.
+    m_files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
+
+    // Completers: the serial lists are read once, off the window's thread.
     ui->txtCompMtrSN->setProperty("DB_METER_FIELD_PROP", QStringLiteral("meterSerial"));
-    m_meterSerials = allSerials;
-    attachCompleter(this, ui->txtCompMtrSN, m_meterSerials);
     ui->txtCompMtrUtilSN->setProperty("DB_METER_FIELD_PROP", QStringLiteral("meterUtilitySerial"));
-    m_utilitySerials = db.getMeterFieldList(QStringLiteral("meterUtilitySerial"), {});
-    attachCompleter(this, ui->txtCompMtrUtilSN, m_utilitySerials);
     ui->txtCompMtrCommSN->setProperty("DB_METER_FIELD_PROP", QStringLiteral("meterComSerial"));
-    m_commSerials = db.getMeterFieldList(QStringLiteral("meterComSerial"), {});
-    attachCompleter(this, ui->txtCompMtrCommSN, m_commSerials);
+    for (QLineEdit* field : {ui->txtMeterSN, ui->txtCompMtrSN, ui->txtCompMtrUtilSN, ui->txtCompMtrCommSN})
+        attachCompleter(this, field, {});
+    struct SerialLists
+    {
+        QStringList meter, utility, comm;
+    };
+    m_files->read<SerialLists>(
+        [](DatabaseHandle& handle) {
+            return SerialLists{handle.getAllMeterSerials(),
+                               handle.getMeterFieldList(QStringLiteral("meterUtilitySerial"), {}),
+                               handle.getMeterFieldList(QStringLiteral("meterComSerial"), {})};
+        },
+        [this](const SerialLists& lists) {
+            // A list a later read of the page filled stays.
+            const auto fill = [](QLineEdit* field, const QStringList& list) {
+                auto* model = qobject_cast<QStringListModel*>(field->completer()->model());
+                if (model && model->stringList().isEmpty())
+                    model->setStringList(list);
+            };
+            if (m_meterSerials.isEmpty())
+                m_meterSerials = lists.meter;
+            if (m_utilitySerials.isEmpty())
+                m_utilitySerials = lists.utility;
+            if (m_commSerials.isEmpty())
+                m_commSerials = lists.comm;
+            fill(ui->txtMeterSN, lists.meter);
+            fill(ui->txtCompMtrSN, lists.meter);
+            fill(ui->txtCompMtrUtilSN, lists.utility);
+            fill(ui->txtCompMtrCommSN, lists.comm);
+        });
 
     for (QLineEdit* field : {ui->txtMeterSN, ui->txtCompMtrSN, ui->txtCompMtrUtilSN, ui->txtCompMtrCommSN}) {
         auto* incompatible = new QAction(QIcon(QStringLiteral(":/resources/ui-elements/invalid.png")), QString(), this);

@@ -24,6 +24,7 @@
 #include <optional>
 
 class BoardRequestChain;
+class EditorFileGate;
 class QAction;
 class QDateTimeEdit;
 class QDialog;
@@ -92,6 +93,9 @@ public:
     void loadDriveSetupFromMeter();
     void refreshDrvServiceComboBox();
     void refreshSpecialWaveformsComboBoxes();
+    // The combos refreshSpecialWaveformsComboBoxes() asks for, from the
+    // page's handle.
+    void showSpecialWaveforms();
     WfgSetup getMeterViewWfgSetup();
 
     // live status (Live.cpp): the three ribbons and the sequence result
@@ -198,6 +202,8 @@ public:
 
 private:
     void lookUpTypedSerial(const Meter& base, const QString& text, int basis);
+    // Shows no meter found, in place of a lookup that may wait.
+    void clearMeterLookup();
     void applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb, bool forceEditable,
                           bool keepShownSerials);
     // The complete view's serial field of a basis; null for another.
@@ -217,6 +223,8 @@ private:
     DriveRow serviceRow(int channel) const;
     DriveRow meterRow(int element) const;
     void connectDrivePanel();
+    // The live update liveUpdateWfg() asks for, from the page's handle.
+    void sendLiveUpdate();
     void applyDriveViewType(const MeterFormPreset& preset);
     void updateSpCurrentFrom(int edited);
     int synthType() const { return m_devInfo.config.synthType; }
@@ -225,6 +233,8 @@ private:
     // Connects the complete-view meter widgets to refreshMeterSerialIcons
     // and the revert actions' clicks to revertMeterInfo.
     void setUpSerialIcons();
+    // The icons refreshMeterSerialIcons() asks for, from the page's handle.
+    void showMeterSerialIcons();
     // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
     QLineEdit* iconMeterSnField() const;
     void clearSerialIcons();
@@ -248,6 +258,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The view updateSocketsView() asks for, from the page's handle.
+    void showSocketsView(const VorelDeviceInfo& info);
     TestingMeterList::Fields testingMeterFields() const;
     void showSocketState(QLabel* picture, QLabel* text, int state);
     void updateSingleSocketView(const VorelDeviceInfo& info, const Meter& firstMeter);
@@ -266,6 +278,8 @@ private:
     QLineEdit* serialFieldOfKind(int kind) const;
 
     Ui::u_ManualMeterTesting* ui;
+    // The page's reads beside another program's lock.
+    EditorFileGate* m_files = nullptr;
     u_PhasorGraph* m_phasorGraph = nullptr;
     u_WaveformGraph* m_waveformGraph = nullptr;
     VorelDeviceInfo m_devInfo;
@@ -293,7 +307,12 @@ public:
 
 private:
     BoardRequestChain* requestChain();
+    // The three board actions that send the meters: run again once the
+    // file is free where their saves met another program's lock.
     void toggleOutput(OutputToggle::Button button);
+    void switchOutput(OutputToggle::Button button);
+    void startDriveTest();
+    void startSequenceTest();
     // One cancel of the board's sequence, logged as Start Seq's when asked.
     void cancelSequence(bool logAsStartSeq);
     // The meters sent with the board requests; shows the failure popup.

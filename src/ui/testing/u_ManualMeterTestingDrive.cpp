@@ -7,6 +7,7 @@
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
 #include "records/WfgChannels.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/devices/u_PhasorGraph.h"
 #include "ui/devices/u_WaveformGraph.h"
 #include "ui/shell/u_MainWindow.h"
@@ -240,6 +241,11 @@ WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool withCurrents)
 
 void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("waveforms"), [this] { showSpecialWaveforms(); });
+}
+
+void u_ManualMeterTesting::showSpecialWaveforms()
+{
     QVector<SynthWaveform> stored;
     for (const QString& name : db.getAllSynthWaveformNames()) {
         const SynthWaveform waveform = db.getSynthWaveform(name);
@@ -250,6 +256,9 @@ void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()
         }
         stored << waveform;
     }
+    // The lists stay until the file answers.
+    if (m_files->heldSinceStep())
+        return;
     const WaveformComboItems::Library library = WaveformComboItems::groupLibrary(stored);
     QList<QComboBox*> combos;
     for (int i = 0; i < 6; ++i)
@@ -269,8 +278,19 @@ void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()
 
 void u_ManualMeterTesting::liveUpdateWfg()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("live update"), [this] { sendLiveUpdate(); });
+}
+
+void u_ManualMeterTesting::sendLiveUpdate()
+{
     const WfgLiveUpdate::Decision decision =
         m_liveUpdate.decide(m_devInfo.status, [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
+    // A waveform read that met the lock: sent once the file is free.
+    if (m_files->heldSinceStep()) {
+        if (decision.request != WfgLiveUpdate::Request::None)
+            m_liveUpdate.reset();
+        return;
+    }
     if (decision.request == WfgLiveUpdate::Request::None || !mainWindow)
         return;
     const DeviceId devId = m_devInfo.id;

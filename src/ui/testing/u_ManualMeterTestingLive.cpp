@@ -176,11 +176,17 @@ void u_ManualMeterTesting::updateSequenceParametersRibbon(const VorelDeviceInfo&
     applyButton(ui->btnSeqLoad, StatusRibbonRules::loadButton(info));
     applyButton(ui->btnSeqPulseAlign, StatusRibbonRules::pulseAlignButton(info));
 
-    m_testReasons = db.searchTestReason(QString());
+    const int heldBefore = db.heldAnswers();
+    const QStringList reasons = db.searchTestReason(QString());
     const QString remembered = ui->cmbTestReason->currentText();
-    ui->cmbTestReason->clear();
-    ui->cmbTestReason->addItems(m_testReasons);
-    ui->cmbTestReason->model()->sort(0, Qt::AscendingOrder);
+    // A read that met another program's lock keeps the list; the next
+    // status reads it again.
+    if (db.heldAnswers() == heldBefore) {
+        m_testReasons = reasons;
+        ui->cmbTestReason->clear();
+        ui->cmbTestReason->addItems(m_testReasons);
+        ui->cmbTestReason->model()->sort(0, Qt::AscendingOrder);
+    }
     if (sequenceMode) {
         const MeterSequenceResult first =
             status.sequenceResults.isEmpty() ? MeterSequenceResult() : status.sequenceResults.first();

@@ -5,6 +5,7 @@
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include "instruments/tables/CurrentRange.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/testing/MeterComboValue.h"
 #include "ui/testing/MeterLookup.h"
 #include "ui/testing/MeterSerialCompletion.h"
@@ -49,7 +50,7 @@ void u_ManualMeterTesting::on_txtCompMtrSN_textEdited(const QString& arg1)
     if (getKelmPreferences().effectiveMeterSearchBasis() == 0)
         lookUpTypedSerial(meterFromUi(), arg1, 0);
     else if (arg1.trimmed().isEmpty())
-        applyMeterLookup(Meter(), QString(), false, false, false);
+        clearMeterLookup();
 }
 
 void u_ManualMeterTesting::on_txtCompMtrUtilSN_textEdited(const QString& arg1)
@@ -58,7 +59,7 @@ void u_ManualMeterTesting::on_txtCompMtrUtilSN_textEdited(const QString& arg1)
     if (getKelmPreferences().effectiveMeterSearchBasis() == 1)
         lookUpTypedSerial(Meter(), arg1, 1);
     else if (arg1.trimmed().isEmpty())
-        applyMeterLookup(Meter(), QString(), false, false, false);
+        clearMeterLookup();
 }
 
 void u_ManualMeterTesting::on_txtCompMtrCommSN_textEdited(const QString& arg1)
@@ -67,7 +68,7 @@ void u_ManualMeterTesting::on_txtCompMtrCommSN_textEdited(const QString& arg1)
     if (getKelmPreferences().effectiveMeterSearchBasis() == 2)
         lookUpTypedSerial(Meter(), arg1, 2);
     else if (arg1.trimmed().isEmpty())
-        applyMeterLookup(Meter(), QString(), false, false, false);
+        clearMeterLookup();
 }
 
 void u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg)
@@ -81,15 +82,29 @@ void u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialFie
     }
     if (arg.trimmed().isEmpty() || serialField != basisField)
         return;
-    const Meter found = db.findMeter(MeterLookup::column(basis), arg);
-    if (found.recordKey != 0)
-        showMeterInfo(found);
+    m_files->runAgainWhileHeld(QStringLiteral("shown meter"), [this, basis, arg] {
+        const Meter found = db.findMeter(MeterLookup::column(basis), arg);
+        if (found.recordKey != 0)
+            showMeterInfo(found);
+    });
 }
 
 void u_ManualMeterTesting::lookUpTypedSerial(const Meter& base, const QString& text, int basis)
 {
-    const MeterLookup::Result r = MeterLookup(db, m_prefs.hlnCodeUse).lookUp(base, text, basis);
-    applyMeterLookup(r.meter, r.typedText, r.foundInDb, r.forceEditable, r.keepShownSerials);
+    // While another program holds the file the typed text stays; the
+    // lookup lands once it is free.
+    m_files->runAgainWhileHeld(QStringLiteral("typed serial"), [this, base, text, basis] {
+        const MeterLookup::Result r = MeterLookup(db, m_prefs.hlnCodeUse).lookUp(base, text, basis);
+        if (!m_files->heldSinceStep())
+            applyMeterLookup(r.meter, r.typedText, r.foundInDb, r.forceEditable, r.keepShownSerials);
+    });
+}
+
+void u_ManualMeterTesting::clearMeterLookup()
+{
+    // In place of a typed serial's lookup that waits for the file.
+    m_files->runAgainWhileHeld(QStringLiteral("typed serial"),
+                               [this] { applyMeterLookup(Meter(), QString(), false, false, false); });
 }
 
 void u_ManualMeterTesting::applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb,
@@ -398,7 +413,11 @@ void u_ManualMeterTesting::updateSerialCompleter(const QLineEdit* field,
         m_meterSerials.clear();
         return;
     }
+    const int heldBefore = db.heldAnswers();
     const MeterSerialCompletion::Result r = MeterSerialCompletion::serials(db, basis, form, voltage);
+    // A read that met another program's lock keeps the list.
+    if (db.heldAnswers() != heldBefore)
+        return;
     if (!r.message.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << r.message;
         return;
@@ -423,8 +442,11 @@ void u_ManualMeterTesting::updateMeterSerialCompleter(int form, int voltage)
         return;
     }
     // Form and voltage are bound values of the read, never SQL text.
+    const int heldBefore = db.heldAnswers();
     const MeterSerialCompletion::Result r =
         MeterSerialCompletion::serials(db, KelmPreferences_1_0_3::searchViaMeterSN, form, voltage);
+    if (db.heldAnswers() != heldBefore)
+        return;
     if (!r.message.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << r.message;
         return;

@@ -5,6 +5,7 @@
 
 #include "instruments/tables/MeterFormPreset.h"
 #include "instruments/tables/Service.h"
+#include "ui/database/EditorFileGate.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/DrivePanelRules.h"
@@ -29,15 +30,20 @@ void u_ManualMeterTesting::on_cmbSeqService_activated(QString arg1)
 {
     if (arg1.isEmpty())
         return;
-    const QString service = ui->cmbSeqService->currentData().toString();
-    const QStringList names = SequenceOffer::names(
-        service, m_devInfo,
-        [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) { return db.getAllSequenceNames(s, type); },
-        [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) {
-            return db.getAllSequenceNamesByPassComp(s, type);
-        });
-    ui->cmbSequence->clear();
-    ui->cmbSequence->addItems(names);
+    m_files->runAgainWhileHeld(QStringLiteral("sequence names"), [this] {
+        const QString service = ui->cmbSeqService->currentData().toString();
+        const QStringList names = SequenceOffer::names(
+            service, m_devInfo,
+            [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) { return db.getAllSequenceNames(s, type); },
+            [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) {
+                return db.getAllSequenceNamesByPassComp(s, type);
+            });
+        // The list stays until the file answers.
+        if (m_files->heldSinceStep())
+            return;
+        ui->cmbSequence->clear();
+        ui->cmbSequence->addItems(names);
+    });
 }
 
 void u_ManualMeterTesting::refreshSeqServiceComboBox()

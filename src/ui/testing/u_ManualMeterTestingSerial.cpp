@@ -1,5 +1,6 @@
 #include "ui/testing/u_ManualMeterTesting.h"
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/testing/MeterComboValue.h"
 #include "ui/testing/MeterSerialIcons.h"
 #include "ui/testing/SerialFieldActions.h"
@@ -45,6 +46,11 @@ void u_ManualMeterTesting::clearSerialIcons()
 
 void u_ManualMeterTesting::refreshMeterSerialIcons()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("serial icons"), [this] { showMeterSerialIcons(); });
+}
+
+void u_ManualMeterTesting::showMeterSerialIcons()
+{
     const KelmPreferences& prefs = getKelmPreferences();
     const int basis = prefs.effectiveMeterSearchBasis();
     QLineEdit* snField = iconMeterSnField();
@@ -71,6 +77,9 @@ void u_ManualMeterTesting::refreshMeterSerialIcons()
     in.nomUtilitySerial = prefs.nomUtilitySerial;
     in.nomCommSerial = prefs.nomCommSerial;
     const MeterSerialIcons::Result result = MeterSerialIcons::decide(db, in);
+    // Decided again once the file is free.
+    if (m_files->heldSinceStep())
+        return;
     if (result.clearAll) {
         clearSerialIcons();
         return;

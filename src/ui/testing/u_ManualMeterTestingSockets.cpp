@@ -40,6 +40,11 @@ void u_ManualMeterTesting::showSocketState(QLabel* picture, QLabel* text, int st
 
 void u_ManualMeterTesting::updateSocketsView(const VorelDeviceInfo& info)
 {
+    m_files->runAgainWhileHeld(QStringLiteral("sockets"), [this, info] { showSocketsView(info); });
+}
+
+void u_ManualMeterTesting::showSocketsView(const VorelDeviceInfo& info)
+{
     QGroupBox* const groups[3] = {ui->grpSocket1, ui->grpSocket2, ui->grpSocket3};
     QLineEdit* const serials[3] = {ui->txtSocketMeter1, ui->txtSocketMeter2, ui->txtSocketMeter3};
     QLabel* const pictures[3] = {ui->lblSockImg1, ui->lblSockImg2, ui->lblSockImg3};
@@ -102,7 +107,9 @@ void u_ManualMeterTesting::updateSingleSocketView(const VorelDeviceInfo& info, c
     showSocketState(ui->lblSockImg, ui->lblSockStatus, SocketViewRules::singleSocketState(info));
 
     const bool stored = !firstMeter.meterSerial.isEmpty() && db.getMeter(firstMeter.meterSerial).recordKey != 0;
-    if (stored) {
+    if (m_files->heldSinceStep()) {
+        // What was typed stays; shown again once the file is free.
+    } else if (stored) {
         on_txtMeterSN_textEdited(firstMeter.meterSerial);
     } else {
         showMeterInfo(firstMeter);
@@ -171,7 +178,9 @@ void u_ManualMeterTesting::updateMultiSocketView(const VorelDeviceInfo& info, Me
         firstMeter = info.status.meterInfos.at(firstInserted);
 
     const bool stored = !firstMeter.meterSerial.isEmpty() && db.getMeter(firstMeter.meterSerial).recordKey != 0;
-    if (stored) {
+    if (m_files->heldSinceStep()) {
+        // What was typed stays; shown again once the file is free.
+    } else if (stored) {
         on_txtMeterSN_textEdited(firstMeter.meterSerial);
     } else {
         showMeterInfo(firstMeter);

@@ -3,6 +3,7 @@
 // chain waits for a reply, further start and output clicks are ignored.
 #include "ui/testing/u_ManualMeterTesting.h"
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
@@ -66,6 +67,10 @@ bool u_ManualMeterTesting::boardRequestInFlight() const
 bool u_ManualMeterTesting::metersForBoard(QVector<Meter>& meters)
 {
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
+    // A read or save met another program's lock: nothing is sent, and the
+    // click runs again once the file is free.
+    if (m_files->heldSinceStep())
+        return false;
     if (prepared.errorCode == 0)
         return true;
     PromptService::instance().showWarning(this, tr("Failed to prep meter info"), prepared.errorString);
@@ -108,6 +113,11 @@ void u_ManualMeterTesting::cancelSequence(bool logAsStartSeq)
 
 void u_ManualMeterTesting::on_btnStartTest_clicked()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startDriveTest(); });
+}
+
+void u_ManualMeterTesting::startDriveTest()
+{
     if (boardRequestInFlight())
         return;
     const QString service = ui->cmbDrvService->currentData().toString();
@@ -136,6 +146,9 @@ void u_ManualMeterTesting::on_btnStartTest_clicked()
     fields.measureType = ui->cmbMtMeasureType->currentData().toInt();
     fields.notes = ui->cmbTestNoteDrive->currentText();
     fields.setup = getWfgSetupFromUi(true);
+    // A waveform read that met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
     const Sequence seq = ManualTestSequence::build(fields);
 
     VorelPreferences prefs = m_devInfo.preferences;
@@ -156,6 +169,11 @@ void u_ManualMeterTesting::on_btnStartTest_clicked()
 
 void u_ManualMeterTesting::on_btnStartSeq_clicked()
 {
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startSequenceTest(); });
+}
+
+void u_ManualMeterTesting::startSequenceTest()
+{
     if (boardRequestInFlight())
         return;
     const QString service = ui->cmbSeqService->currentData().toString();
@@ -172,6 +190,10 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
     }
     QVector<Meter> meters;
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
+    // A read or save met another program's lock: the click runs again once
+    // the file is free.
+    if (m_files->heldSinceStep())
+        return;
     if (prepared.errorCode != 0) {
         qWarning().noquote() << "[StartSeq] prepareMeterInfoForTesting failed:" << prepared.toString();
         PromptService::instance().showWarning(this, tr("Failed to prep meter info"), prepared.errorString);
@@ -179,6 +201,8 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
     }
     Sequence seq =
         db.getSequence(ui->cmbSequence->currentText(), SequenceOffer::deviceTypeFor(m_devInfo.config.synthType));
+    if (m_files->heldSinceStep())
+        return;
     if (seq.recordKey == 0) {
         PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
                                               tr("Sequence record not found in DB"));
@@ -212,6 +236,9 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
         on_txtLocID_textChanged(choice.code);
     }
     prefs.locationCode = m_typedLocCode;
+    // The sites' read met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
     requestChain()->start({setUserPrefsStep(window, devId, prefs, QString()),
@@ -222,13 +249,22 @@ void u_ManualMeterTesting::on_btnStartSeq_clicked()
 void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 {
     m_typedLocCode = arg1.trimmed();
-    const LocationCodeCheck::Comparison comparison = LocationCodeCheck::compare(
-        arg1, m_devInfo.preferences.locationCode, [this](QVector<Meter>& meters) { return metersForComparison(meters); },
-        LocationCodeCheck::fromDatabase(db));
-    updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
+    m_files->runAgainWhileHeld(QStringLiteral("location code"), [this, arg1] {
+        const LocationCodeCheck::Comparison comparison = LocationCodeCheck::compare(
+            arg1, m_devInfo.preferences.locationCode,
+            [this](QVector<Meter>& meters) { return metersForComparison(meters); }, LocationCodeCheck::fromDatabase(db));
+        // The marks stay until the file answers.
+        if (!m_files->heldSinceStep())
+            updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
+    });
 }
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
+{
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this, button] { switchOutput(button); });
+}
+
+void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
 {
     if (boardRequestInFlight())
         return;
@@ -237,6 +273,9 @@ void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
     const DeviceId devId = m_devInfo.id;
     const OutputToggle toggle = OutputToggle::decide(button, m_devInfo.status,
                                                      [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
+    // A waveform read that met the lock: nothing is sent.
+    if (m_files->heldSinceStep())
+        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
     const QString setupName = toggle.setupName;

@@ -1,5 +1,6 @@
 #include "ui/testing/u_MeterParams.h"
 
+#include "ui/database/EditorFileGate.h"
 #include "ui/sequences/u_EditVorelSeq.h"
 #include "ui/testing/MeterComboValue.h"
 #include "ui/testing/MeterParamsLists.h"
@@ -49,16 +50,36 @@ u_MeterParams::u_MeterParams(const Meter& meter, const Service& spService, const
     setStyleSheet(TestingPageStyle::popupSheet());
 
     fillLists();
+    // Beside another program that holds the file the popup's handle answers
+    // held soon; what met the lock is read again once the file is free, and
+    // CONFIRM waits for it.
+    files = new EditorFileGate(db, ui->btnConfirm, ui->lblDbWait, this);
 
-    auto* codes = new QCompleter(new QStringListModel(db.getAllUniqueMeterFunctionalityCodes(), this), this);
-    ui->txtFunctionalityCode->setCompleter(codes);
-    manufacturers = db.searchMeterManufacturers(QString());
-    std::sort(manufacturers.begin(), manufacturers.end());
+    auto* codes = new QStringListModel(this);
+    ui->txtFunctionalityCode->setCompleter(new QCompleter(codes, this));
     {
         const QSignalBlocker block(ui->txtMfg);
         ui->txtMfg->clear();
-        ui->txtMfg->addItems(manufacturers);
     }
+    // Read off the window's thread; the text shown or typed stays.
+    struct Lists
+    {
+        QStringList codes, manufacturers;
+    };
+    files->read<Lists>(
+        [](DatabaseHandle& handle) {
+            return Lists{handle.getAllUniqueMeterFunctionalityCodes(), handle.searchMeterManufacturers(QString())};
+        },
+        [this, codes](const Lists& lists) {
+            codes->setStringList(lists.codes);
+            manufacturers = lists.manufacturers;
+            std::sort(manufacturers.begin(), manufacturers.end());
+            const QSignalBlocker block(ui->txtMfg);
+            const QString shown = ui->txtMfg->currentText();
+            ui->txtMfg->clear();
+            ui->txtMfg->addItems(manufacturers);
+            ui->txtMfg->setCurrentText(shown);
+        });
 
     showMeter(this->meter);
 
@@ -143,8 +164,16 @@ void u_MeterParams::on_cmbForm_currentTextChanged(const QString& text)
 {
     if (text.isEmpty())
         return;
-    const int form = text.toInt();
-    showMeter(MeterParamsLists::meterForForm(db, form));
+    files->runAgainWhileHeld(QStringLiteral("form"), [this, text] { showForm(text.toInt()); });
+}
+
+void u_MeterParams::showForm(int form)
+{
+    const Meter library = MeterParamsLists::meterForForm(db, form);
+    // The fields stay until the file answers.
+    if (files->heldSinceStep())
+        return;
+    showMeter(library);
     const QString entry = MeterParamsLists::spEntryText(spService.name);
     {
         const QSignalBlocker blockSp(ui->cmbSpService);
@@ -166,10 +195,13 @@ void u_MeterParams::on_cmbSpService_currentTextChanged(const QString& text)
         ui->cmbSpSequence->clear();
         return;
     }
-    fillSequences(ui->cmbSpSequence,
-                  MeterParamsLists::sequenceNames(db, MeterParamsLists::spServiceName(text),
-                                                  Sequence::VorelSeriesParallel),
-                  spSequence.sequenceName);
+    files->runAgainWhileHeld(QStringLiteral("sp sequences"), [this, text] {
+        const QStringList names =
+            MeterParamsLists::sequenceNames(db, MeterParamsLists::spServiceName(text), Sequence::VorelSeriesParallel);
+        // The list stays until the file answers.
+        if (!files->heldSinceStep())
+            fillSequences(ui->cmbSpSequence, names, spSequence.sequenceName);
+    });
 }
 
 void u_MeterParams::on_cmbTpService_currentTextChanged(const QString& text)
@@ -178,8 +210,11 @@ void u_MeterParams::on_cmbTpService_currentTextChanged(const QString& text)
         ui->cmbTpSequence->clear();
         return;
     }
-    fillSequences(ui->cmbTpSequence, MeterParamsLists::sequenceNames(db, text, Sequence::VorelThreePhase),
-                  tpSequence.sequenceName);
+    files->runAgainWhileHeld(QStringLiteral("tp sequences"), [this, text] {
+        const QStringList names = MeterParamsLists::sequenceNames(db, text, Sequence::VorelThreePhase);
+        if (!files->heldSinceStep())
+            fillSequences(ui->cmbTpSequence, names, tpSequence.sequenceName);
+    });
 }
 
 void u_MeterParams::on_cmbClass_currentTextChanged(const QString& text)
@@ -252,17 +287,23 @@ void u_MeterParams::on_btnConfirm_clicked()
     fields.isBidirectional = ui->chkBidirectional->isChecked();
     fields.vectorialArithmetic = ui->chkVectorialArithmetic->isChecked();
     fields.functionalityCode = ui->txtFunctionalityCode->text();
-    meter = MeterParamsLists::confirmedMeter(meter, fields);
 
-    spService = getService(MeterParamsLists::spServiceName(ui->cmbSpService->currentText()));
-    spSequence = db.getSequence(ui->cmbSpSequence->currentText(), Sequence::VorelSeriesParallel);
-    tpService = getService(ui->cmbTpService->currentText());
-    tpSequence = db.getSequence(ui->cmbTpSequence->currentText(), Sequence::VorelThreePhase);
-
-    const QString note = ui->txtTestReasonNote->text();
-    spSequence.testReason = note;
-    tpSequence.testReason = note;
-    accept();
+    // Accepted once both sequences could be read.
+    files->runAgainWhileHeld(QStringLiteral("confirm"), [this, fields] {
+        const Sequence sp = db.getSequence(ui->cmbSpSequence->currentText(), Sequence::VorelSeriesParallel);
+        const Sequence tp = db.getSequence(ui->cmbTpSequence->currentText(), Sequence::VorelThreePhase);
+        if (files->heldSinceStep())
+            return;
+        meter = MeterParamsLists::confirmedMeter(meter, fields);
+        spService = getService(MeterParamsLists::spServiceName(ui->cmbSpService->currentText()));
+        spSequence = sp;
+        tpService = getService(ui->cmbTpService->currentText());
+        tpSequence = tp;
+        const QString note = ui->txtTestReasonNote->text();
+        spSequence.testReason = note;
+        tpSequence.testReason = note;
+        accept();
+    });
 }
 
 void u_MeterParams::on_btnCancel_clicked()

@@ -11,6 +11,7 @@ namespace Ui {
 class u_MeterParams;
 }
 
+class EditorFileGate;
 class QComboBox;
 
 // The meter type of bulk testing: its parameters, and for each kind of test
@@ -53,8 +54,12 @@ private:
     // sequence lists.
     void fillServices(int form, const QString& spEntry, const QString& tpEntry);
     void fillSequences(QComboBox* box, const QStringList& names, const QString& selected);
+    // The library's meter of the form, its services and their sequences.
+    void showForm(int form);
     // Runs the sequence editor; true when it saved a sequence.
     void editSequence(int boardKind, bool newSequence);
 
     Ui::u_MeterParams* ui;
+    // The popup's reads beside another program's lock.
+    EditorFileGate* files = nullptr;
 };

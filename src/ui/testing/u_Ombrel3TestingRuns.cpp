@@ -231,7 +231,7 @@ void u_Ombrel3Testing::on_btnStartSeq_clicked()
 
 void u_Ombrel3Testing::reloadSequenceList(const QString& preferred)
 {
-    m_files->readWith<QStringList>(
+    m_files->read<QStringList>(
         [](DatabaseHandle& handle) { return handle.getAllSequenceNames(Sequence::Ombrel3); },
         [this, preferred](const QStringList& read) {
             const QString remembered = ui->cmbSequence->currentText().trimmed();

@@ -156,7 +156,7 @@ void u_Ombrel3Testing::readSequenceRibbonLists()
         return;
     m_ribbonListsAsked = true;
     using Lists = QPair<QStringList, QStringList>;
-    m_files->readWith<Lists>(
+    m_files->read<Lists>(
         [](DatabaseHandle& handle) {
             return Lists(handle.getAllSequenceNames(Sequence::Ombrel3), handle.searchTestReason(QString()));
         },

@@ -70,7 +70,7 @@ void u_Ombrel3Testing::tutCheckToggled(int row, bool checked)
 void u_Ombrel3Testing::readTutCt(int row, const QString& serial, const std::function<void(const Ct&)>& done)
 {
     const QString shown = m_txtSerialTut[row]->text();
-    m_files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
+    m_files->read<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
                           [this, row, shown, done](const Ct& ct) {
                               if (m_txtSerialTut[row]->text() == shown)
                                   done(ct);
@@ -123,7 +123,7 @@ void u_Ombrel3Testing::serialTextChanged(int row, const QString& text)
         return;
     }
     const Complex ratio = testRatio();
-    m_files->readWith<QStringList>(
+    m_files->read<QStringList>(
         [typed, others, ratio](DatabaseHandle& handle) {
             return Ombrel3TutRules::completions(handle.getAllCtSerials(), typed, others, ratio,
                                                 [&handle](const QString& serial) { return handle.getCt(serial); });
@@ -248,7 +248,7 @@ void u_Ombrel3Testing::editTutRow(int row)
 {
     const QString serial = m_txtSerialTut[row]->text().trimmed();
     const QString shown = m_txtSerialTut[row]->text();
-    m_files->readWith<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
+    m_files->read<Ct>([serial](DatabaseHandle& handle) { return handle.getCt(serial); },
                           [this, row, serial, shown](Ct ct) {
                               if (m_txtSerialTut[row]->text() != shown) {
                                   m_openingEditor = false;
@@ -283,7 +283,7 @@ void u_Ombrel3Testing::collectTuts(const std::function<Sequence(DatabaseHandle&)
     const QString user = getKelmPreferences().userName;
     const QDateTime now = DatabaseHandle::stampNow();
     using Answer = QPair<Ombrel3TutRules::Collected, Sequence>;
-    m_files->readWith<Answer>(
+    m_files->read<Answer>(
         [rows, ratio, user, now, alsoRead](DatabaseHandle& handle) {
             // A read that met the lock answers "not stored": nothing is
             // saved after it, and the whole is asked again.

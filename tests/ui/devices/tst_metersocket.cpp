@@ -273,7 +273,8 @@ private slots:
         u_MeterSocket tile(inserted(VorelStatus::OpIdle), KelmPreferences(), nullptr);
         auto* utility = child<QLineEdit>(&tile, "txtUtilitySerial");
         auto* comm = child<QLineEdit>(&tile, "txtCommSerial");
-        QCOMPARE(offered(tile), QStringList({"A100", "A200", "B300", "C400"}));
+        // Read off the window's thread.
+        QTRY_COMPARE(offered(tile), QStringList({"A100", "A200", "B300", "C400"}));
 
         QTest::keyClicks(child<QLineEdit>(&tile, "txtMeterSerial"), QStringLiteral("A100"));
         QCOMPARE(tile.getUtilitySerial(), QStringLiteral("A100-U"));

@@ -417,6 +417,8 @@ private slots:
         QFETCH(QStringList, list);
         QFETCH(QString, logged);
         openPage(0, false);
+        // The opening lists are read off the window's thread.
+        QTRY_VERIFY(!completions("txtMeterSN").isEmpty());
         LogCapture log;
         page->updateSerialCompleter(line(qPrintable(field)), KelmPreferences_1_0_3::MeterSearchBasis(basis), form,
                                     voltage);

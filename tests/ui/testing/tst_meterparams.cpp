@@ -290,7 +290,8 @@ private slots:
                                {"SP Wye", "3P Res", "3P Univ"}));
         QVERIFY(listsSequences(texts(child<QComboBox>(popup.get(), "cmbTpSequence")), {"3P Res", "3P Univ"},
                                {"3P Wye", "3P Delta", "SP Univ"}));
-        QCOMPARE(texts(child<QComboBox>(popup.get(), "txtMfg")), (QStringList{"Acme", "Zeta"}));
+        // Read off the window's thread.
+        QTRY_COMPARE(texts(child<QComboBox>(popup.get(), "txtMfg")), (QStringList{"Acme", "Zeta"}));
         QCOMPARE(child<QComboBox>(popup.get(), "cmbVoltage")->itemText(0), QStringLiteral("600.00"));
         QCOMPARE(child<QComboBox>(popup.get(), "cmbClass")->itemText(0), QStringLiteral("480"));
         QCOMPARE(child<QComboBox>(popup.get(), "cmbAccClass")->itemText(0), QStringLiteral("2.0"));

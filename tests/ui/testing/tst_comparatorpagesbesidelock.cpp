@@ -36,7 +36,7 @@
 // takes a typed serial while the window keeps answering and says that it
 // waits; the serial stays as typed, and its completions and its stored CT
 // land once the other program lets go.
-class TestTestingPagesBesideLock : public QObject
+class TestComparatorPagesBesideLock : public QObject
 {
     Q_OBJECT
 
@@ -122,7 +122,7 @@ private slots:
         testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(setAddress);
         QVERIFY(testSet->call([](FakeOmbrel3& set) { return set.start(); }));
 
-        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_testingpagesbesidelock"));
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_comparatorpagesbesidelock"));
         QVERIFY(fx->startCore(
             [&](KelmCore& c) {
                 comparatorId = KelmCoreTestAccess::addFennick(c, comparatorInfo);
@@ -269,5 +269,5 @@ private slots:
     }
 };
 
-KELM_TEST_MAIN_IMPL(QApplication, TestTestingPagesBesideLock)
-#include "tst_testingpagesbesidelock.moc"
+KELM_TEST_MAIN_IMPL(QApplication, TestComparatorPagesBesideLock)
+#include "tst_comparatorpagesbesidelock.moc"

@@ -1,0 +1,299 @@
+#include "ManualTestingSeed.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/BackgroundBuilder.h"
+#include "support/OtherWriter.h"
+#include "support/TestMain.h"
+#include "support/ui/PageWaits.h"
+#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/devices/u_MeterSocket.h"
+#include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_BulkMeterTesting.h"
+#include "ui/testing/u_ManualMeterTesting.h"
+#include "ui/testing/u_MeterParams.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStringListModel>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Boards of this program live at 127.132.1.x (no socket is opened here).
+VorelDeviceInfo board()
+{
+    VorelDeviceInfo info;
+    info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), QStringLiteral("VB-1"),
+                       QStringLiteral("127.132.1.1"));
+    info.isConnected = true;
+    info.updateRequired = false;
+    info.config.synthType = ThreePhaseUnit;
+    info.config.accuracyCapable = true;
+    info.fixedConfig.applicableMeterForms = {2, 12, 16};
+    info.config.socketSerials = QStringList{QStringLiteral("SOCK-1")};
+    info.status.socketMeterStatus = {MeterInserted};
+    info.status.meterInfos = {Meter()};
+    info.status.operatingMode = VorelStatus::OpIdle;
+    return info;
+}
+
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QStringList completions(QLineEdit* field)
+{
+    auto* model = field->completer() ? qobject_cast<QStringListModel*>(field->completer()->model()) : nullptr;
+    return model ? model->stringList() : QStringList();
+}
+
+} // namespace
+
+// The Vorel testing pages, their meter socket tiles and the meter parameters
+// popup opened while another program holds kelm.db: the window answers, the
+// page says that it waits, what was typed stays, and what it read or typed
+// lands once the file is free.
+class TestVorelPagesBesideLock : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<u_MainWindow> window;
+    std::unique_ptr<BackgroundBuilder> builder;
+
+    // A page or popup opened while held: its wait notice, the field typed
+    // into (or null), the text typed, and whether what it read landed.
+    struct Opened
+    {
+        std::unique_ptr<QWidget> owned;
+        QLabel* notice = nullptr;
+        QLineEdit* typedInto = nullptr;
+        QString typed;
+        std::function<bool()> landed;
+        // Disabled while held, pressed once the file is free.
+        QPushButton* pressed = nullptr;
+    };
+
+    void publish()
+    {
+        KelmStatus status;
+        status.vorelDevices.insert(board().id, board());
+        window->kelmStatusUpdated(status);
+    }
+
+    Opened open(const QString& kind)
+    {
+        Opened o;
+        if (kind == QLatin1String("manual test")) {
+            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            if (!page)
+                qFatal("no manual testing page");
+            page->setSelectedDevice(board().id);
+            o.notice = child<QLabel>(page, "lblDbWait");
+            o.typedInto = child<QLineEdit>(page, "txtMeterSN");
+            o.typed = QStringLiteral("MT-100");
+            o.landed = [page] {
+                return child<QDoubleSpinBox>(page, "spnMeterKh")->value() == 7.2
+                       && completions(child<QLineEdit>(page, "txtMeterSN")).contains(QStringLiteral("MT-100"));
+            };
+        } else if (kind == QLatin1String("bulk test")) {
+            QWidget* page = window->jumpToPage(QStringLiteral("u_BulkMeterTesting"));
+            if (!page)
+                qFatal("no bulk testing page");
+            o.notice = child<QLabel>(page, "lblDbWait");
+            // The library's form-2 meter.
+            o.landed = [page] {
+                return child<QLineEdit>(page, "txtVoltage")->text() == QLatin1String("277.00")
+                       && child<QLineEdit>(page, "txtKh")->text() == QLatin1String("3.600");
+            };
+        } else if (kind == QLatin1String("meter socket tile")) {
+            auto* tile = new u_MeterSocket(board(), window->getPreferences(), nullptr);
+            o.owned.reset(tile);
+            tile->show();
+            o.notice = child<QLabel>(tile, "lblDbWait");
+            o.typedInto = child<QLineEdit>(tile, "txtMeterSerial");
+            o.typed = QStringLiteral("MT-100");
+            o.landed = [tile] {
+                return tile->getUtilitySerial() == QLatin1String("U-100")
+                       && tile->getCommSerial() == QLatin1String("C-100");
+            };
+        } else {
+            auto* popup = new u_MeterParams(Meter(2), Service(), Service(), Sequence(), Sequence(),
+                                            window->getPreferences(), nullptr);
+            o.owned.reset(popup);
+            popup->show();
+            o.notice = child<QLabel>(popup, "lblDbWait");
+            o.typedInto = child<QLineEdit>(popup, "txtTestReasonNote");
+            o.typed = QStringLiteral("bench 7");
+            o.pressed = child<QPushButton>(popup, "btnConfirm");
+            o.landed = [popup] {
+                return popup->result() == QDialog::Accepted && popup->tpSequence.testReason == QLatin1String("bench 7")
+                       && child<QComboBox>(popup, "txtMfg")->findText(QStringLiteral("Acme")) >= 0;
+            };
+        }
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        u_ManualMeterTesting::registerPage();
+        u_BulkMeterTesting::registerPage();
+        ManualTestingSeed seed;
+        QVERIFY(seed.fill());
+        // As the program runs: the search's builder on the file, for which a
+        // writer of the process waits (up to 2 s) where it meets a lock.
+        builder = std::make_unique<BackgroundBuilder>(ManualTestingSeed::userDatabasePath(), LocalSearch::build());
+        builder->start();
+    }
+
+    void cleanupTestCase() { builder.reset(); }
+
+    void init()
+    {
+        // The other program's row of the row before.
+        DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+        QCOMPARE(db.querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr).errorCode, 0);
+        prompts = std::make_unique<ScriptedPromptService>();
+        window = std::make_unique<u_MainWindow>();
+        window->resize(1600, 1000);
+        window->show();
+        publish();
+    }
+
+
+    void cleanup()
+    {
+        window.reset();
+        prompts.reset();
+    }
+
+    void opensAndTypesBesideHeldFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("manual test") << QStringLiteral("manual test");
+        QTest::newRow("bulk test") << QStringLiteral("bulk test");
+        QTest::newRow("meter socket tile") << QStringLiteral("meter socket tile");
+        QTest::newRow("meter parameters popup") << QStringLiteral("meter parameters popup");
+    }
+
+    void opensAndTypesBesideHeldFile()
+    {
+        QFETCH(QString, kind);
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+
+        const WindowTicks ticks;
+        const Opened o = open(kind);
+        if (o.typedInto) {
+            o.typedInto->setFocus();
+            QTest::keyClicks(o.typedInto, o.typed);
+        }
+        pageSaysItWaits(o.notice, ticks);
+        if (QTest::currentTestFailed())
+            return;
+        if (o.typedInto)
+            QCOMPARE(o.typedInto->text(), o.typed);
+        // Nothing is confirmed over reads that were held.
+        if (o.pressed)
+            QVERIFY(!o.pressed->isEnabled());
+        QVERIFY(!o.landed());
+        qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
+        // Without the page's waits every statement held the window ~2 s.
+        QVERIFY2(ticks.longest() < 1500, qPrintable(QString::number(ticks.longest())));
+
+        OtherWriter::finish(other);
+        if (o.pressed) {
+            QTRY_VERIFY_WITH_TIMEOUT(o.pressed->isEnabled(), 15000);
+            QTest::mouseClick(o.pressed, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(o.landed(), 15000);
+        QTRY_VERIFY(o.notice->isHidden());
+        if (o.typedInto)
+            QCOMPARE(o.typedInto->text(), o.typed);
+    }
+
+    // A voltage click with a new meter typed while held sends nothing and
+    // saves nothing; once the file is free the meter is saved and sent, once.
+    void boardActionLandsOnceFree_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("manual test") << QStringLiteral("manual test");
+        QTest::newRow("bulk test tile") << QStringLiteral("bulk test tile");
+    }
+
+    void boardActionLandsOnceFree()
+    {
+        QFETCH(QString, kind);
+        const QString serial = QStringLiteral("MT-NEW-") + QString::fromLatin1(QTest::currentDataTag()).left(4);
+        QLineEdit* field = nullptr;
+        QPushButton* voltage = nullptr;
+        QLabel* notice = nullptr;
+        if (kind == QLatin1String("manual test")) {
+            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            QVERIFY(page);
+            page->setSelectedDevice(board().id);
+            field = child<QLineEdit>(page, "txtMeterSN");
+            voltage = child<QPushButton>(page, "btnSeqVoltage");
+            notice = child<QLabel>(page, "lblDbWait");
+        } else {
+            auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+            QVERIFY(page);
+            publish();
+            page->addDevice(board().id);
+            QCOMPARE(page->sockets().size(), 1);
+            field = child<QLineEdit>(page->sockets().first(), "txtMeterSerial");
+            voltage = child<QPushButton>(page->sockets().first(), "btnVoltage");
+            notice = child<QLabel>(page, "lblDbWait");
+        }
+        QVector<QVector<Meter>> sent;
+        connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
+                [&sent](DeviceId, QVector<Meter> meters, QString, eLambda) { sent << meters; });
+        field->setFocus();
+        QTest::keyClicks(field, serial);
+        QTRY_VERIFY(voltage->isEnabled());
+
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+        const int asked = prompts->texts().size();
+        QTest::mouseClick(voltage, Qt::LeftButton);
+        pageSaysItWaits(notice, ticks);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(prompts->texts().size(), asked);
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
+        QCOMPARE(sent.first().first().meterSerial, serial);
+        QVERIFY(DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial).recordKey != 0);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(prompts->texts().size(), asked);
+    }
+};
+
+KELM_TEST_MAIN_IMPL(QApplication, TestVorelPagesBesideLock)
+#include "tst_vorelpagesbesidelock.moc"
