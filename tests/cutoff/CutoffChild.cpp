@@ -60,11 +60,24 @@ std::atomic<bool> armed{false};
 std::atomic<qint64> statements{0};
 qint64 stopAt = 0;
 bool pauseThere = false;
+// A stopped making counts only its pieces' statements, and interrupts the
+// one at `stopAt` through its connection as the program's stop does.
+std::atomic<SqliteConnection*> stoppedMaker{nullptr};
+std::atomic<bool> interrupted{false};
 
 int onStatement(unsigned type, void*, void*, void*)
 {
     if (type != SQLITE_TRACE_STMT || !armed.load())
         return 0;
+    SqliteConnection* const maker = stoppedMaker.load();
+    if (maker) {
+        if (++statements == stopAt) {
+            interrupted = true;
+            maker->interrupt();
+            say("interrupted " + QByteArray::number(stopAt));
+        }
+        return 0;
+    }
     const qint64 n = ++statements;
     if (n != stopAt)
         return 0;
@@ -184,6 +197,41 @@ int makeSearch(const QStringList& args)
         if (saved.errorCode != 0)
             return fail(saved.toString());
     }
+    return finish();
+}
+
+// The search tables made as makeSearch() makes them up to its writes, then
+// stopped as the program stops its builder: statement n of the pieces from
+// the first after meter results are made is interrupted (each piece first
+// reads how far each kind is made), and no piece follows that one's end.
+int makeSearchStopped(const QStringList& args)
+{
+    if (args.isEmpty())
+        return fail(QStringLiteral("the search tables need kelm.db"));
+    DatabaseHandle db(args.at(0));
+    bool written = false;
+    bool counted = false;
+    begin();
+    armed = false;
+    const ErrorCodeString made = SearchMakingPieces::make(
+        args.at(0), 3,
+        [&](const QString& ranking, qint64 ranked) {
+            if (interrupted.load())
+                return ErrorCodeString(1, QStringLiteral("stopped"));
+            counted = counted || (written && ranking != QLatin1String("mr"));
+            if (ranking != QLatin1String("mr") || ranked != 0 || written)
+                return ErrorCodeString();
+            written = true;
+            return writeWhileRanked(db);
+        },
+        [&](SqliteConnection& maker, bool begins) {
+            stoppedMaker = counted && begins ? &maker : nullptr;
+            armed = counted && begins;
+        });
+    if (made.errorCode != 0 && !interrupted.load())
+        return fail(made.toString());
+    if (!written)
+        return fail(QStringLiteral("meter results were not ranked"));
     return finish();
 }
 
@@ -325,5 +373,7 @@ int CutoffChild::run(const QStringList& arguments)
         return exportBilling(rounds, args);
     if (work == QLatin1String("search"))
         return makeSearch(args);
+    if (work == QLatin1String("searchstop"))
+        return makeSearchStopped(args);
     return fail(QStringLiteral("unknown work ") + work);
 }

@@ -8,6 +8,7 @@
 // output, one line each:
 //   "ready"          the work begins now
 //   "at <n>"         statement n of the work is about to run
+//   "interrupted <n>" statement n was interrupted (a stopped work)
 //   "statements <n>" the work ran n statements in all (before "done")
 //   "elapsed <us>"   the rounds of a repeated work took this long
 //   "done"           the work ended well

@@ -34,7 +34,9 @@ namespace {
 
 // The works that are cut off. The database works are cut at statements,
 // the file works (repeated, alternating between two outcomes) after delays.
-enum class Work { Import, Result, Site, Sync, Preferences, Export, Search };
+// The search's making is also stopped as the program stops its builder: a
+// statement of a piece interrupted, the making ended after that piece.
+enum class Work { Import, Result, Site, Sync, Preferences, Export, Search, SearchStop };
 
 constexpr int kMoments = 20;
 
@@ -48,6 +50,7 @@ const char* workName(Work work)
     case Work::Preferences: return "prefs";
     case Work::Export: return "export";
     case Work::Search: return "search";
+    case Work::SearchStop: return "searchstop";
     }
     return "";
 }
@@ -213,7 +216,7 @@ class TestCutoff : public QObject
         QString kelm = fixture(QStringLiteral("kelm-empty.db"));
         if (work == Work::Result)
             kelm = fixture(QStringLiteral("result-kelm.db"));
-        else if (work == Work::Search)
+        else if (work == Work::Search || work == Work::SearchStop)
             kelm = fixture(QStringLiteral("result-source.db"));
         else if (work == Work::Site)
             kelm = fixture(QStringLiteral("site-kelm.db"));
@@ -242,7 +245,8 @@ class TestCutoff : public QObject
         case Work::Preferences: return args << appData(QStringLiteral("userPrefs.json"));
         case Work::Export:
             return args << QStringLiteral(KELM_PELLORY_FOLDER "/libPellory.so") << appData(QStringLiteral("Exports"));
-        case Work::Search: return args << kelm;
+        case Work::Search:
+        case Work::SearchStop: return args << kelm;
         }
         return args;
     }
@@ -331,7 +335,7 @@ class TestCutoff : public QObject
     QString checkDatabase(Work work)
     {
         // The user's file: its search file is attached and checked with it.
-        if (work == Work::Search)
+        if (work == Work::Search || work == Work::SearchStop)
             LocalSearch::useSearchFile(appData(QStringLiteral("kelm.db")));
         DatabaseHandle db(appData(QStringLiteral("kelm.db")));
         QString failure = integrityOf(db);
@@ -347,7 +351,8 @@ class TestCutoff : public QObject
                 return d.getMeterStationSequenceResult(key);
             });
         case Work::Sync: return checkSync(db);
-        case Work::Search: return checkSearch(db);
+        case Work::Search:
+        case Work::SearchStop: return checkSearch(db);
         default: return QString();
         }
     }
@@ -422,10 +427,16 @@ class TestCutoff : public QObject
         next.close();
         QFile::remove(copy);
         QFile::remove(copySearch);
-        if (rows != fresh)
-            return QStringLiteral("the tables differ from a making from the start (%1 rows, %2 from the start)")
+        if (rows != fresh) {
+            int i = 0;
+            while (i < rows.size() && i < fresh.size() && rows.at(i) == fresh.at(i))
+                ++i;
+            return QStringLiteral("the tables differ from a making from the start (%1 rows, %2 from the start): "
+                                  "%3 made as %4")
                 .arg(rows.size())
-                .arg(fresh.size());
+                .arg(fresh.size())
+                .arg(fresh.value(i, QStringLiteral("no row")), rows.value(i, QStringLiteral("no row")));
+        }
         return QString();
     }
 
@@ -587,13 +598,15 @@ private slots:
     // One row per moment: the database works are cut before statement n of
     // the work (n spread over all of it), every other time waiting there and
     // otherwise killed while it runs on; the file works, repeated, are cut
-    // at delays spread over two rounds.
+    // at delays spread over two rounds. The stopped making is interrupted
+    // at each of the first statements of its pieces once meter results are
+    // made, where each piece first reads how far each kind is made.
     void cutOff_data()
     {
         QTest::addColumn<Work>("work");
         QTest::addColumn<int>("moment");
         for (Work work : {Work::Import, Work::Sync, Work::Result, Work::Site, Work::Preferences, Work::Export,
-                          Work::Search}) {
+                          Work::Search, Work::SearchStop}) {
             for (int m = 0; m < kMoments; ++m)
                 QTest::addRow("%s %02d", workName(work), m + 1) << work << m;
         }
@@ -614,7 +627,9 @@ private slots:
         // whole before its cut is taken as the measure and cut again.
         for (int tries = 0; tries < 3; ++tries) {
             QVERIFY(reset(work));
-            if (countsStatements(work)) {
+            if (work == Work::SearchStop) {
+                stopAt = 1 + moment;
+            } else if (countsStatements(work)) {
                 kill.kind = Kill::AtStatement;
                 stopAt = 1 + (2 * moment + 1) * measure.value(int(work)) / (2 * kMoments);
                 pause = moment % 2 == 0;
@@ -625,18 +640,22 @@ private slots:
             run = runChild(arguments(work, stopAt, pause, 0), kill);
             QVERIFY2(run.error.isEmpty(), qPrintable(run.error + describe(run)));
             const qint64 ran = run.value(QStringLiteral("statements"));
-            if (run.killed || !run.done || !countsStatements(work) || ran <= 0 || ran >= stopAt)
+            if (run.killed || run.value(QStringLiteral("interrupted")) > 0 || !run.done || !countsStatements(work)
+                || ran <= 0 || ran >= stopAt)
                 break;
             qInfo().noquote() << workName(work) << "ran whole in" << ran << "statements, before its cut at" << stopAt;
             measure.insert(int(work), ran);
         }
-        QVERIFY2(run.killed, qPrintable(QStringLiteral("the work ended before its cut%1").arg(stopAt ? QStringLiteral(" at %1").arg(stopAt) : QString())
-                                        + describe(run)));
+        QVERIFY2(run.killed || run.value(QStringLiteral("interrupted")) == stopAt,
+                 qPrintable(QStringLiteral("the work ended before its cut%1").arg(stopAt ? QStringLiteral(" at %1").arg(stopAt) : QString())
+                            + describe(run)));
 
         const QString failure = checkAll(work);
         QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("cut %1 %2: %3")
-                                                   .arg(stopAt ? QStringLiteral("before statement %1").arg(stopAt)
-                                                               : QStringLiteral("after %1 us").arg(kill.delayUs),
+                                                   .arg(work == Work::SearchStop
+                                                            ? QStringLiteral("by an interrupt of statement %1").arg(stopAt)
+                                                        : stopAt ? QStringLiteral("before statement %1").arg(stopAt)
+                                                                 : QStringLiteral("after %1 us").arg(kill.delayUs),
                                                         pause ? QStringLiteral("(waiting)") : QString(), failure)));
     }
 };

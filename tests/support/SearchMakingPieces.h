@@ -19,9 +19,12 @@ public:
     // rows are being ranked ("" while none is) and how many of them, in
     // its order, are ranked; an error stops the making.
     using Between = std::function<ErrorCodeString(const QString& ranking, qint64 ranked)>;
+    // Called with the maker's connection as each piece begins (true) and
+    // ends (false).
+    using Piece = std::function<void(SqliteConnection& maker, bool begins)>;
 
     // Makes the search file of `path` whole, `amount` items a piece.
-    static ErrorCodeString make(const QString& path, int amount, const Between& between)
+    static ErrorCodeString make(const QString& path, int amount, const Between& between, const Piece& piece = {})
     {
         LocalSearch::useSearchFile(path);
         SqliteConnection maker;
@@ -29,7 +32,11 @@ public:
         const StepBuild build = LocalSearch::build();
         StepBuild::Progress progress;
         for (bool first = true; r.errorCode == 0; first = false) {
+            if (piece)
+                piece(maker, true);
             r = maker.runBuildStep(build, amount, first, &progress);
+            if (piece)
+                piece(maker, false);
             if (r.errorCode != 0 || progress.whole)
                 break;
             KeyValueArray rows;

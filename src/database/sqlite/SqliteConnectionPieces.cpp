@@ -17,6 +17,11 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     if (!locks_.beginPiece())
         return ErrorCodeString(1000 + SQLITE_BUSY, QStringLiteral("database is locked"));
     const auto pieceEnded = qScopeGuard([this] { locks_.pieceEnded(); });
+    // An interrupt asked while the piece runs stopped one of its statements,
+    // whatever the step made of that failure (a look that it stopped finds
+    // nothing): the piece is rolled back. Taken before the transaction
+    // begins, as a batch takes it.
+    const int interrupts = locks_.interruptsSoFar();
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
@@ -26,6 +31,8 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
         result = build.step(db_, amount, resume, progress);
     if (result.errorCode == 0 && companion_)
         result = companion_->beforeOwnCommit(db_);
+    if (locks_.interruptsSoFar() != interrupts)
+        result = ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
     if (result.errorCode == 0)
         result = exec("COMMIT;");
     if (result.errorCode != 0)
