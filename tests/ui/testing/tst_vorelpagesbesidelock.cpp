@@ -4,10 +4,12 @@
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/PageWaits.h"
-#include "support/ui/ScriptedPromptService.h"
+#include "support/ui/PromptsWithHook.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/devices/u_MeterSocket.h"
+#include "ui/shell/u_BulkTestMeterDiff.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/shell/u_MeterInfoDiff.h"
 #include "ui/testing/u_BulkMeterTesting.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 #include "ui/testing/u_MeterParams.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStringListModel>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -72,7 +75,7 @@ class TestVorelPagesBesideLock : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<PromptsWithHook> prompts;
     std::unique_ptr<u_MainWindow> window;
     std::unique_ptr<BackgroundBuilder> builder;
 
@@ -169,7 +172,7 @@ private slots:
         // The other program's row of the row before.
         DatabaseHandle db(ManualTestingSeed::userDatabasePath());
         QCOMPARE(db.querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr).errorCode, 0);
-        prompts = std::make_unique<ScriptedPromptService>();
+        prompts = std::make_unique<PromptsWithHook>();
         window = std::make_unique<u_MainWindow>();
         window->resize(1600, 1000);
         window->show();
@@ -292,6 +295,153 @@ private slots:
         QTRY_VERIFY(notice->isHidden());
         QCOMPARE(sent.size(), 1);
         QCOMPARE(prompts->texts().size(), asked);
+    }
+
+    // Another program takes the file once a board action's question is
+    // answered, so that its save meets the lock: the action runs again once
+    // the file is free with the answer given, and the meter is saved and
+    // sent once.
+    void boardActionAsksOnce_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QByteArray>("button");
+        // Taken at the comparison, or at the reason asked after it.
+        QTest::addColumn<bool>("atReason");
+        QTest::newRow("manual comparison") << "manual" << "MT-100" << QByteArray("btnSeqVoltage") << false;
+        QTest::newRow("manual reason") << "manual" << "MT-100" << QByteArray("btnSeqVoltage") << true;
+        QTest::newRow("bulk comparison") << "bulk" << "MT-OTHER" << QByteArray("btnVoltage") << false;
+        QTest::newRow("bulk reason") << "bulk" << "MT-208" << QByteArray("btnPulseAlign") << true;
+    }
+
+    void boardActionAsksOnce()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, serial);
+        QFETCH(QByteArray, button);
+        QFETCH(bool, atReason);
+        QPushButton* action = nullptr;
+        QLabel* notice = nullptr;
+        if (page == QLatin1String("manual")) {
+            KelmPreferences prefs = window->getPreferences();
+            prefs.vrMtrViewType = KelmPreferences::completeView;
+            prefs.mtrSearchBasis = 0;
+            window->preferencesUpdated(prefs);
+            VorelDeviceInfo info = board();
+            info.status.meterInfos.first().meterSerial = serial;
+            KelmStatus status;
+            status.vorelDevices.insert(info.id, info);
+            window->kelmStatusUpdated(status);
+            auto* manual = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            QVERIFY(manual);
+            manual->userPrefUpdated(prefs);
+            manual->setSelectedDevice(info.id);
+            manual->updateSocketsView(manual->deviceInfo());
+            // The board's status queued for the page redraws its fields.
+            QCoreApplication::sendPostedEvents();
+            // The stored meter is shown before anything is changed.
+            const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial);
+            QTRY_COMPARE(child<QLineEdit>(manual, "txtCompMtrSN")->text(), serial);
+            QTRY_COMPARE(child<QLineEdit>(manual, "txtCompMtrModel")->text(), stored.meterModel);
+            if (atReason) {
+                auto* form = child<QComboBox>(manual, "cmbCompMtrForm");
+                // A form of the board's other than the stored one's (2).
+                form->setCurrentIndex(form->findText(QStringLiteral("12")));
+                QCOMPARE(form->currentText(), QStringLiteral("12"));
+            } else {
+                QLineEdit* model = child<QLineEdit>(manual, "txtCompMtrModel");
+                model->setFocus();
+                model->selectAll();
+                QTest::keyClicks(model, QStringLiteral("ASK-ONCE"));
+            }
+            action = child<QPushButton>(manual, button.constData());
+            notice = child<QLabel>(manual, "lblDbWait");
+        } else {
+            auto* bulk = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+            QVERIFY(bulk);
+            publish();
+            bulk->addDevice(board().id);
+            QCOMPARE(bulk->sockets().size(), 1);
+            u_MeterSocket* tile = bulk->sockets().first();
+            QLineEdit* field = child<QLineEdit>(tile, "txtMeterSerial");
+            field->setFocus();
+            QTest::keyClicks(field, serial);
+            // The tile's other serials are those of the stored meter.
+            const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial);
+            QTRY_VERIFY(tile->getUtilitySerial() == stored.meterUtilitySerial
+                        && tile->getCommSerial() == stored.meterComSerial);
+            action = child<QPushButton>(tile, button.constData());
+            notice = child<QLabel>(bulk, "lblDbWait");
+        }
+        QTRY_VERIFY(action->isEnabled());
+        const int revisionsBefore =
+            DatabaseHandle(ManualTestingSeed::userDatabasePath()).getAllRevisionsOfMeter(serial).size();
+        QVector<QVector<Meter>> sent;
+        connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
+                [&sent](DeviceId, QVector<Meter> meters, QString, eLambda) { sent << meters; });
+
+        QProcess other;
+        bool taken = false;
+        bool held = false;
+        // Holds the file before the answer goes on.
+        const auto take = [&] {
+            if (taken)
+                return;
+            taken = true;
+            OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+            held = OtherWriter::held(other);
+        };
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        // Every comparison is approved; the file is taken at the first one
+        // or at the reason.
+        int comparisons = 0;
+        QTimer approver;
+        connect(&approver, &QTimer::timeout, &approver, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QPushButton* approve = nullptr;
+            if (auto* diff = qobject_cast<u_MeterInfoDiff*>(modal))
+                approve = diff->findChild<QPushButton*>(QStringLiteral("btnApprove"));
+            else if (auto* diff = qobject_cast<u_BulkTestMeterDiff*>(modal))
+                approve = diff->findChild<QPushButton*>(QStringLiteral("btnContinue"));
+            if (!approve || !modal->isVisible())
+                return;
+            ++comparisons;
+            if (!atReason)
+                take();
+            QTest::mouseClick(approve, Qt::LeftButton);
+        });
+        approver.start(5);
+        if (atReason) {
+            prompts->scriptValue(QStringLiteral("new register"));
+            prompts->afterAsk = [&](const PromptQuestion& q) {
+                if (q.title == QLatin1String("Major changes detected"))
+                    take();
+            };
+        }
+        const int asked = prompts->questions().size();
+        QTest::mouseClick(action, Qt::LeftButton);
+        QTRY_VERIFY(taken);
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QVERIFY(sent.isEmpty());
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(comparisons, 1);
+        QCOMPARE(prompts->questions().size() - asked, atReason ? 1 : 0);
+        DatabaseHandle db(ManualTestingSeed::userDatabasePath());
+        QCOMPARE(db.getAllRevisionsOfMeter(serial).size(), revisionsBefore + 1);
+        const Meter latest = db.getMeter(serial);
+        QCOMPARE(sent.first().first().recordKey, latest.recordKey);
+        if (atReason)
+            QCOMPARE(latest.revReason, QStringLiteral("new register"));
+        if (page == QLatin1String("manual") && atReason)
+            QCOMPARE(latest.meterForm, 12);
+        else if (page == QLatin1String("manual"))
+            QCOMPARE(latest.meterModel, QStringLiteral("ASK-ONCE"));
     }
 };
 
