@@ -12,6 +12,7 @@
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/BulkTileRules.h"
+#include "ui/testing/RevisionReasonPrompt.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QDebug>
@@ -109,13 +110,7 @@ std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socke
     };
     if (askReason) {
         dialogs.reason = [this, &given, compared] {
-            return given.ask(QStringLiteral("reason"), *compared, [this]() -> std::optional<QString> {
-                const PromptQuestion question = PromptQuestion::revisionReason();
-                const PromptAnswer answer = PromptService::instance().ask(question, this);
-                if (!answer.accepted)
-                    return std::nullopt;
-                return answer.value.toString();
-            });
+            return given.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
         };
     }
     const BulkMeterPreparation::Result result =

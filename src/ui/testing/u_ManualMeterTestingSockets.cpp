@@ -12,6 +12,7 @@
 #include "ui/shell/u_MeterInfoDiff.h"
 #include "ui/testing/MeterComboValue.h"
 #include "ui/testing/MeterInfoSave.h"
+#include "ui/testing/RevisionReasonPrompt.h"
 #include "ui/testing/SocketViewRules.h"
 #include "ui_u_ManualMeterTesting.h"
 
@@ -432,13 +433,7 @@ ErrorCodeString u_ManualMeterTesting::saveMeterInfo(Meter& meter)
         });
     };
     dialogs.reason = [this, compared] {
-        return m_answers.ask(QStringLiteral("reason"), *compared, [this]() -> std::optional<QString> {
-            const PromptQuestion question = PromptQuestion::revisionReason();
-            const PromptAnswer answer = PromptService::instance().ask(question, this);
-            if (!answer.accepted)
-                return std::nullopt;
-            return answer.value.toString();
-        });
+        return m_answers.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
     };
     return MeterInfoSave(db, getKelmPreferences().userName).save(meterFromUi(), basisColumn, basisText, dialogs,
                                                                   meter);
