@@ -99,6 +99,20 @@ class TestVorelPagesBesideLock : public QObject
         window->kelmStatusUpdated(status);
     }
 
+    // The bulk page with the board's tile, and the page's wait notice.
+    u_MeterSocket* bulkTile(QLabel** notice)
+    {
+        auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+        if (!page)
+            qFatal("no bulk testing page");
+        publish();
+        page->addDevice(board().id);
+        if (page->sockets().size() != 1)
+            qFatal("the bulk page shows %d tiles", int(page->sockets().size()));
+        *notice = child<QLabel>(page, "lblDbWait");
+        return page->sockets().first();
+    }
+
     Opened open(const QString& kind)
     {
         Opened o;
@@ -258,14 +272,9 @@ private slots:
             voltage = child<QPushButton>(page, "btnSeqVoltage");
             notice = child<QLabel>(page, "lblDbWait");
         } else {
-            auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
-            QVERIFY(page);
-            publish();
-            page->addDevice(board().id);
-            QCOMPARE(page->sockets().size(), 1);
-            field = child<QLineEdit>(page->sockets().first(), "txtMeterSerial");
-            voltage = child<QPushButton>(page->sockets().first(), "btnVoltage");
-            notice = child<QLabel>(page, "lblDbWait");
+            u_MeterSocket* tile = bulkTile(&notice);
+            field = child<QLineEdit>(tile, "txtMeterSerial");
+            voltage = child<QPushButton>(tile, "btnVoltage");
         }
         QVector<QVector<Meter>> sent;
         connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
@@ -357,12 +366,7 @@ private slots:
             action = child<QPushButton>(manual, button.constData());
             notice = child<QLabel>(manual, "lblDbWait");
         } else {
-            auto* bulk = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
-            QVERIFY(bulk);
-            publish();
-            bulk->addDevice(board().id);
-            QCOMPARE(bulk->sockets().size(), 1);
-            u_MeterSocket* tile = bulk->sockets().first();
+            u_MeterSocket* tile = bulkTile(&notice);
             QLineEdit* field = child<QLineEdit>(tile, "txtMeterSerial");
             field->setFocus();
             QTest::keyClicks(field, serial);
@@ -371,7 +375,6 @@ private slots:
             QTRY_VERIFY(tile->getUtilitySerial() == stored.meterUtilitySerial
                         && tile->getCommSerial() == stored.meterComSerial);
             action = child<QPushButton>(tile, button.constData());
-            notice = child<QLabel>(bulk, "lblDbWait");
         }
         QTRY_VERIFY(action->isEnabled());
         const int revisionsBefore =
