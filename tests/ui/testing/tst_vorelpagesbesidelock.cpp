@@ -446,6 +446,71 @@ private slots:
         else if (page == QLatin1String("manual"))
             QCOMPARE(latest.meterModel, QStringLiteral("ASK-ONCE"));
     }
+
+    // The location code box of START SEQ answered, the file taken before the
+    // sites are read: the start runs again once the file is free with the
+    // code chosen, and the start is sent once.
+    void startSequenceAsksLocationOnce()
+    {
+        KelmPreferences prefs = window->getPreferences();
+        prefs.uselocCodePopup = true;
+        prefs.locationCodeUse = true;
+        window->preferencesUpdated(prefs);
+        VorelDeviceInfo info = board();
+        info.preferences.locationCode = QStringLiteral("BRD");
+        KelmStatus status;
+        status.vorelDevices.insert(info.id, info);
+        window->kelmStatusUpdated(status);
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page);
+        page->userPrefUpdated(prefs);
+        page->setSelectedDevice(info.id);
+        QCoreApplication::sendPostedEvents();
+        QLineEdit* serial = child<QLineEdit>(page, "txtMeterSN");
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("MT-100"));
+        QTRY_COMPARE(child<QDoubleSpinBox>(page, "spnMeterKh")->value(), 7.2);
+        QTest::mouseClick(child<QPushButton>(page, "btnSequence"), Qt::LeftButton);
+        auto* sequences = child<QComboBox>(page, "cmbSequence");
+        // The stored sequence of the board's type, read by its name at the start.
+        if (sequences->findText(QStringLiteral("MT 3P Mixed")) < 0)
+            sequences->addItem(QStringLiteral("MT 3P Mixed"));
+        sequences->setCurrentIndex(sequences->findText(QStringLiteral("MT 3P Mixed")));
+        child<QLineEdit>(page, "txtLocID")->setText(QStringLiteral("SEQ-1"));
+        QLabel* notice = child<QLabel>(page, "lblDbWait");
+        QTRY_VERIFY(notice->isHidden());
+
+        // The start's first request: the board's user preferences (no board
+        // answers here, so the chain goes no further).
+        QVector<QString> locationCodes;
+        connect(window.get(), &u_MainWindow::vorelSetUserPrefs, this,
+                [&locationCodes](DeviceId, VorelPreferences p, eLambda) { locationCodes << p.locationCode; });
+        QProcess other;
+        bool held = false;
+        prompts->scriptYes(); // "Use Seq"
+        prompts->afterAsk = [&](const PromptQuestion& q) {
+            if (q.title != QLatin1String("Loc ID popup") || other.state() != QProcess::NotRunning)
+                return;
+            OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+            held = OtherWriter::held(other);
+        };
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QTest::mouseClick(child<QPushButton>(page, "btnStartSeq"), Qt::LeftButton);
+        QTRY_VERIFY(other.state() != QProcess::NotRunning);
+        if (!held)
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QVERIFY(locationCodes.isEmpty());
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(locationCodes.size(), 1, 15000);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(locationCodes, QVector<QString>{QStringLiteral("SEQ-1")});
+        QStringList titles;
+        for (const PromptQuestion& q : prompts->questions())
+            titles << q.title;
+        QCOMPARE(titles.count(QStringLiteral("Loc ID popup")), 1);
+    }
 };
 
 KELM_TEST_MAIN_IMPL(QApplication, TestVorelPagesBesideLock)
