@@ -99,6 +99,37 @@ class TestVorelPagesBesideLock : public QObject
         window->kelmStatusUpdated(status);
     }
 
+    // A board action waits beside the other program that holds the file:
+    // the page says so and sends nothing; once the file is free it sends
+    // once (`sent` counts). The caller returns when QTest::currentTestFailed().
+    static void landsOnceFree(QProcess& other, QLabel* notice, const std::function<int()>& sent)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QCOMPARE(sent(), 0);
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(sent(), 1, 15000);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(sent(), 1);
+    }
+
+    // The manual page with `prefs`, showing `info` as the board's status.
+    u_ManualMeterTesting* manualPage(const KelmPreferences& prefs, const VorelDeviceInfo& info)
+    {
+        window->preferencesUpdated(prefs);
+        KelmStatus status;
+        status.vorelDevices.insert(info.id, info);
+        window->kelmStatusUpdated(status);
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        if (!page)
+            qFatal("no manual testing page");
+        page->userPrefUpdated(prefs);
+        page->setSelectedDevice(info.id);
+        page->updateSocketsView(page->deviceInfo());
+        // The board's status queued for the page redraws its fields.
+        QCoreApplication::sendPostedEvents();
+        return page;
+    }
+
     // The bulk page with the board's tile, and the page's wait notice.
     u_MeterSocket* bulkTile(QLabel** notice)
     {
@@ -335,19 +366,9 @@ private slots:
             KelmPreferences prefs = window->getPreferences();
             prefs.vrMtrViewType = KelmPreferences::completeView;
             prefs.mtrSearchBasis = 0;
-            window->preferencesUpdated(prefs);
             VorelDeviceInfo info = board();
             info.status.meterInfos.first().meterSerial = serial;
-            KelmStatus status;
-            status.vorelDevices.insert(info.id, info);
-            window->kelmStatusUpdated(status);
-            auto* manual = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
-            QVERIFY(manual);
-            manual->userPrefUpdated(prefs);
-            manual->setSelectedDevice(info.id);
-            manual->updateSocketsView(manual->deviceInfo());
-            // The board's status queued for the page redraws its fields.
-            QCoreApplication::sendPostedEvents();
+            u_ManualMeterTesting* manual = manualPage(prefs, info);
             // The stored meter is shown before anything is changed.
             const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial);
             QTRY_COMPARE(child<QLineEdit>(manual, "txtCompMtrSN")->text(), serial);
@@ -426,13 +447,9 @@ private slots:
         QTRY_VERIFY(taken);
         if (!held)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        QVERIFY(sent.isEmpty());
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
-        QTRY_VERIFY(notice->isHidden());
-        QCOMPARE(sent.size(), 1);
+        landsOnceFree(other, notice, [&sent] { return sent.size(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(comparisons, 1);
         QCOMPARE(prompts->questions().size() - asked, atReason ? 1 : 0);
         DatabaseHandle db(ManualTestingSeed::userDatabasePath());
@@ -455,17 +472,9 @@ private slots:
         KelmPreferences prefs = window->getPreferences();
         prefs.uselocCodePopup = true;
         prefs.locationCodeUse = true;
-        window->preferencesUpdated(prefs);
         VorelDeviceInfo info = board();
         info.preferences.locationCode = QStringLiteral("BRD");
-        KelmStatus status;
-        status.vorelDevices.insert(info.id, info);
-        window->kelmStatusUpdated(status);
-        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
-        QVERIFY(page);
-        page->userPrefUpdated(prefs);
-        page->setSelectedDevice(info.id);
-        QCoreApplication::sendPostedEvents();
+        u_ManualMeterTesting* page = manualPage(prefs, info);
         QLineEdit* serial = child<QLineEdit>(page, "txtMeterSN");
         serial->setFocus();
         QTest::keyClicks(serial, QStringLiteral("MT-100"));
@@ -499,12 +508,9 @@ private slots:
         QTRY_VERIFY(other.state() != QProcess::NotRunning);
         if (!held)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        QVERIFY(locationCodes.isEmpty());
-
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(locationCodes.size(), 1, 15000);
-        QTRY_VERIFY(notice->isHidden());
+        landsOnceFree(other, notice, [&locationCodes] { return locationCodes.size(); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(locationCodes, QVector<QString>{QStringLiteral("SEQ-1")});
         QStringList titles;
         for (const PromptQuestion& q : prompts->questions())
