@@ -2,13 +2,13 @@
 
 #include "records/Meter.h"
 #include "ui/database/EditorFileGate.h"
+#include "ui/database/GivenAnswers.h"
 #include "ui/database/KeptNumbers.h"
 #include "ui/shell/Iu_Popup.h"
 
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 class QAction;
 class QDoubleSpinBox;
@@ -95,6 +95,5 @@ private:
     // Answers given in the save under way. A read held after a question runs
     // the step again: the same question (the same text, the same stored
     // meter beside the same form) takes its answer from here.
-    std::optional<std::pair<QString, bool>> mixedAnswer;
-    std::optional<std::pair<Meter, Meter>> approvedUpdate;
+    GivenAnswers answers;
 };

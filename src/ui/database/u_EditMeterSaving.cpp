@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 void u_EditMeter::on_btnContinue_clicked()
 {
     if (mode == SetInfo && ui->txtMtrSerial->text().isEmpty()) {
@@ -14,8 +16,7 @@ void u_EditMeter::on_btnContinue_clicked()
         accept();
         return;
     }
-    mixedAnswer.reset();
-    approvedUpdate.reset();
+    answers.clear();
     gate->runSteps([this] { return unwritten ? writeMeter() : saveMeterInfo(); }, [this] { accept(); });
 }
 
@@ -69,17 +70,20 @@ u_EditMeter::StepEnd u_EditMeter::saveMeterInfo()
             refreshSerialMarks();
             return StepEnd::Stopped;
         }
-        if (approvedUpdate != std::make_pair(sm, f)) {
-            u_MeterInfoDiff diff(prefs, sm, f, this);
-            if (diff.exec() != QDialog::Accepted) {
-                refreshSerialMarks();
-                return StepEnd::Stopped;
-            }
-            if (diff.getChosenMeter() == sm) {
-                refreshSerialMarks();
-                return StepEnd::Done;
-            }
-            approvedUpdate = std::make_pair(sm, f);
+        const std::optional<Meter> chosen =
+            answers.ask(QStringLiteral("update"), std::make_pair(sm, f), [&]() -> std::optional<Meter> {
+                u_MeterInfoDiff diff(prefs, sm, f, this);
+                if (diff.exec() != QDialog::Accepted)
+                    return std::nullopt;
+                return diff.getChosenMeter();
+            });
+        if (!chosen) {
+            refreshSerialMarks();
+            return StepEnd::Stopped;
+        }
+        if (*chosen == sm) {
+            refreshSerialMarks();
+            return StepEnd::Done;
         }
     }
 
@@ -173,9 +177,8 @@ u_EditMeter::StepEnd u_EditMeter::checkMixedSerials(const Meter& f)
             + tr("\n\nSave anyway?"),
         tr("Save"), tr("Cancel"));
     question.warningIcon = true;
-    if (!mixedAnswer || mixedAnswer->first != question.text)
-        mixedAnswer = std::make_pair(question.text, PromptService::instance().ask(question, this).accepted);
-    const bool save = mixedAnswer->second;
+    const bool save = answers.ask(QStringLiteral("mixed"), question.text,
+                                  [&] { return PromptService::instance().ask(question, this).accepted; });
     refreshSerialMarks();
     return save ? StepEnd::Done : StepEnd::Stopped;
 }

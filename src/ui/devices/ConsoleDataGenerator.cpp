@@ -13,6 +13,7 @@
 #include "records/MeterStationSequenceResult.h"
 #include "records/Sequence.h"
 #include "records/SiteScanTestResult.h"
+#include "ui/database/PageFileAccess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -59,10 +60,11 @@ const QStringList& loadPoints()
     return points;
 }
 
-void warnIfFailed(const ErrorCodeString& err, const char* prefix)
+ErrorCodeString warnIfFailed(const ErrorCodeString& err, const char* prefix)
 {
     if (err.errorCode != 0)
         qWarning().noquote() << QString::fromLatin1(prefix) + err.toString();
+    return err;
 }
 
 Sequence sequenceHeader(Sequence::SEQUENCE_DEVICE_TYPE deviceType, const QString& service)
@@ -196,30 +198,62 @@ const QStringList& ConsoleDataGenerator::itemWords()
     return words;
 }
 
-QStringList ConsoleDataGenerator::run(const QString& line)
+QStringList ConsoleDataGenerator::parse(const QString& line, QString* item, int* amount)
 {
     QString rest = line.toLower();
     rest.remove(QStringLiteral("generate "));
     const QStringList parts = rest.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (parts.size() != 2)
         return {rest + tr(": not valid parameters")};
-    const QString& item = parts.at(0);
-    if (!itemWords().contains(item))
-        return {item + tr(": not a generatable item")};
+    if (!itemWords().contains(parts.at(0)))
+        return {parts.at(0) + tr(": not a generatable item")};
     bool ok = false;
-    const int amount = parts.at(1).toInt(&ok, 10);
+    const int count = parts.at(1).toInt(&ok, 10);
     if (!ok)
         return {parts.at(1) + tr(": not a valid number")};
-    if (amount == 0 || amount > MaxAmount)
+    if (count == 0 || count > MaxAmount)
         return {parts.at(1) + tr(": not a valid amount")};
-    for (int i = 0; i < amount; ++i)
-        generate(item);
-    return {QStringLiteral("Done.")};
+    *item = parts.at(0);
+    *amount = count;
+    return {};
 }
 
-void ConsoleDataGenerator::generate(const QString& item)
+QStringList ConsoleDataGenerator::answer(const ErrorCodeString& generated)
 {
-    using Op = void (ConsoleDataGenerator::*)();
+    if (generated.errorCode == 0)
+        return {QStringLiteral("Done.")};
+    return {tr("Nothing was saved: ") + generated.toString()};
+}
+
+QStringList ConsoleDataGenerator::run(const QString& line)
+{
+    QString item;
+    int amount = 0;
+    const QStringList refused = parse(line, &item, &amount);
+    if (!refused.isEmpty())
+        return refused;
+    return answer(generate(item, amount));
+}
+
+ErrorCodeString ConsoleDataGenerator::generate(const QString& item, int amount)
+{
+    const int heldBefore = db.heldAnswers();
+    return db.runInTransaction([&]() -> ErrorCodeString {
+        for (int i = 0; i < amount; ++i) {
+            const ErrorCodeString saved = generate(item);
+            if (saved.errorCode != 0)
+                return saved;
+            // A read that found the file held answered empty.
+            if (db.heldAnswers() != heldBefore)
+                return PageFileAccess::heldRead();
+        }
+        return ErrorCodeString();
+    });
+}
+
+ErrorCodeString ConsoleDataGenerator::generate(const QString& item)
+{
+    using Op = ErrorCodeString (ConsoleDataGenerator::*)();
     static const QHash<QString, Op> ops{
         {QStringLiteral("meterstation"), &ConsoleDataGenerator::generateRandomMeterStation},
         {QStringLiteral("meter"), &ConsoleDataGenerator::generateRandomMeter},
@@ -232,8 +266,7 @@ void ConsoleDataGenerator::generate(const QString& item)
         {QStringLiteral("evsesequenceresult"), &ConsoleDataGenerator::generateRandomEvseSequenceResult},
     };
     const Op op = ops.value(item);
-    if (op)
-        (this->*op)();
+    return op ? (this->*op)() : ErrorCodeString();
 }
 
 QString ConsoleDataGenerator::randomLetters()
@@ -263,12 +296,12 @@ Meter ConsoleDataGenerator::randomMeter(MeterFormPreset* preset)
     return m;
 }
 
-void ConsoleDataGenerator::generateRandomMeter()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeter()
 {
-    warnIfFailed(db.saveMeter(randomMeter(nullptr)), "Could not save generated random meter: ");
+    return warnIfFailed(db.saveMeter(randomMeter(nullptr)), "Could not save generated random meter: ");
 }
 
-void ConsoleDataGenerator::generateRandomMeterStation()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeterStation()
 {
     MeterFormPreset preset;
     MeterStation station;
@@ -293,10 +326,10 @@ void ConsoleDataGenerator::generateRandomMeterStation()
             ct.ctRatios[0].ctKey = ct.recordKey;
         station.ct[phase] = ct;
     }
-    warnIfFailed(db.saveMeterStation(station), "Could not save generated random site: ");
+    return warnIfFailed(db.saveMeterStation(station), "Could not save generated random site: ");
 }
 
-void ConsoleDataGenerator::generateRandomEvseCharger()
+ErrorCodeString ConsoleDataGenerator::generateRandomEvseCharger()
 {
     EvseCharger charger;
     charger.recordKey = newKey();
@@ -319,10 +352,10 @@ void ConsoleDataGenerator::generateRandomEvseCharger()
         port.evseChargerKey = charger.recordKey;
         charger.ports.append(port);
     }
-    warnIfFailed(db.saveEvseCharger(charger), "Could not save generated random evsecharger: ");
+    return warnIfFailed(db.saveEvseCharger(charger), "Could not save generated random evsecharger: ");
 }
 
-void ConsoleDataGenerator::generateRandomMeterStationSequence()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeterStationSequence()
 {
     Sequence s = sequenceHeader(Sequence::Cat7281, Service::universal().name);
     const int k = below(2);
@@ -338,20 +371,20 @@ void ConsoleDataGenerator::generateRandomMeterStationSequence()
         }
     }
     appendSetup(s, testOfType(TestSetup::SiteScanSimple));
-    warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
+    return warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
 }
 
-void ConsoleDataGenerator::generateRandomMeterSequence()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeterSequence()
 {
     const auto type = static_cast<Sequence::SEQUENCE_DEVICE_TYPE>(below(9) & 1);
     Sequence s = sequenceHeader(type, Service::universal().name);
     const int count = 1 + below(2);
     for (int i = 0; i < count; ++i)
         appendSetup(s, accuracyTest());
-    warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
+    return warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
 }
 
-void ConsoleDataGenerator::generateRandomEvseSequence()
+ErrorCodeString ConsoleDataGenerator::generateRandomEvseSequence()
 {
     Sequence s = sequenceHeader(Sequence::W7180, below(99) % 2 == 1 ? QStringLiteral("DC") : QStringLiteral("AC"));
     const int count = 1 + below(9);
@@ -364,14 +397,14 @@ void ConsoleDataGenerator::generateRandomEvseSequence()
         t.evseTolerance = below(9) % 2 == 0 ? 2.0 : 1.0;
         appendSetup(s, t);
     }
-    warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
+    return warnIfFailed(db.saveSequence(s), "Could not save generated random sequence: ");
 }
 
-void ConsoleDataGenerator::generateRandomMeterSequenceResult()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeterSequenceResult()
 {
     const QStringList serials = db.getAllMeterSerials();
     if (serials.isEmpty())
-        return;
+        return ErrorCodeString();
     const Meter meter = db.getMeter(serials.at(below(serials.size())));
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -398,14 +431,14 @@ void ConsoleDataGenerator::generateRandomMeterSequenceResult()
     const int tests = 1 + below(4);
     for (int i = 0; i < tests; ++i)
         run.results.append(meterTest(run, i, run.insertedBy, run.insertedDateTime));
-    warnIfFailed(db.saveMeterSequenceResult(run), "Could not save generated random metersequenceresult: ");
+    return warnIfFailed(db.saveMeterSequenceResult(run), "Could not save generated random metersequenceresult: ");
 }
 
-void ConsoleDataGenerator::generateRandomMeterStationSequenceResult()
+ErrorCodeString ConsoleDataGenerator::generateRandomMeterStationSequenceResult()
 {
     const QStringList ids = db.getAllMeterStationIds();
     if (ids.isEmpty())
-        return;
+        return ErrorCodeString();
     const MeterStation station = db.getMeterStation(ids.at(below(ids.size())), false);
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -510,19 +543,19 @@ void ConsoleDataGenerator::generateRandomMeterStationSequenceResult()
     visit.meterSequenceResult = meterRun;
     for (int phase = 0; phase < 3; ++phase)
         visit.ctSequenceResult[phase] = ctRuns[phase];
-    warnIfFailed(db.saveMeterStationSequenceResult(visit),
+    return warnIfFailed(db.saveMeterStationSequenceResult(visit),
                  "Could not save generated random meterstationsequenceresult: ");
 }
 
-void ConsoleDataGenerator::generateRandomEvseSequenceResult()
+ErrorCodeString ConsoleDataGenerator::generateRandomEvseSequenceResult()
 {
     const QStringList serials = db.getAllEvseChargerSerials();
     if (serials.isEmpty())
-        return;
+        return ErrorCodeString();
     const EvseCharger charger = db.getEvseCharger(serials.at(below(serials.size())));
     // A charger without ports has no port to name.
     if (charger.ports.isEmpty())
-        return;
+        return ErrorCodeString();
     const EvsePort& port = charger.ports.at(below(charger.ports.size()));
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -562,5 +595,5 @@ void ConsoleDataGenerator::generateRandomEvseSequenceResult()
         t.tolerance = below(9) % 2 == 0 ? 2.0 : 1.0;
         run.results.append(t);
     }
-    warnIfFailed(db.saveEvseSequenceResult(run), "Could not save generated random evsesequenceresult: ");
+    return warnIfFailed(db.saveEvseSequenceResult(run), "Could not save generated random evsesequenceresult: ");
 }

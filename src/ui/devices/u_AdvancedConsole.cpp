@@ -1,12 +1,15 @@
 #include "ui/devices/u_AdvancedConsole.h"
 
 #include "import/dialogs/u_HlnDefileUpdate.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/devices/ConsoleDataGenerator.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_AdvancedConsole.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 u_AdvancedConsole::u_AdvancedConsole(KelmPreferences_1_0_3 preferences, QWidget* parent)
@@ -17,6 +20,8 @@ u_AdvancedConsole::u_AdvancedConsole(KelmPreferences_1_0_3 preferences, QWidget*
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
     ui->txtConsole->installEventFilter(this);
+    files = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
+    files->sayWaitsIn(ui->lblDbWait);
 }
 
 u_AdvancedConsole::~u_AdvancedConsole()
@@ -156,9 +161,28 @@ void u_AdvancedConsole::commandResult(QString command, ErrorCodeString err)
 
 void u_AdvancedConsole::runGenerateCommand(QString line)
 {
-    ConsoleDataGenerator generator(db);
-    for (const QString& answer : generator.run(line))
-        print(answer);
+    QString item;
+    int amount = 0;
+    const QStringList refused = ConsoleDataGenerator::parse(line, &item, &amount);
+    if (!refused.isEmpty()) {
+        for (const QString& answer : refused)
+            print(answer);
+        return;
+    }
+    // Off the window's thread; a set that met another program's lock was
+    // undone whole and is made again once the file is free.
+    files->write([item, amount](DatabaseHandle& handle) { return ConsoleDataGenerator(handle).generate(item, amount); },
+                 [this](const ErrorCodeString& generated) {
+                     printAboveCommandLine(ConsoleDataGenerator::answer(generated));
+                 });
+}
+
+void u_AdvancedConsole::printAboveCommandLine(const QStringList& lines)
+{
+    QTextCursor cursor(ui->txtConsole->document()->lastBlock());
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    for (const QString& line : lines)
+        cursor.insertText(line + QLatin1Char('\n'));
 }
 
 void u_AdvancedConsole::print(const QString& line)

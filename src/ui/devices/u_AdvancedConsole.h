@@ -10,12 +10,15 @@ namespace Ui {
 class u_AdvancedConsole;
 }
 
+class PageFileAccess;
 class QEvent;
 class QObject;
 
 // The developer console: one text area in which the user types a command on
 // the last line and presses Return; the answers are appended below. It uses
-// the popup's own connection to the local database (the generator only).
+// the popup's own connection to the local database (the generator only),
+// on a worker of its own: while another program holds the file the console
+// says that it waits, and a generation lands once the file is free.
 class u_AdvancedConsole : public Iu_Popup
 {
     Q_OBJECT
@@ -51,7 +54,10 @@ public slots:
 
 private:
     void print(const QString& line);
+    // Above the command line, which keeps what is typed into it.
+    void printAboveCommandLine(const QStringList& lines);
 
     Ui::u_AdvancedConsole* ui;
+    PageFileAccess* files = nullptr;
     Version appVersion;
 };

@@ -1,6 +1,7 @@
 #include "ui/testing/LocationCodeCheck.h"
 
 #include "database/DatabaseHandle.h"
+#include "ui/database/GivenAnswers.h"
 #include "ui/shell/PromptService.h"
 
 #include <QDebug>
@@ -70,7 +71,8 @@ LocationCodeCheck::Comparison LocationCodeCheck::compare(const QString& typed, c
 }
 
 LocationCodeCheck::Choice LocationCodeCheck::chooseAgainstDevice(const QString& fieldText, const QString& deviceCode,
-                                                                 bool askInBox, QWidget* parent)
+                                                                 bool askInBox, QWidget* parent,
+                                                                 GivenAnswers* answers)
 {
     const QString device = deviceCode.trimmed();
     Choice choice;
@@ -90,7 +92,8 @@ LocationCodeCheck::Choice LocationCodeCheck::chooseAgainstDevice(const QString& 
                 tr("Use Seq"), tr("Use Device"));
             question.warningIcon = true;
             // Escape and closing the box choose the board's code.
-            if (!PromptService::instance().ask(question, parent).accepted) {
+            const auto asked = [&] { return PromptService::instance().ask(question, parent).accepted; };
+            if (!(answers ? answers->ask(QStringLiteral("device code"), question.text, asked) : asked())) {
                 choice.code = device;
                 choice.showInField = true;
             }
@@ -106,7 +109,8 @@ LocationCodeCheck::Choice LocationCodeCheck::chooseAgainstDevice(const QString& 
 
 LocationCodeCheck::Choice LocationCodeCheck::chooseAgainstSites(const Choice& chosen, const QString& deviceCode,
                                                                 bool askInBox, const QVector<Meter>& meters,
-                                                                const Lookup& lookup, QWidget* parent)
+                                                                const Lookup& lookup, QWidget* parent,
+                                                                GivenAnswers* answers)
 {
     Choice choice = chosen;
     choice.showInField = false;
@@ -123,8 +127,11 @@ LocationCodeCheck::Choice LocationCodeCheck::chooseAgainstSites(const Choice& ch
     const QString text = tr("Selected Loc. Code: %1\nDB Site Location Code: %2\n\nMeter: %3\nStation: %4\nSite: %5\n")
                              .arg(choice.code, conflict.siteCode, conflict.meterSerial, conflict.stationId,
                                   conflict.siteName);
-    switch (PromptService::instance().askThreeWay(parent, tr("DB Loc Code mismatch"), text,
-                                                  tr("Use DB Site Location"), tr("Keep Current"), tr("Cancel"))) {
+    const auto asked = [&] {
+        return PromptService::instance().askThreeWay(parent, tr("DB Loc Code mismatch"), text,
+                                                     tr("Use DB Site Location"), tr("Keep Current"), tr("Cancel"));
+    };
+    switch (answers ? answers->ask(QStringLiteral("site code"), text, asked) : asked()) {
     case PromptService::ThreeWayChoice::Yes:
         choice.code = conflict.siteCode;
         choice.showInField = true;

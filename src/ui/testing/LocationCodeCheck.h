@@ -11,6 +11,7 @@
 #include <functional>
 
 class DatabaseHandle;
+class GivenAnswers;
 class QWidget;
 
 // The location code of the manual testing page against the board's code and
@@ -69,12 +70,14 @@ public:
     };
     // Typed against the board's code: an empty field takes the board's code;
     // differing codes are logged (silent) or the user chooses in a box. An
-    // empty result shows "Loc. Code is empty." and stops.
+    // empty result shows "Loc. Code is empty." and stops. A box answered
+    // in `answers` (when given) is not asked again.
     static Choice chooseAgainstDevice(const QString& fieldText, const QString& deviceCode, bool askInBox,
-                                      QWidget* parent);
+                                      QWidget* parent, GivenAnswers* answers = nullptr);
     // Then, when armed and still differing from the board's code, the first
     // site conflict: logged (silent) or the user takes the site's code,
     // keeps the code or cancels the start.
     static Choice chooseAgainstSites(const Choice& chosen, const QString& deviceCode, bool askInBox,
-                                     const QVector<Meter>& meters, const Lookup& lookup, QWidget* parent);
+                                     const QVector<Meter>& meters, const Lookup& lookup, QWidget* parent,
+                                     GivenAnswers* answers = nullptr);
 };

@@ -6,6 +6,7 @@
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "records/Meter.h"
 #include "records/Sequence.h"
+#include "ui/database/GivenAnswers.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/BulkMeterPreparation.h"
 
@@ -105,6 +106,9 @@ private:
     Ui::u_BulkMeterTesting* ui;
     // The page's reads beside another program's lock.
     EditorFileGate* files = nullptr;
+    // What the user answered in each board's action under way, by board
+    // serial: its run after a held read or save asks no question again.
+    QMap<QString, GivenAnswers> answers;
     // The user set the parameters (the popup).
     bool paramsChosen = false;
     u_FlowLayout* flowLayout = nullptr;

@@ -12,9 +12,13 @@
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/BulkTileRules.h"
+#include "ui/testing/RevisionReasonPrompt.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QDebug>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -73,8 +77,10 @@ QString u_BulkMeterTesting::serviceNameFor(const VorelDeviceInfo& info) const
 void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*))
 {
     const QPointer<const u_MeterSocket> tile(socket);
+    const QString board = socket->devInfo.id.deviceSerial;
+    answers[board].clear();
     // One action a board waits for the file: the latest.
-    files->runAgainWhileHeld(socket->devInfo.id.deviceSerial, [this, tile, action] {
+    files->runAgainWhileHeld(board, [this, tile, action] {
         if (tile)
             (this->*action)(tile);
     });
@@ -88,20 +94,23 @@ std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socke
     serials.commSerial = socket->getCommSerial();
     serials.utilitySerial = socket->getUtilitySerial();
 
+    GivenAnswers& given = answers[socket->devInfo.id.deviceSerial];
+    // The stored and the prepared meter of the comparison: the reason asked
+    // after it is about the same pair.
+    const auto compared = std::make_shared<std::pair<Meter, Meter>>();
     BulkMeterPreparation::Dialogs dialogs;
-    dialogs.compare = [this, service](const Meter& stored, const Meter& prepared) -> std::optional<Meter> {
-        u_BulkTestMeterDiff diff(getKelmPreferences(), stored, prepared, service, this);
-        if (diff.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return diff.getChosenMeter();
+    dialogs.compare = [this, service, &given, compared](const Meter& stored, const Meter& prepared) {
+        *compared = std::make_pair(stored, prepared);
+        return given.ask(QStringLiteral("update"), *compared, [&]() -> std::optional<Meter> {
+            u_BulkTestMeterDiff diff(getKelmPreferences(), stored, prepared, service, this);
+            if (diff.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return diff.getChosenMeter();
+        });
     };
     if (askReason) {
-        dialogs.reason = [this]() -> std::optional<QString> {
-            const PromptQuestion question = PromptQuestion::revisionReason();
-            const PromptAnswer answer = PromptService::instance().ask(question, this);
-            if (!answer.accepted)
-                return std::nullopt;
-            return answer.value.toString();
+        dialogs.reason = [this, &given, compared] {
+            return given.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
         };
     }
     const BulkMeterPreparation::Result result =

@@ -4,6 +4,7 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
+#include "ui/database/GivenAnswers.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/DevicePrompt.h"
 #include "ui/testing/OutputToggle.h"
@@ -21,6 +22,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class BoardRequestChain;
@@ -280,6 +282,9 @@ private:
     Ui::u_ManualMeterTesting* ui;
     // The page's reads beside another program's lock.
     EditorFileGate* m_files = nullptr;
+    // What the user answered in the board action under way: its run after
+    // a held read or save asks no question again.
+    GivenAnswers m_answers;
     u_PhasorGraph* m_phasorGraph = nullptr;
     u_WaveformGraph* m_waveformGraph = nullptr;
     VorelDeviceInfo m_devInfo;
@@ -310,6 +315,8 @@ private:
     // The three board actions that send the meters: run again once the
     // file is free where their saves met another program's lock.
     void toggleOutput(OutputToggle::Button button);
+    // A click's board action: the answers of the one before are cleared.
+    void runBoardAction(const std::function<void()>& action);
     void switchOutput(OutputToggle::Button button);
     void startDriveTest();
     void startSequenceTest();

@@ -12,6 +12,7 @@
 #include "ui/shell/u_MeterInfoDiff.h"
 #include "ui/testing/MeterComboValue.h"
 #include "ui/testing/MeterInfoSave.h"
+#include "ui/testing/RevisionReasonPrompt.h"
 #include "ui/testing/SocketViewRules.h"
 #include "ui_u_ManualMeterTesting.h"
 
@@ -20,6 +21,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStringListModel>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -415,19 +419,21 @@ ErrorCodeString u_ManualMeterTesting::saveMeterInfo(Meter& meter)
     const QString basisText = basisField ? basisField->text().trimmed() : QString();
     const QString basisColumn = basisField ? basisField->property("DB_METER_FIELD_PROP").toString() : QString();
 
+    // The stored and the edited meter of the comparison: the reason asked
+    // after it is about the same pair.
+    const auto compared = std::make_shared<std::pair<Meter, Meter>>();
     MeterInfoSave::Dialogs dialogs;
-    dialogs.compare = [this](const Meter& stored, const Meter& edited) -> std::optional<Meter> {
-        u_MeterInfoDiff diff(getKelmPreferences(), stored, edited, this);
-        if (diff.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return diff.getChosenMeter();
+    dialogs.compare = [this, compared](const Meter& stored, const Meter& edited) {
+        *compared = std::make_pair(stored, edited);
+        return m_answers.ask(QStringLiteral("update"), *compared, [&]() -> std::optional<Meter> {
+            u_MeterInfoDiff diff(getKelmPreferences(), stored, edited, this);
+            if (diff.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return diff.getChosenMeter();
+        });
     };
-    dialogs.reason = [this]() -> std::optional<QString> {
-        const PromptQuestion question = PromptQuestion::revisionReason();
-        const PromptAnswer answer = PromptService::instance().ask(question, this);
-        if (!answer.accepted)
-            return std::nullopt;
-        return answer.value.toString();
+    dialogs.reason = [this, compared] {
+        return m_answers.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
     };
     return MeterInfoSave(db, getKelmPreferences().userName).save(meterFromUi(), basisColumn, basisText, dialogs,
                                                                   meter);

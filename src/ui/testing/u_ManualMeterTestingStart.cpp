@@ -111,9 +111,15 @@ void u_ManualMeterTesting::cancelSequence(bool logAsStartSeq)
     requestChain()->start({cancel});
 }
 
+void u_ManualMeterTesting::runBoardAction(const std::function<void()>& action)
+{
+    m_answers.clear();
+    m_files->runAgainWhileHeld(QStringLiteral("board action"), action);
+}
+
 void u_ManualMeterTesting::on_btnStartTest_clicked()
 {
-    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startDriveTest(); });
+    runBoardAction([this] { startDriveTest(); });
 }
 
 void u_ManualMeterTesting::startDriveTest()
@@ -169,7 +175,7 @@ void u_ManualMeterTesting::startDriveTest()
 
 void u_ManualMeterTesting::on_btnStartSeq_clicked()
 {
-    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this] { startSequenceTest(); });
+    runBoardAction([this] { startSequenceTest(); });
 }
 
 void u_ManualMeterTesting::startSequenceTest()
@@ -219,7 +225,7 @@ void u_ManualMeterTesting::startSequenceTest()
     const bool askInBox = m_prefs.uselocCodePopup;
     m_typedLocCode = ui->txtLocID->text().trimmed();
     LocationCodeCheck::Choice choice =
-        LocationCodeCheck::chooseAgainstDevice(ui->txtLocID->text(), deviceCode, askInBox, this);
+        LocationCodeCheck::chooseAgainstDevice(ui->txtLocID->text(), deviceCode, askInBox, this, &m_answers);
     if (choice.showInField)
         ui->txtLocID->setText(choice.code);
     if (!choice.proceed)
@@ -227,7 +233,7 @@ void u_ManualMeterTesting::startSequenceTest()
     m_typedLocCode = choice.code;
     on_txtLocID_textChanged(m_typedLocCode);
     choice = LocationCodeCheck::chooseAgainstSites(choice, deviceCode, askInBox, meters,
-                                                   LocationCodeCheck::fromDatabase(db), this);
+                                                   LocationCodeCheck::fromDatabase(db), this, &m_answers);
     if (!choice.proceed)
         return;
     if (choice.showInField) {
@@ -261,7 +267,7 @@ void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
 {
-    m_files->runAgainWhileHeld(QStringLiteral("board action"), [this, button] { switchOutput(button); });
+    runBoardAction([this, button] { switchOutput(button); });
 }
 
 void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)

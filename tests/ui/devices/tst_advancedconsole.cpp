@@ -1,4 +1,8 @@
+#include "support/OtherWriter.h"
 #include "support/TestMain.h"
+#include "support/ui/WindowTicks.h"
+#include "ui/database/u_DatabaseTable.h"
+#include "ui/devices/ConsoleDataGenerator.h"
 #include "ui/devices/u_AdvancedConsole.h"
 
 #include "database/DatabaseHandle.h"
@@ -6,6 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -146,10 +153,76 @@ private slots:
 
         u_AdvancedConsole console(KelmPreferences(), nullptr);
         console.setAppVersion(Version(2, 1, 3, 'b'));
-        QCOMPARE(enter(console, QStringLiteral("GENERATE METER 2")), QStringLiteral("GENERATE METER 2\nDone.\n"));
+        enter(console, QStringLiteral("GENERATE METER 2"));
+        // Made off the window's thread: the answer lands above the command line.
+        QTRY_COMPARE(area(console)->toPlainText(), QStringLiteral("GENERATE METER 2\nDone.\n"));
         QCOMPARE(enter(console, QStringLiteral("generate meters 5")).section(QLatin1Char('\n'), -2, -2),
                  QStringLiteral("meters: not a generatable item"));
         QCOMPARE(DatabaseHandle(path).getAllMeterSerials().size(), 2);
+    }
+
+    // Another program holds the file as a generation is asked: the window
+    // keeps answering, the console says that it waits, what is typed on
+    // the command line stays, and the whole set lands once the file is
+    // free, once.
+    void generateLandsOnceFileIsFree_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QByteArray>("begin");
+        QTest::newRow("meters") << "meter" << "Meter" << QByteArray("EXCLUSIVE");
+        QTest::newRow("sites") << "meterstation" << "MeterStation" << QByteArray("EXCLUSIVE");
+        QTest::newRow("chargers") << "evsecharger" << "EvseCharger" << QByteArray("EXCLUSIVE");
+        QTest::newRow("sequences") << "metersequence" << "Sequence" << QByteArray("EXCLUSIVE");
+        // Reads the stored serials first.
+        QTest::newRow("meter results") << "metersequenceresult" << "MeterSequenceResult" << QByteArray("EXCLUSIVE");
+        // The reads answer, the writes meet the lock.
+        QTest::newRow("sites beside a writer") << "meterstation" << "MeterStation" << QByteArray("IMMEDIATE");
+        QTest::newRow("meter results beside a writer")
+            << "metersequenceresult" << "MeterSequenceResult" << QByteArray("IMMEDIATE");
+    }
+
+    void generateLandsOnceFileIsFree()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, table);
+        QFETCH(QByteArray, begin);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("kelm.db"));
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.initDatabase().errorCode, 0);
+            // The other program's row of the row before.
+            QCOMPARE(db.querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr).errorCode, 0);
+            QCOMPARE(ConsoleDataGenerator(db).run(QStringLiteral("generate meter 1")), QStringList{"Done."});
+        }
+        const int before = DatabaseHandle(path).getNumTableRecords(table);
+
+        u_AdvancedConsole console(KelmPreferences(), nullptr);
+        console.setAppVersion(Version(2, 1, 3, 'b'));
+        console.show();
+        QProcess other;
+        OtherWriter::start(other, path, begin.constData(), QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+        const QString command = QStringLiteral("generate %1 12").arg(item);
+        enter(console, command);
+        auto* notice = console.findChild<QLabel*>(QStringLiteral("lblDbWait"));
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        const int ticksAsked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticksAsked + 20);
+        QTest::keyClicks(area(console), QStringLiteral("vers"));
+        QCOMPARE(area(console)->toPlainText(), command + QStringLiteral("\nvers"));
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(area(console)->toPlainText(), command + QStringLiteral("\nDone.\nvers"), 15000);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(DatabaseHandle(path).getNumTableRecords(table) - before, 12);
     }
 
     // "hlnupdate" runs the default-code update dialog over the console.

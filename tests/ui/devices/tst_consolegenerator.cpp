@@ -179,13 +179,16 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^[A-Y]+$")).match(letters).hasMatch());
     }
 
-    void failedSavesAreLogged()
+    // The items of a command are saved together or not at all, and the
+    // answer says why not.
+    void failedSaveSavesNothing()
     {
         const QString path = copies.nextCopy();
         DatabaseHandle readOnly(path, true);
-        LogCapture log;
-        QCOMPARE(ConsoleDataGenerator(readOnly).run(QStringLiteral("generate meter 2")), QStringList{"Done."});
-        QCOMPARE(log.count(QStringLiteral("Could not save generated random meter: ")), 2);
+        const QStringList answer = ConsoleDataGenerator(readOnly).run(QStringLiteral("generate meter 2"));
+        QCOMPARE(answer.size(), 1);
+        QVERIFY2(answer.first().startsWith(QStringLiteral("Nothing was saved: ")), qPrintable(answer.first()));
+        QVERIFY2(answer.first().contains(QStringLiteral("readonly")), qPrintable(answer.first()));
         QCOMPARE(DatabaseHandle(path).getAllMeterSerials().size(), 0);
     }
 };

@@ -1,0 +1,6 @@
+#include "ui/database/GivenAnswers.h"
+
+void GivenAnswers::clear()
+{
+    given.clear();
+}
