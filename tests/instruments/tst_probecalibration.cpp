@@ -143,6 +143,8 @@ private slots:
     void directReadIsByteExact();
     void writesTheStoredFloatsAndChecksum();
     void defaultDocumentAndReadBack();
+    void defaultIsNeverSealed_data();
+    void defaultIsNeverSealed();
     void checksumKeyIsIgnored_data();
     void checksumKeyIsIgnored();
     void missingCalDateIsEpoch();
@@ -249,6 +251,52 @@ void TestProbeCalibration::defaultDocumentAndReadBack()
     unsealed[510] = 0;
     unsealed[511] = 0;
     QCOMPARE(unsealed, def.image());
+}
+
+void TestProbeCalibration::defaultIsNeverSealed_data()
+{
+    QTest::addColumn<Version>("rev");
+    QTest::addColumn<QString>("at");
+    // A default 1.1.0r image made at this instant checksums to 0: it passed
+    // for sealed, and a document read from an unknown revision was taken
+    // through the 1.1.0r upgrade (its phases negated to -0.0, which its
+    // JSON form cannot carry, so it did not read back as written).
+    QTest::newRow("1.1.0r, checksum 0 at the time") << Version(1, 1, 0, 'r') << "2027-01-03 02:30:38.754";
+    QTest::newRow("1.1.1r") << Version(1, 1, 1, 'r') << "2027-01-03 02:30:38.754";
+}
+
+void TestProbeCalibration::defaultIsNeverSealed()
+{
+    QFETCH(Version, rev);
+    QFETCH(QString, at);
+    QDateTime when = QDateTime::fromString(at, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    when.setTimeSpec(Qt::UTC);
+    const qint64 now = when.toMSecsSinceEpoch();
+
+    ProbeCalibration_1_1_0 image;
+    image.rev = rev;
+    image.calDate = now;
+    const bool zeroAtNow = probeImageChecksum(image.imageData()) == 0;
+    if (rev == Version(1, 1, 0, 'r'))
+        QVERIFY(zeroAtNow);
+
+    const qint64 date = ProbeCalImage_1_1::defaultCalDate(rev, now);
+    QVERIFY(date >= now && date - now < 1000);
+    QCOMPARE(date == now, !zeroAtNow);
+    image.calDate = date;
+    QVERIFY(!image.isSealed());
+    QCOMPARE(image.checksum, quint16(0));
+
+    // Such a default read from an unknown revision stays the default, and
+    // reads back from its JSON as written but for the seal.
+    const ProbeCalibration def;
+    QVERIFY(!def.isSealed());
+    const ProbeCalibration back(def.toJson());
+    QByteArray unsealed = back.image();
+    unsealed[510] = 0;
+    unsealed[511] = 0;
+    QCOMPARE(unsealed, def.image());
+    QCOMPARE(ProbeCalibration(back.toJson()), back);
 }
 
 void TestProbeCalibration::checksumKeyIsIgnored_data()

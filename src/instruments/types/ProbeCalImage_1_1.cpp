@@ -72,6 +72,21 @@ ProbeCalImage_1_1::ProbeCalImage_1_1(const Version& ownRev)
     : rev(ownRev)
     , calDate(QDateTime::currentMSecsSinceEpoch())
 {
+    calDate = defaultCalDate(ownRev, calDate);
+}
+
+qint64 ProbeCalImage_1_1::defaultCalDate(const Version& rev, qint64 now)
+{
+    ProbeCalImage_1_1 image(rev, now);
+    while (image.isSealed())
+        ++image.calDate;
+    return image.calDate;
+}
+
+ProbeCalImage_1_1::ProbeCalImage_1_1(const Version& ownRev, qint64 calDate)
+    : rev(ownRev)
+    , calDate(calDate)
+{
 }
 
 QString ProbeCalImage_1_1::model() const

@@ -45,6 +45,12 @@ public:
     QJsonObject toJson() const;
     QJsonValue toJsonValue() const { return toJson(); }
 
+    // The calDate of a default document of revision `rev` made at `now`:
+    // `now`, or the first millisecond after it at which the default image
+    // does not checksum to 0 (its checksum field holds 0, so such an image
+    // would pass for sealed and be taken for one read).
+    static qint64 defaultCalDate(const Version& rev, qint64 now);
+
     Version rev;
     quint8 reserved[20]{};
     char modelBytes[kTextSize]{};
@@ -56,8 +62,11 @@ public:
     quint16 checksum = 0;
 
 protected:
-    // The default document of a revision: calDate the current time, checksum 0.
+    // The default document of a revision: calDate the current time (see
+    // defaultCalDate()), checksum 0, never sealed.
     explicit ProbeCalImage_1_1(const Version& ownRev);
+    // The default image at `calDate`, as it is.
+    ProbeCalImage_1_1(const Version& ownRev, qint64 calDate);
     // Reads the keys of an object of this revision and seals the image.
     void readDirect(const QJsonObject& object);
     bool sameImage(const ProbeCalImage_1_1& other) const;
