@@ -379,25 +379,74 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("onScreen");
         QTest::addColumn<int>("action");
         const int forward = int(KeyRouting::Action::Forward);
-        QTest::newRow("escape, normal") << int(Qt::Key_Escape) << 0 << false << forward;
-        QTest::newRow("escape, full screen") << int(Qt::Key_Escape) << 0 << true
+        const int keep = int(KeyRouting::Action::Keep);
+        QTest::newRow("escape, normal") << int(Qt::Key_Escape) << 0 << false << true << forward;
+        QTest::newRow("escape, full screen") << int(Qt::Key_Escape) << 0 << true << true
                                              << int(KeyRouting::Action::ExitFullScreen);
-        QTest::newRow("alt return, normal") << int(Qt::Key_Return) << int(Qt::AltModifier) << false
+        QTest::newRow("alt return, normal") << int(Qt::Key_Return) << int(Qt::AltModifier) << false << true
                                             << int(KeyRouting::Action::EnterFullScreen);
-        QTest::newRow("alt return, full screen") << int(Qt::Key_Return) << int(Qt::AltModifier) << true
+        QTest::newRow("alt return, full screen") << int(Qt::Key_Return) << int(Qt::AltModifier) << true << true
                                                  << forward;
         QTest::newRow("alt shift return") << int(Qt::Key_Return) << int(Qt::AltModifier | Qt::ShiftModifier)
-                                          << false << forward;
-        QTest::newRow("space") << int(Qt::Key_Space) << 0 << false << forward;
+                                          << false << true << forward;
+        QTest::newRow("space") << int(Qt::Key_Space) << 0 << false << true << forward;
+        QTest::newRow("a letter beside the screen") << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false
+                                                    << keep;
+        QTest::newRow("space beside the screen") << int(Qt::Key_Space) << 0 << false << false << keep;
+        QTest::newRow("full screen, focus elsewhere") << int(Qt::Key_F7) << 0 << true << false << forward;
     }
     void keyRouting()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, fullScreen);
-        QTEST(int(KeyRouting::route(key, Qt::KeyboardModifiers(modifiers), fullScreen)), "action");
+        QFETCH(bool, onScreen);
+        QTEST(int(KeyRouting::route(key, Qt::KeyboardModifiers(modifiers), fullScreen, onScreen)), "action");
+    }
+
+    // Keys typed after a click beside the picture go nowhere: the address box
+    // is disabled while connected, and a field beside the screen keeps its
+    // keys. A click on the picture gives the keys back to the instrument.
+    void keysBesideTheScreenStayHere_data()
+    {
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("the address box") << QStringLiteral("txtIP");
+        QTest::newRow("the panel beside the screen") << QStringLiteral("grpRightPane");
+    }
+    void keysBesideTheScreenStayHere()
+    {
+        QFETCH(QString, clicked);
+        Rig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.connect());
+        QVERIFY(rig.image()->hasFocus() || rig.window->focusWidget() == rig.image());
+        auto* beside = rig.window->findChild<QWidget*>(clicked);
+        QVERIFY(beside);
+        QTest::mouseClick(beside, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(rig.window->focusWidget() != rig.image());
+        // Typed as the user types: to whatever holds the window's focus.
+        const auto typed = [&rig](int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
+            QWidget* to = rig.window->focusWidget() ? rig.window->focusWidget() : rig.window.get();
+            if (text.isEmpty())
+                QTest::keyClick(to, Qt::Key(key), modifiers);
+            else
+                QTest::keyClicks(to, text);
+        };
+        typed(Qt::Key_A, Qt::ControlModifier);
+        typed(0, Qt::NoModifier, QStringLiteral("127.99.0.9"));
+        typed(Qt::Key_Space, Qt::NoModifier);
+        QTest::qWait(100);
+        QCOMPARE(rig.sent(QStringLiteral("remoteKeyPress")).size(), 0);
+
+        QTest::mouseClick(rig.image(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCOMPARE(rig.window->focusWidget(), static_cast<QWidget*>(rig.image()));
+        typed(0, Qt::NoModifier, QStringLiteral("7"));
+        QTRY_COMPARE(rig.sent(QStringLiteral("remoteKeyPress")).size(), 1);
+        QCOMPARE(rig.sent(QStringLiteral("remoteKeyPress")).first().value(QStringLiteral("key")).toInt(),
+                 int(Qt::Key_7));
     }
 
     void keysAndFullScreen()

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -319,7 +320,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     labelForwarded = nullptr;
     if (event->key() == Qt::Key_Space)
         qDebug().noquote() << QStringLiteral("virtual void MainWindow::keyPressEvent(QKeyEvent*) Space pressed!");
-    switch (KeyRouting::route(event->key(), event->modifiers(), fullScreen)) {
+    switch (KeyRouting::route(event->key(), event->modifiers(), fullScreen, focusWidget() == ui->lblImage)) {
     case KeyRouting::Action::ExitFullScreen:
         exitFullScreen();
         setFloatingButtonsVisible(false);
@@ -332,7 +333,21 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         if (!forwardedByLabel)
             sendRemoteKeyPress(event->key(), event->text(), event->modifiers());
         return;
+    case KeyRouting::Action::Keep:
+        QMainWindow::keyPressEvent(event);
+        return;
     }
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press beside the picture that no field took (the address box is
+    // disabled while connected) takes the keyboard from the instrument's
+    // screen; a press on the picture gives it back (its focus policy).
+    const QPoint onPicture = ui->lblImage->mapFrom(this, event->pos());
+    if (!fullScreen && ui->lblImage->hasFocus() && !ui->lblImage->rect().contains(onPicture))
+        setFocus(Qt::MouseFocusReason);
+    QMainWindow::mousePressEvent(event);
 }
 
 } // namespace kelmremote
