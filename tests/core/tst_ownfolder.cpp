@@ -74,7 +74,7 @@ private slots:
         else
             QVERIFY(writeFile(source, "mine"));
 
-        const QString copied = OwnFolder::copyInto(source, folder, QStringLiteral("a.db"));
+        const QString copied = HeldFolder(folder).copyIn(source, QStringLiteral("a.db"));
         QCOMPARE(copied.isEmpty(), done);
         if (done) {
             QCOMPARE(contentOf(target), QByteArray("mine"));
@@ -82,7 +82,7 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
             QCOMPARE(int(st.st_mode & 0777), 0600);
         }
-        const QString moved = OwnFolder::moveInto(source, folder, done ? QStringLiteral("b.db") : QStringLiteral("a.db"));
+        const QString moved = HeldFolder(folder).moveIn(source, done ? QStringLiteral("b.db") : QStringLiteral("a.db"));
         QCOMPARE(moved.isEmpty(), done || kind == QLatin1String("fifo"));
         if (done)
             QCOMPARE(contentOf(QDir(folder).filePath(QStringLiteral("b.db"))), QByteArray("mine"));
