@@ -148,6 +148,18 @@ QString refusedText(const QString& dbPath, quint64 since, bool rollbackHeader)
     return QString();
 }
 
+// What damage a check or a read found, in a technician's words: a check's
+// lines (one per cell or page) stay in the log.
+QString damageFound(const ErrorCodeString& damage)
+{
+    const QString text = damage.errorString;
+    const int found = text.indexOf(QLatin1String(" found: "));
+    if (text.startsWith(QLatin1String("the check of ")) && found > 0)
+        return QCoreApplication::translate("KelmCore", "%1 found faults in it, which the log lists")
+            .arg(text.left(found));
+    return damage.toString();
+}
+
 // The start's refusal of a kelm.db it could not read: what the file guard
 // found where it shows (`since` its count when the start began), the
 // cause otherwise, and what to do. Nothing of the files was changed.
@@ -179,7 +191,7 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
         text = QCoreApplication::translate("KelmCore",
                                            "Cannot read the database %1: it is damaged (%2). Restore it from a "
                                            "backup, or move it away to start with a new one.")
-                   .arg(db, read.toString());
+                   .arg(db, damageFound(read));
     } else {
         text = QCoreApplication::translate("KelmCore", "Cannot read the database %1 (%2). Start again once it can "
                                                        "be read.")
@@ -225,8 +237,7 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
         // What the check found, in words; the log has its lines.
         const QString finding =
             DatabaseHandle::failedRead(moved.error) == DatabaseHandle::FailedRead::Damaged
-                ? QCoreApplication::translate("KelmCore", "it is damaged: the check of the whole file found faults in "
-                                                          "it, which the log lists")
+                ? QCoreApplication::translate("KelmCore", "it is damaged: %1").arg(damageFound(moved.error))
                 : moved.detail;
         const QString text =
             wal ? QCoreApplication::translate("KelmCore",
