@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 #include "database/sharedfile/UntrustedDatabaseCheck.h"
 
@@ -58,22 +59,25 @@ bool KelmCore::takeOldDatabase(const QString& dbPath)
         return false;
     // A copy is checked before it becomes kelm.db; the old file is never opened.
     const QString copyName = QStringLiteral("migrating-%1.db").arg(QDateTime::currentMSecsSinceEpoch());
-    const QString copy = archives.filePath(copyName);
-    const QString copied = OwnFolder::copyInto(dbPath, archives.path(), copyName);
+    // Made, checked and renamed in the folder held here.
+    const HeldFolder held(archives.path());
+    HeldFolder::Id made;
+    const QString copied = held.copyIn(dbPath, copyName, &made);
     if (!copied.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << copied;
         return false;
     }
     const QString current = appData.filePath(QStringLiteral("kelm.db"));
-    QString target = QFile::exists(current) ? archives.filePath(archiveName()) : current;
-    const ErrorCodeString checked = UntrustedDatabaseCheck::check(copy);
+    bool archive = QFile::exists(current);
+    QString archived = archiveName();
+    const ErrorCodeString checked = UntrustedDatabaseCheck::check(archives.filePath(copyName));
     if (!checked.isOk()) {
-        target = archives.filePath(archiveName());
+        archive = true;
         qWarning().noquote() << Q_FUNC_INFO << "The old database" << dbPath << "is not taken, it is archived as"
-                             << target << "-" << checked.toString();
+                             << held.filePath(archived) << "-" << checked.toString();
     }
-    if (!QFile::rename(copy, target)) {
-        QFile::remove(copy);
+    if (!(archive ? held.moveTo(copyName, held, archived) : held.moveOut(copyName, current))) {
+        held.remove(copyName, made);
         return false;
     }
     return true;
@@ -132,7 +136,7 @@ void KelmCore::migrateFromOldPaths()
                 // stays (and so does the old folder) when it is missing.
                 const QString target = archives.filePath(oldArchives.relativeFilePath(entry));
                 if (ownBelow(archives.path(), QFileInfo(target).path())
-                    && OwnFolder::copyInto(entry, QFileInfo(target).path(), QFileInfo(target).fileName()).isEmpty())
+                    && HeldFolder(QFileInfo(target).path()).copyIn(entry, QFileInfo(target).fileName()).isEmpty())
                     QFile::remove(entry);
                 else
                     allMoved = false;

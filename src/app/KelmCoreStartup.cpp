@@ -148,6 +148,18 @@ QString refusedText(const QString& dbPath, quint64 since, bool rollbackHeader)
     return QString();
 }
 
+// What damage a check or a read found, in a technician's words: a check's
+// lines (one per cell or page) stay in the log.
+QString damageFound(const ErrorCodeString& damage)
+{
+    const QString text = damage.errorString;
+    const int found = text.indexOf(QLatin1String(" found: "));
+    if (text.startsWith(QLatin1String("the check of ")) && found > 0)
+        return QCoreApplication::translate("KelmCore", "%1 found faults in it, which the log lists")
+            .arg(text.left(found));
+    return damage.toString();
+}
+
 // The start's refusal of a kelm.db it could not read: what the file guard
 // found where it shows (`since` its count when the start began), the
 // cause otherwise, and what to do. Nothing of the files was changed.
@@ -179,7 +191,7 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
         text = QCoreApplication::translate("KelmCore",
                                            "Cannot read the database %1: it is damaged (%2). Restore it from a "
                                            "backup, or move it away to start with a new one.")
-                   .arg(db, read.toString());
+                   .arg(db, damageFound(read));
     } else {
         text = QCoreApplication::translate("KelmCore", "Cannot read the database %1 (%2). Start again once it can "
                                                        "be read.")
@@ -214,20 +226,32 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                           .arg(QDir::toNativeSeparators(moved.with), db);
     }
     const bool wal = moved.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+    // The way back to the file as it was.
+    const QString goBack =
+        QLatin1Char(' ')
+        + QCoreApplication::translate("KelmCore", "To go back to %1 as it was before: quit the program, then copy %2 "
+                                                  "over %1. A kept file can be opened as it is: nothing kept beside "
+                                                  "it is played into it.")
+              .arg(db, to);
     if (moved.kind == DatabaseStart::Kind::JournalPutBack) {
+        // What the check found, in words; the log has its lines.
+        const QString finding =
+            DatabaseHandle::failedRead(moved.error) == DatabaseHandle::FailedRead::Damaged
+                ? QCoreApplication::translate("KelmCore", "it is damaged: %1").arg(damageFound(moved.error))
+                : moved.detail;
         const QString text =
             wal ? QCoreApplication::translate("KelmCore",
                                               "%1 was in WAL mode, and its write-ahead log held changes that nothing "
                                               "ties to %1. The file they made failed the check (%2): %1 was put back "
                                               "as it was before, from %3. The log is another database's; it was kept "
                                               "as %4.")
-                      .arg(db, moved.detail, to, QDir::toNativeSeparators(moved.with))
+                      .arg(db, finding, to, QDir::toNativeSeparators(moved.with))
                 : QCoreApplication::translate("KelmCore",
                                               "The journal of %1 held an unfinished change that nothing ties to %1. "
                                               "The file its play made failed the check (%2): %1 was put back as it "
                                               "was before, from %3. The journal is another database's; it was kept "
                                               "as %4.")
-                      .arg(db, moved.detail, to, QDir::toNativeSeparators(moved.with));
+                      .arg(db, finding, to, QDir::toNativeSeparators(moved.with));
         const QString shm = moved.also.isEmpty()
                                 ? QString()
                                 : QCoreApplication::translate("KelmCore", " Its shared-memory file was kept as %1.")
@@ -246,10 +270,12 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                                              "kept as %2, with that log as %3")
                                  .arg(db, to, QDir::toNativeSeparators(moved.with));
         if (moved.also.isEmpty())
-            return text + QCoreApplication::translate("KelmCore", ", so that a wrong log can be undone.");
-        return text + QCoreApplication::translate("KelmCore", " and its shared-memory file as %1, so that a wrong log "
-                                                              "can be undone.")
-                          .arg(QDir::toNativeSeparators(moved.also));
+            return text + QCoreApplication::translate("KelmCore", ", so that a wrong log can be undone.") + goBack;
+        return text
+               + QCoreApplication::translate("KelmCore", " and its shared-memory file as %1, so that a wrong log "
+                                                         "can be undone.")
+                     .arg(QDir::toNativeSeparators(moved.also))
+               + goBack;
     }
     if (moved.kind == DatabaseStart::Kind::JournalKept) {
         const char* why = moved.why == ForeignJournals::Why::KeptCounterAhead
@@ -261,13 +287,25 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                                            "(%4): it was played into the "
                                            "file, as a change cut off is undone. %1 as it was before was kept as %2, "
                                            "with that journal as %3, so that a wrong play can be undone.")
-            .arg(db, to, QDir::toNativeSeparators(moved.with), translated(why));
+                   .arg(db, to, QDir::toNativeSeparators(moved.with), translated(why))
+               + goBack;
     }
     return QCoreApplication::translate("KelmCore",
                                        "%1 holds an unfinished change of another database, not of %2 as it stands "
                                        "(a copy restored from a backup, say). It was not played into it, and was "
                                        "moved to %3; %2 was opened as it is.")
         .arg(from, db, to);
+}
+
+// What the start says of the files an earlier version kept beside a copy
+// under names SQLite pairs with it, renamed.
+QString keptRenamed(const QStringList& renamed)
+{
+    return QCoreApplication::translate("KelmCore", "Files an earlier version kept in Archives under names that SQLite "
+                                                   "takes for a kept copy's journal or log (opening the copy would "
+                                                   "have played them into it) were renamed, so that a kept file can "
+                                                   "be opened as it is: %1.")
+        .arg(renamed.join(QStringLiteral("; ")));
 }
 
 // The start's refusal of a kelm.db whose journal names its super-journal
@@ -431,9 +469,15 @@ void KelmCore::prepareDatabase()
         }
         if (DatabaseStart::stops(step.kind))
             qWarning().noquote() << Q_FUNC_INFO << initError.toString();
-        if (!step.tell)
-            continue;
-        if (step.kind == Kind::FolderSetAside)
+    }
+    // What is told names only the files that stand.
+    QStringList renamed;
+    for (const DatabaseStart::Step& step : DatabaseStart::toTell(steps)) {
+        using Kind = DatabaseStart::Kind;
+        if (step.kind == Kind::KeptRenamed)
+            renamed.append(QCoreApplication::translate("KelmCore", "%1 as %2")
+                               .arg(QDir::toNativeSeparators(step.path), QDir::toNativeSeparators(step.to)));
+        else if (step.kind == Kind::FolderSetAside)
             told.append(folderSetAside(step.path, OwnFolder::SetAside{step.to, step.detail}));
         else if (step.kind == Kind::JournalSetAside || step.kind == Kind::JournalKept || step.kind == Kind::JournalPutBack)
             told.append(journalSetAside(step, dbPath));
@@ -446,6 +490,8 @@ void KelmCore::prepareDatabase()
                                                                 "searches are slower until a start can make them.")
                             .arg(QDir::toNativeSeparators(dbPath), step.error.toString()));
     }
+    if (!renamed.isEmpty())
+        told.append(keptRenamed(renamed));
     startTold = DatabaseStart::toTell(steps);
     if (!told.isEmpty()) {
         const QString text = told.join(QStringLiteral("\n\n"));

@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+const char* const kPassing = ".partial";
 
 QString systemWord(int error)
 {
@@ -69,10 +72,24 @@ int HeldFolder::create(const QString& name, Id* made) const
     return fd;
 }
 
-QString HeldFolder::write(const QString& name, const Source& next, Id* made) const
+QString HeldFolder::passingName(const QString& name)
 {
+    return QLatin1Char('.') + name + QLatin1String(kPassing);
+}
+
+bool HeldFolder::isPassingName(const QString& name)
+{
+    return name.size() > int(qstrlen(kPassing)) + 1 && name.startsWith(QLatin1Char('.'))
+           && name.endsWith(QLatin1String(kPassing));
+}
+
+QString HeldFolder::writePassing(const QString& name, const Source& next, Id* made) const
+{
+    const QString passing = passingName(name);
+    // Left by a write that was cut off.
+    remove(passing);
     Id id;
-    const int out = create(name, &id);
+    const int out = create(passing, &id);
     if (made)
         *made = id;
     if (out < 0)
@@ -101,8 +118,42 @@ QString HeldFolder::write(const QString& name, const Source& next, Id* made) con
         why = systemWord(errno);
     if (::close(out) != 0 && why.isEmpty())
         why = systemWord(errno);
-    if (!why.isEmpty())
-        remove(name, id);
+    if (!why.isEmpty()) {
+        remove(passing, id);
+        if (made)
+            *made = Id();
+    }
+    return why;
+}
+
+QString HeldFolder::wholeAs(const QString& name, const Id& id) const
+{
+    const QString passing = passingName(name);
+    if (id.isNull() || idOf(passing) != id)
+        return QStringLiteral("%1 was replaced while it was written").arg(filePath(passing));
+    if (::renameat2(fd_, QFile::encodeName(passing).constData(), fd_, QFile::encodeName(name).constData(),
+                    RENAME_NOREPLACE)
+            != 0
+        || ::fsync(fd_) != 0)
+        return systemWord(errno);
+    return QString();
+}
+
+QString HeldFolder::write(const QString& name, const Source& next, Id* made) const
+{
+    if (made)
+        *made = Id();
+    if (fd_ >= 0 && holds(name))
+        return systemWord(EEXIST);
+    Id id;
+    QString why = writePassing(name, next, &id);
+    if (why.isEmpty()) {
+        why = wholeAs(name, id);
+        if (!why.isEmpty())
+            remove(passingName(name), id);
+    }
+    if (made)
+        *made = why.isEmpty() ? id : Id();
     return why;
 }
 
@@ -122,16 +173,24 @@ QString HeldFolder::write(const QString& name, const QByteArray& bytes, Id* made
 
 QString HeldFolder::replace(const QString& name, const QByteArray& bytes, Id* made) const
 {
-    const QString fresh = name + QStringLiteral(".new");
-    remove(fresh);
+    qint64 at = 0;
     Id id;
-    QString why = write(fresh, bytes, &id);
+    QString why = writePassing(
+        name,
+        [&bytes, &at](char* buffer, qint64 max) {
+            const qint64 n = qMin(max, qint64(bytes.size()) - at);
+            std::memcpy(buffer, bytes.constData() + at, size_t(n));
+            at += n;
+            return n;
+        },
+        &id);
+    const QString passing = passingName(name);
     if (why.isEmpty()
-        && (::renameat(fd_, QFile::encodeName(fresh).constData(), fd_, QFile::encodeName(name).constData()) != 0
+        && (::renameat(fd_, QFile::encodeName(passing).constData(), fd_, QFile::encodeName(name).constData()) != 0
             || ::fsync(fd_) != 0))
         why = systemWord(errno);
     if (!why.isEmpty() && !id.isNull())
-        remove(fresh, id);
+        remove(passing, id);
     if (made)
         *made = why.isEmpty() ? id : Id();
     return why;
@@ -170,8 +229,7 @@ QString HeldFolder::copyIn(const QString& source, const QString& name, Id* made)
         *made = id;
     if (why.isEmpty())
         return QString();
-    return (id.isNull() ? QStringLiteral("Cannot create ") : QStringLiteral("Cannot write ")) + target
-           + QStringLiteral(": ") + why;
+    return QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + why;
 }
 
 QString HeldFolder::moveIn(const QString& from, const QString& name) const
@@ -196,6 +254,43 @@ bool HeldFolder::moveOut(const QString& name, const QString& to) const
            && ::renameat2(fd_, QFile::encodeName(name).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
                           RENAME_NOREPLACE)
                   == 0;
+}
+
+int HeldFolder::openFile(const QString& name) const
+{
+    if (fd_ < 0)
+        return -1;
+    const int fd = ::openat(fd_, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool HeldFolder::sync() const
+{
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
+
+QStringList HeldFolder::names() const
+{
+    QStringList names;
+    const int fd = fd_ >= 0 ? ::dup(fd_) : -1;
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 bool HeldFolder::moveTo(const QString& name, const HeldFolder& into, const QString& newName) const

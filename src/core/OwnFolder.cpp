@@ -1,7 +1,5 @@
 #include "core/OwnFolder.h"
 
-#include "core/HeldFolder.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -165,14 +163,4 @@ bool OwnFolder::removeTree(const QString& path)
 int OwnFolder::open(const QString& path)
 {
     return openOwnFolder(AT_FDCWD, nameOf(path).constData());
-}
-
-QString OwnFolder::copyInto(const QString& source, const QString& folder, const QString& name)
-{
-    return HeldFolder(folder).copyIn(source, name);
-}
-
-QString OwnFolder::moveInto(const QString& from, const QString& folder, const QString& name)
-{
-    return HeldFolder(folder).moveIn(from, name);
 }

@@ -50,16 +50,4 @@ public:
     // following a link (O_DIRECTORY, close-on-exec), checked with fstat;
     // -1 when it is anything else. The caller closes it.
     static int open(const QString& path);
-
-    // Copies the regular file `source` (never a link or a FIFO) to the new
-    // file `name` of the folder of the program's own `folder`, mode 0600,
-    // made with O_EXCL and O_NOFOLLOW through that folder opened as open()
-    // does: nothing is written through a link, at the folder's name or the
-    // file's. A copy that fails is removed. Empty on success, else why not.
-    static QString copyInto(const QString& source, const QString& folder, const QString& name);
-
-    // Renames `from` to the new name `name` in the folder of the program's
-    // own `folder` (opened as open() does); an existing `name` stays.
-    // Empty on success, else why not.
-    static QString moveInto(const QString& from, const QString& folder, const QString& name);
 };

@@ -3,6 +3,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
+#include "database/sqlite/KeptNames.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteLibrary.h"
@@ -420,6 +421,7 @@ ErrorCodeString DatabaseHandle::archiveDatabase(const QString& folder, QString* 
         return failed(3, QStringLiteral("Could not rename the copy to %1: %2")
                              .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     renamed = true;
+    archives.sync();
     return told(workId);
 }
 
@@ -443,23 +445,30 @@ ErrorCodeString DatabaseHandle::setAsideDatabase(const QString& folder, QString*
     // What SQLite would take for this file's journal goes with it, never to
     // the file that takes its place: all of them move, or none. Each goes
     // into the folder held, never through a link put at its name, and
-    // stays only where the path told of reaches it.
+    // stays only where the path told of reaches it. Beside the file set
+    // aside it takes a name SQLite pairs with nothing: a look at the file
+    // plays nothing into it.
+    const QString base = name.chopped(3);
+    const auto asideName = [&name, &base](const QString& suffix) {
+        return suffix.isEmpty() ? name : KeptNames::beside(base, suffix);
+    };
     QStringList moved;
     const auto back = [&]() {
         for (const QString& suffix : qAsConst(moved))
-            held.moveOut(name + suffix, dbPath_ + suffix);
+            held.moveOut(asideName(suffix), dbPath_ + suffix);
     };
     for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QString()}) {
         if (!suffix.isEmpty() && !QFileInfo::exists(dbPath_ + suffix) && !QFileInfo(dbPath_ + suffix).isSymLink())
             continue;
-        const QString failed = held.moveIn(dbPath_ + suffix, name + suffix);
+        const QString failed = held.moveIn(dbPath_ + suffix, asideName(suffix));
         if (!failed.isEmpty()) {
             back();
             return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2: %3")
-                                            .arg(dbPath_ + suffix, target + suffix, failed));
+                                            .arg(dbPath_ + suffix, held.filePath(asideName(suffix)), failed));
         }
         moved.append(suffix);
     }
+    held.sync();
     if (!held.reaches(name, held.idOf(name))) {
         back();
         return ErrorCodeString(100, QStringLiteral("Could not move %1 to %2: %3 was moved meanwhile")

@@ -5,6 +5,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/FileLooks.h"
+#include "database/sqlite/KeptNames.h"
 #include "database/sqlite/StaleSuperJournals.h"
 
 #include <QDebug>
@@ -118,10 +119,10 @@ ForeignJournals::Why whyOf(const QByteArray& key)
 // until told() removes it. A mark that cannot be written leaves the step
 // told by this start alone. With `replace` the step's mark (of the same
 // name) is written anew: whole under another name, then renamed over it.
-void writeMark(const QString& archives, DatabaseStart::Step& s, bool replace = false)
+void writeMark(const HeldFolder& held, DatabaseStart::Step& s, bool replace = false)
 {
     const QString name = markName(QFileInfo(s.to).fileName());
-    if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(archives).absoluteFilePath()))
+    if (QDir::cleanPath(QFileInfo(s.to).absolutePath()) != QDir::cleanPath(QFileInfo(held.path()).absoluteFilePath()))
         return;
     QByteArray text;
     const auto line = [&text](const char* key, const QByteArray& value) {
@@ -142,7 +143,6 @@ void writeMark(const QString& archives, DatabaseStart::Step& s, bool replace = f
     line("plain", s.plainCopy ? "1" : "0");
     line("code", QByteArray::number(s.error.errorCode));
     line("error", s.error.errorString.toUtf8());
-    const HeldFolder held(archives);
     HeldFolder::Id made;
     const bool written =
         held.isOpen() && (replace ? held.replace(name, text, &made) : held.write(name, text, &made)).isEmpty();
@@ -225,6 +225,51 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
     return steps;
 }
 
+// What an earlier version kept beside a copy under the names SQLite pairs
+// with it (a look at the copy would play or checkpoint it) takes a name
+// SQLite pairs with nothing; the marks of untold steps follow it. Each is
+// logged and told once.
+void renameOldPairs(const HeldFolder& held, QVector<DatabaseStart::Step>& steps)
+{
+    QStringList failed;
+    const QVector<KeptNames::Renamed> renamed = KeptNames::renameOldPairs(held, &failed);
+    for (const QString& name : qAsConst(failed))
+        qWarning().noquote() << kSignature << "Could not rename" << held.filePath(name)
+                             << "(kept by an earlier version under a name SQLite pairs with a copy)";
+    if (renamed.isEmpty())
+        return;
+    QMap<QString, QString> to;
+    for (const KeptNames::Renamed& one : renamed) {
+        qInfo().noquote() << kSignature << "Renamed" << held.filePath(one.from) << "to" << held.filePath(one.to)
+                          << "so that SQLite pairs it with no copy";
+        to.insert(held.filePath(one.from), held.filePath(one.to));
+    }
+    for (DatabaseStart::Step& s : steps) {
+        if (!s.earlier)
+            continue;
+        const QString oldMark = s.mark;
+        const QString wasTo = s.to;
+        bool changed = false;
+        for (QString* path : {&s.to, &s.with, &s.also}) {
+            const QString now = to.value(QDir::cleanPath(*path), *path);
+            changed = changed || now != *path;
+            *path = now;
+        }
+        if (!changed)
+            continue;
+        // A mark is named after what it tells of.
+        writeMark(held, s, s.to == wasTo);
+        if (s.to != wasTo && !s.mark.isEmpty() && s.mark != oldMark)
+            held.remove(QFileInfo(oldMark).fileName());
+    }
+    for (const KeptNames::Renamed& one : renamed) {
+        DatabaseStart::Step s = step(DatabaseStart::Kind::KeptRenamed, held.filePath(one.from));
+        s.to = held.filePath(one.to);
+        s.tell = true;
+        steps.append(s);
+    }
+}
+
 // Why the file an untied play left is no kelm.db of a schema this program
 // reads; empty where it is one.
 QString notReadable(const Version& version)
@@ -268,9 +313,16 @@ bool DatabaseStart::stops(Kind kind)
 QVector<DatabaseStart::Step> DatabaseStart::toTell(const QVector<Step>& steps)
 {
     QVector<Step> told;
-    for (const Step& s : steps)
-        if (s.tell)
-            told.append(s);
+    for (const Step& s : steps) {
+        if (!s.tell)
+            continue;
+        // Only files that stand are named.
+        Step shown = s;
+        for (QString* path : {&shown.with, &shown.also, &shown.played})
+            if (!path->isEmpty() && lstatKind(*path) == 0)
+                path->clear();
+        told.append(shown);
+    }
     return told;
 }
 
@@ -316,8 +368,14 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         aside.tell = true;
         steps.append(aside);
     }
+    // One folder held for all the start keeps, moves and marks in Archives.
+    const HeldFolder held(archives);
+    // A keep cut off (killed) left no copy to go back to: its parts go.
+    for (const QString& partial : KeptNames::removePartial(held))
+        qInfo().noquote() << kSignature << "Removed what a keep cut off left in Archives:" << partial;
     // Told only once shown: what an earlier start moved is told again.
     steps += readMarks(archives);
+    renameOldPairs(held, steps);
     // A start that stops leaves nothing of its own beside the file: a search
     // file it made goes.
     bool searchFound = true;
@@ -359,9 +417,9 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     // was begun on; a put-back cut off is made whole before any read.
     const QByteArray fileId = idText(FileLooks::idOf(dbPath));
     int pendingAt = -1;
-    const auto donePending = [&steps, &archives](int at) {
+    const auto donePending = [&steps, &held](int at) {
         steps[at].pending.clear();
-        writeMark(archives, steps[at], true);
+        writeMark(held, steps[at], true);
     };
     for (int i = 0; i < steps.size(); ++i) {
         if (steps.at(i).pending.isEmpty())
@@ -375,7 +433,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         pendingAt = -1;
     }
     if (pendingAt >= 0 && steps.at(pendingAt).pending == "put back") {
-        const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, steps.at(pendingAt).to, false);
+        const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, held, steps.at(pendingAt).to, false);
         if (!redone.error.isEmpty()) {
             Step s = step(Kind::JournalsFailed, dbPath);
             s.detail = redone.error;
@@ -384,7 +442,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         }
         qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
         steps[pendingAt].pending = "check";
-        writeMark(archives, steps[pendingAt], true);
+        writeMark(held, steps[pendingAt], true);
     }
     // A journal is played only into the file it was written for: one beside
     // a missing or empty kelm.db, or of another file, goes before any read;
@@ -398,11 +456,11 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         s.fileId = fileId;
     };
     const ForeignJournals::Result journals = ForeignJournals::setAside(
-        dbPath, archives, [&archives, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
+        dbPath, held, [&held, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
             Step s = journalStep(move);
             if (s.kind == Kind::JournalKept)
                 pendingOf(s, "check");
-            writeMark(archives, s);
+            writeMark(held, s);
             marked.append(s);
         });
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
@@ -422,7 +480,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 s.mark = marked.at(i).mark;
             } else {
                 told({marked.at(i)});
-                writeMark(archives, s);
+                writeMark(held, s);
             }
             marked.remove(i);
             break;
@@ -494,6 +552,8 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 Step back = steps.at(checkAt);
                 back.kind = Kind::JournalPutBack;
                 back.detail = wrong;
+                // The check's own words stay in the log.
+                back.error = checked;
                 back.earlier = false;
                 back.tell = true;
                 back.pending = "put back";
@@ -504,18 +564,24 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 // Marked before anything is written: a put-back cut off is
                 // made whole by the next start.
                 const ForeignJournals::PutBack put =
-                    ForeignJournals::putBack(dbPath, back.to, true, [&archives, &back](const QString& played) {
+                    ForeignJournals::putBack(dbPath, held, back.to, true, [&held, &back](const QString& played) {
                         back.played = played;
-                        writeMark(archives, back, true);
+                        writeMark(held, back, true);
                     });
                 if (!put.error.isEmpty()) {
                     qWarning().noquote() << kSignature << put.error;
                     // Told as far as it went: the copies kept, and the
-                    // put-back where its mark was written.
-                    if (back.played.isEmpty())
-                        steps[checkAt] = keptStep;
-                    else
+                    // put-back where the played file was kept (nothing is
+                    // written over kelm.db before); a played file that was
+                    // not made whole is not named, and its mark is the
+                    // keep's again.
+                    if (!put.played.isEmpty()) {
                         steps.append(back);
+                    } else {
+                        steps[checkAt] = keptStep;
+                        if (!back.played.isEmpty())
+                            writeMark(held, steps[checkAt], true);
+                    }
                     Step s = step(Kind::JournalsFailed, dbPath);
                     s.detail = put.error;
                     steps.append(s);
@@ -523,7 +589,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 }
                 // Written whole: what is left is its check.
                 back.pending = "check";
-                writeMark(archives, back, true);
+                writeMark(held, back, true);
                 steps.append(back);
                 checkAt = steps.size() - 1;
                 found.version = db.getSchemaVersion(&failedRead);
@@ -604,9 +670,9 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         aside.sqliteHeader = found.sqliteHeader;
         aside.tell = true;
         // Marked before the move, as the journals are.
-        const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to, [&archives, &aside](const QString& to) {
+        const ErrorCodeString moved = db.setAsideDatabase(archives, &aside.to, [&held, &aside](const QString& to) {
             aside.to = to;
-            writeMark(archives, aside);
+            writeMark(held, aside);
         });
         if (!moved.isOk()) {
             told({aside});
@@ -625,7 +691,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     } else if (archivedAt >= 0) {
         // Upgraded: the copy of it as it was is told.
         steps[archivedAt].tell = true;
-        writeMark(archives, steps[archivedAt]);
+        writeMark(held, steps[archivedAt]);
     }
     steps.append(failed(Kind::Initialised, dbPath, init));
     if (!init.isOk())

@@ -51,6 +51,8 @@ public:
         SetAsideFailed,      // stops: `error`
         Initialised,         // made or upgraded; `error` when it failed
         NoIndexes,           // the lookup indexes could not be made: `error`
+        KeptRenamed,         // `path`, kept by an earlier version under a name SQLite pairs
+                             // with a copy, renamed to `to`
     };
     struct Step
     {
@@ -95,7 +97,7 @@ public:
     // step that stops (stops()); the connection is closed then.
     static QVector<Step> run(DatabaseHandle& db, const QString& archives);
     static bool stops(Kind kind);
-    // The steps of `steps` that are told.
+    // The steps of `steps` that are told, naming only the files that stand.
     static QVector<Step> toTell(const QVector<Step>& steps);
     // Their marks go: the user has been told.
     static void told(const QVector<Step>& steps);

@@ -49,6 +49,12 @@ struct KelmCoreTestAccess
 
 namespace {
 
+// What the popup of an accepted play says of the way back.
+QString goBackWords()
+{
+    return QStringLiteral("as it was before: quit the program, then copy");
+}
+
 QString appData(const QString& name = QString())
 {
     const QDir dir(KelmCore::appDataPath());
@@ -833,15 +839,16 @@ private slots:
         // the file: it is played, once the file and the journal are kept.
         const QString untied = QStringLiteral("holds an unfinished change that nothing ties to");
         const QString undone = QStringLiteral("so that a wrong play can be undone");
+        const QString goBack = goBackWords();
         // Killed once its commit had written page 1 (the change counter one
         // up): nothing tells it from another file one commit on, so it is
         // kept, played and checked.
         QTest::newRow("its own hot journal, page 1 written by its commit")
             << QString() << false << false << "own, page 1 written"
             << QStringList{untied, "its record of the file's first page is of the change before the file's last one",
-                           undone};
+                           undone, goBack};
         QTest::newRow("its own hot journal, page 1 unchanged") << QString() << false << false << "own, in place"
-                                                               << QStringList{untied, undone};
+                                                               << QStringList{untied, undone, goBack};
         QTest::newRow("its own untied journal put back after two later commits")
             << QString() << false << false << "own, put back" << QStringList{untied, undone};
         QTest::newRow("the untied journal of a newer file beside an older copy")
@@ -864,11 +871,18 @@ private slots:
         QTest::newRow("its own -wal")
             << QString() << false << false << "own wal"
             << QStringList{"was in WAL mode, which this program never leaves it in", "its shared-memory file as",
-                           "so that a wrong log can be undone"};
+                           "so that a wrong log can be undone", goBack};
         QTest::newRow("another database's -wal beside kelm.db in WAL mode")
             << QString() << false << false << "other wal, WAL mode"
             << QStringList{"The file they made failed the check", "was put back as it was before, from",
                            "The log is another database's; it was kept as", "The file as it made it was kept as"};
+        // A copy's journal whose play leaves a damaged file: put back, and
+        // the check's finding said in words (its lines are in the log).
+        QTest::newRow("a copy's journal, five serials changed since")
+            << QString() << false << false << "serials changed since"
+            << QStringList{"The file its play made failed the check (it is damaged: the check of the whole file "
+                           "found faults in it, which the log lists)",
+                           "was put back as it was before, from", "The file as it made it was kept as"};
         const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
                                               "there");
         QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
@@ -955,6 +969,16 @@ private slots:
             }
             if (journal == QLatin1String("twin")) {
                 QVERIFY(KilledWriter::twinJournal(path, twin, growing));
+            } else if (journal == QLatin1String("serials changed since")) {
+                {
+                    DatabaseHandle db(path);
+                    QVERIFY(db.createLocalIndexes().isOk());
+                }
+                QVERIFY(KilledWriter::behindByOne(path, twin,
+                                                  "UPDATE Meter SET meterSerial = 'CHANGED-' || recordKey WHERE "
+                                                  "recordKey IN (SELECT recordKey FROM Meter ORDER BY recordKey LIMIT 5)",
+                                                  QStringLiteral("UPDATE Meter SET meterNotes = 'X';"
+                                                                 "INSERT INTO Marker SELECT x + 100000 FROM Marker")));
             } else if (journal == QLatin1String("untied newer")) {
                 // The newer file: the same pages, other rows in them.
                 QVERIFY(QFile::remove(older));
@@ -1030,11 +1054,12 @@ private slots:
         const QStringList copies = made.filter(QRegularExpression(QStringLiteral("^archiveDb-[0-9]+\\.db$")));
         const QStringList moved = made.filter(QRegularExpression(QStringLiteral("^unknownDb-[0-9]+\\.db$")));
         const QStringList journals = made.filter(QRegularExpression(
-            QStringLiteral("^(orphanJournal-[0-9]+\\.db-journal|orphanWal-[0-9]+\\.db-wal|foreignJournal-[0-9]+\\.db-journal"
-                           "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?|beforeWal-[0-9]+\\.db(-wal|-shm)?)$")));
+            QStringLiteral("^(orphanJournal-[0-9]+\\.journal|orphanWal-[0-9]+\\.wal|foreignJournal-[0-9]+\\.journal"
+                           "|foreignWal-[0-9]+\\.(wal|shm)|beforeJournal-[0-9]+\\.(db|journal)|beforeWal-[0-9]+\\.(db|wal|shm))$")));
         const QStringList played = made.filter(QRegularExpression(QStringLiteral("^playedJournal-[0-9]+\\.db$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size() + played.size());
-        QCOMPARE(played.size(), journal == QLatin1String("other wal, WAL mode") ? 1 : 0);
+        QCOMPARE(played.size(),
+                 journal == QLatin1String("other wal, WAL mode") || journal == QLatin1String("serials changed since") ? 1 : 0);
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
         // What Archives holds of the journal: its stem, and whether a file
@@ -1044,7 +1069,7 @@ private slots:
                              : journal == QLatin1String("copy wal") || journal == QLatin1String("other wal")
                                  ? "foreignWal-"
                              : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
-                                     || journal == QLatin1String("own, put back")
+                                     || journal == QLatin1String("own, put back") || journal == QLatin1String("serials changed since")
                                      || journal == QLatin1String("own, page 1 written")
                                  ? "beforeJournal-"
                              : journal == QLatin1String("own wal") || journal == QLatin1String("other wal, WAL mode")
@@ -1083,6 +1108,17 @@ private slots:
         QCOMPARE(promptKind, told.isEmpty() ? 0 : 3);
         for (const QString& word : qAsConst(told))
             QVERIFY2(text.contains(word), qPrintable(text));
+        // The check's own lines go to the log alone.
+        QVERIFY2(!text.contains(QLatin1String("is never used")) && !text.contains(QLatin1String("missing from index")),
+                 qPrintable(text));
+        QCOMPARE(log.contains(QStringLiteral("missing from index")), journal == QLatin1String("serials changed since"));
+        QCOMPARE(log.contains(QStringLiteral("The file an untied journal made fails the check (")), !played.isEmpty());
+        // The way back names the copy kept of kelm.db as it was.
+        if (told.contains(goBackWords()))
+            QVERIFY2(text.contains(QStringLiteral("copy %1 over %2")
+                                       .arg(QDir::toNativeSeparators(appData(QStringLiteral("Archives/") + journals.first())),
+                                            QDir::toNativeSeparators(path))),
+                     qPrintable(text));
         for (const QString& name : made)
             if (name != copies.value(0) || (archived && !setAside))
                 QVERIFY2(text.contains(QDir::toNativeSeparators(appData(QStringLiteral("Archives/") + name))),

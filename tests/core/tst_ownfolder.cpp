@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -74,7 +76,7 @@ private slots:
         else
             QVERIFY(writeFile(source, "mine"));
 
-        const QString copied = OwnFolder::copyInto(source, folder, QStringLiteral("a.db"));
+        const QString copied = HeldFolder(folder).copyIn(source, QStringLiteral("a.db"));
         QCOMPARE(copied.isEmpty(), done);
         if (done) {
             QCOMPARE(contentOf(target), QByteArray("mine"));
@@ -82,7 +84,7 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
             QCOMPARE(int(st.st_mode & 0777), 0600);
         }
-        const QString moved = OwnFolder::moveInto(source, folder, done ? QStringLiteral("b.db") : QStringLiteral("a.db"));
+        const QString moved = HeldFolder(folder).moveIn(source, done ? QStringLiteral("b.db") : QStringLiteral("a.db"));
         QCOMPARE(moved.isEmpty(), done || kind == QLatin1String("fifo"));
         if (done)
             QCOMPARE(contentOf(QDir(folder).filePath(QStringLiteral("b.db"))), QByteArray("mine"));
@@ -147,6 +149,66 @@ private slots:
         QVERIFY(held.remove(QStringLiteral("mark"), mark));
         QVERIFY(held.moveOut(QStringLiteral("set aside.db"), source));
         QCOMPARE(contentOf(source), QByteArray("mine"));
+    }
+
+    // A file written whole stands only under its passing name until its
+    // last byte is written and synced; one whose source fails leaves
+    // nothing, and what a cut-off write left at the passing name is no
+    // obstacle. Rows: how the write ends.
+    void writtenWholeUnderItsPassingName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("whole") << "whole";
+        QTest::newRow("its source fails") << "fails";
+        QTest::newRow("after a cut-off write") << "left";
+        QTest::newRow("over a file that stands") << "stands";
+        QTest::newRow("replaced") << "replace";
+    }
+
+    void writtenWholeUnderItsPassingName()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const HeldFolder held(dir.path());
+        QVERIFY(held.isOpen());
+        const QString name = QStringLiteral("copy.db");
+        const QString passing = HeldFolder::passingName(name);
+        QCOMPARE(passing, QStringLiteral(".copy.db.partial"));
+        QVERIFY(HeldFolder::isPassingName(passing) && !HeldFolder::isPassingName(name));
+        if (how == QLatin1String("left"))
+            QVERIFY(writeFile(held.filePath(passing), "cut"));
+        if (how == QLatin1String("stands") || how == QLatin1String("replace"))
+            QVERIFY(writeFile(held.filePath(name), "older"));
+        int calls = 0;
+        bool midway = true;
+        const HeldFolder::Source next = [&](char* buffer, qint64) -> qint64 {
+            // Seen in the middle of the write.
+            midway = midway && held.holds(passing) && held.holds(name) == (how == QLatin1String("stands"));
+            if (++calls > 2)
+                return 0;
+            if (how == QLatin1String("fails") && calls == 2)
+                return -1;
+            std::memcpy(buffer, "part", 4);
+            return 4;
+        };
+        QString why;
+        if (how == QLatin1String("replace"))
+            why = held.replace(name, QByteArray("newer"));
+        else
+            why = held.write(name, next);
+        QCOMPARE(why.isEmpty(), how == QLatin1String("whole") || how == QLatin1String("left")
+                                    || how == QLatin1String("replace"));
+        if (how != QLatin1String("replace") && how != QLatin1String("stands"))
+            QVERIFY(midway);
+        QVERIFY(!held.holds(passing));
+        const QByteArray expected = how == QLatin1String("fails")     ? QByteArray()
+                                    : how == QLatin1String("stands")  ? QByteArray("older")
+                                    : how == QLatin1String("replace") ? QByteArray("newer")
+                                                                      : QByteArray("partpart");
+        QCOMPARE(held.holds(name), !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(contentOf(held.filePath(name)), expected);
     }
 };
 

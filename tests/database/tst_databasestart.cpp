@@ -3,6 +3,7 @@
 #include "core/OwnFolder.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/BuildRoom.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "support/DamagedFiles.h"
 #include "support/IntegrityCheck.h"
 #include "support/KilledWriter.h"
@@ -11,6 +12,7 @@
 #include "support/WrittenFiles.h"
 #include "support/sync/SyncFixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -55,6 +57,7 @@ QString kindName(Kind kind)
     case Kind::SetAsideFailed: return QStringLiteral("set aside failed");
     case Kind::Initialised: return QStringLiteral("initialised");
     case Kind::NoIndexes: return QStringLiteral("no indexes");
+    case Kind::KeptRenamed: return QStringLiteral("kept renamed");
     }
     return QString();
 }
@@ -337,6 +340,120 @@ bool makeUntiedPlay(const QString& fixture, const QString& path, const QString& 
                && KilledWriter::moveJournal(other, path, true);
     return false;
 }
+
+// The regular files of `folder` with the md5 of each.
+QMap<QString, QByteArray> hashes(const QString& folder)
+{
+    QMap<QString, QByteArray> all;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        all.insert(name, QCryptographicHash::hash(readFile(QDir(folder).filePath(name)), QCryptographicHash::Md5).toHex());
+    return all;
+}
+
+// Opens `path` as a user would (SQLite's own VFS, read and write, made
+// where missing) and reads a table; the first answer's text.
+QString lookAt(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString said;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix")
+        == SQLITE_OK) {
+        for (const char* sql : {"SELECT count(*) FROM sqlite_master", "SELECT count(*) FROM Meter"}) {
+            char* error = nullptr;
+            sqlite3_exec(db, sql, nullptr, nullptr, &error);
+            said += QString::fromUtf8(error ? error : "ok") + QLatin1Char(';');
+            sqlite3_free(error);
+        }
+    }
+    sqlite3_close(db);
+    return said;
+}
+
+// A look at every file of `folder`, and at the name of the copy each kept
+// journal or log would have been paired with ("<base>.db", made by the
+// look where missing, then removed): what it changed, in words (empty
+// when nothing).
+QString whatALookChanges(const QString& folder)
+{
+    const QMap<QString, QByteArray> before = hashes(folder);
+    for (const QString& name : before.keys())
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            lookAt(QDir(folder).filePath(name));
+    for (const QString& name : before.keys()) {
+        const QRegularExpressionMatch kept =
+            QRegularExpression(QStringLiteral("^([^.].*?)(\\.db-|\\.)(journal|wal|shm)$")).match(name);
+        if (!kept.hasMatch() || before.contains(kept.captured(1) + QStringLiteral(".db")))
+            continue;
+        const QString copy = QDir(folder).filePath(kept.captured(1) + QStringLiteral(".db"));
+        lookAt(copy);
+        if (QFileInfo(copy).size() == 0)
+            QFile::remove(copy);
+    }
+    const QMap<QString, QByteArray> after = hashes(folder);
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.value(it.key()) != it.value())
+            changed << it.key() + (after.contains(it.key()) ? QStringLiteral(" changed") : QStringLiteral(" gone"));
+    for (const QString& name : after.keys())
+        if (!before.contains(name))
+            changed << name + QStringLiteral(" made");
+    return changed.join(QStringLiteral(", "));
+}
+
+// Names SQLite pairs with a copy of the name before them.
+bool pairedNames(const QStringList& names)
+{
+    return !names.filter(QRegularExpression(QStringLiteral("-(journal|wal|shm)$"))).isEmpty();
+}
+
+// kelm.db at `path` (its copies in `home`) as a start finds it before it
+// keeps something in Archives of each kind.
+bool makeKept(const QString& fixture, const QString& path, const QString& home)
+{
+    const QString older = QDir(home).filePath(QStringLiteral("older.db"));
+    if (fixture == QLatin1String("older schema"))
+        return makeOlder(path, QStringLiteral("4.1.1r"));
+    if (!fixture.startsWith(QLatin1String("orphan")) && !fixture.startsWith(QLatin1String("foreign")))
+        return makeUntiedPlay(fixture, path, home);
+    if (!makeDatabase(path, older))
+        return false;
+    const bool wal = fixture.endsWith(QLatin1String("log"));
+    if (fixture == QLatin1String("foreign log"))
+        return walOfCopy(path);
+    if (!KilledWriter::run(path, kGrowing, wal))
+        return false;
+    if (fixture == QLatin1String("orphan journal, empty file"))
+        return QFile::resize(path, 0);
+    if (fixture == QLatin1String("foreign journal"))
+        return QFile::remove(path) && QFile::rename(older, path);
+    return QFile::remove(path);
+}
+
+// Archives as the last version kept it: what goes beside a copy under the
+// name SQLite pairs with it ("<base>.db-journal"), and the marks naming it.
+bool toOldNames(const QString& archives)
+{
+    const QRegularExpression kept(QStringLiteral("^([^.].*)\\.(journal|wal|shm)$"));
+    for (const QString& name : QDir(archives).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString at = QDir(archives).filePath(name);
+        if (name.endsWith(QLatin1String(".untold"))) {
+            QByteArray text = readFile(at);
+            for (const char* suffix : {"journal", "wal", "shm"})
+                text.replace(QByteArray(".") + suffix + "\n", QByteArray(".db-") + suffix + "\n");
+            QString renamed = name;
+            renamed.replace(QRegularExpression(QStringLiteral("\\.(journal|wal|shm)\\.untold$")),
+                            QStringLiteral(".db-\\1.untold"));
+            if (!writeFile(at, text) || (renamed != name && !QFile::rename(at, QDir(archives).filePath(renamed))))
+                return false;
+            continue;
+        }
+        const QRegularExpressionMatch match = kept.match(name);
+        if (match.hasMatch()
+            && !QFile::rename(at, QDir(archives).filePath(match.captured(1) + QStringLiteral(".db-") + match.captured(2))))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -573,7 +690,7 @@ private slots:
                                    : fixture == QLatin1String("copy wal") ? ForeignJournals::Why::OtherWal
                                                                           : ForeignJournals::Why::NoDatabase);
                 // The -shm goes with the -wal, under its name.
-                QCOMPARE(step.with, fixture == QLatin1String("copy wal") ? step.to.chopped(4) + QStringLiteral("-shm")
+                QCOMPARE(step.with, fixture == QLatin1String("copy wal") ? step.to.chopped(4) + QStringLiteral(".shm")
                                                                          : QString());
                 if (step.why == ForeignJournals::Why::OtherWal)
                     QVERIFY(QFileInfo(step.with).isFile() && !QFileInfo::exists(path + QStringLiteral("-shm")));
@@ -1106,7 +1223,7 @@ private slots:
             << QStringList{".orphanJournal-", "orphanJournal-"};
         QTest::newRow("a journal beside a missing kelm.db, killed after its move")
             << "missing" << true << QStringList{"earlier journal set aside", "search file", "initialised"}
-            << QStringList{".orphanJournal-1000.db-journal.untold", "orphanJournal-1000.db-journal"};
+            << QStringList{".orphanJournal-1000.journal.untold", "orphanJournal-1000.journal"};
         QTest::newRow("no SQLite database, killed before its move")
             << "junk" << false
             << QStringList{"schema", "search file", "archived", "initialised", "set aside", "initialised"}
@@ -1135,7 +1252,7 @@ private slots:
         // The mark as the start writes it before the move.
         const QString source = journal ? path + QStringLiteral("-journal") : path;
         const QString to = QDir(folder.archives)
-                               .filePath(journal ? QStringLiteral("orphanJournal-1000.db-journal")
+                               .filePath(journal ? QStringLiteral("orphanJournal-1000.journal")
                                                  : QStringLiteral("unknownDb-1000.db"));
         const QString mark =
             QDir(folder.archives).filePath(QLatin1Char('.') + QFileInfo(to).fileName() + QStringLiteral(".untold"));
@@ -1308,6 +1425,226 @@ private slots:
         for (const QString& place : exchanged == QLatin1String("Temp") ? exchanger.places() : QStringList{temp})
             QCOMPARE(QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                      QStringList());
+    }
+
+    // Everything the start keeps (journals and logs set aside, copies
+    // before a play, played files, archives) is stored so that a user's
+    // look at any of it (SQLite's own open, a table read) changes nothing:
+    // no kept journal or log is played, checkpointed or deleted, whatever
+    // file is opened. Each row ends with what Archives holds.
+    void aLookChangesNothingKept_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("archived");
+        QTest::newRow("a journal beside a missing kelm.db")
+            << "orphan journal" << QStringList{".orphanJournal-", "orphanJournal-"};
+        QTest::newRow("a journal beside an empty kelm.db")
+            << "orphan journal, empty file"
+            << QStringList{".orphanJournal-", ".unknownDb-", "archiveDb-", "orphanJournal-", "unknownDb-"};
+        QTest::newRow("a -wal beside a missing kelm.db") << "orphan log" << QStringList{".orphanWal-", "orphanWal-"};
+        QTest::newRow("a journal beside an older copy of kelm.db")
+            << "foreign journal" << QStringList{".foreignJournal-", "foreignJournal-"};
+        QTest::newRow("the -wal of a copy beside kelm.db in rollback mode")
+            << "foreign log" << QStringList{".foreignWal-", "foreignWal-", "foreignWal-"};
+        QTest::newRow("a copy's journal, played and checked")
+            << "changed since" << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-"};
+        QTest::newRow("a copy's journal, put back")
+            << "deleted since" << QStringList{".beforeJournal-", "beforeJournal-", "beforeJournal-", "playedJournal-"};
+        QTest::newRow("a fork's -wal, checkpointed and checked")
+            << "fork wal" << QStringList{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-"};
+        QTest::newRow("another program's -wal, put back")
+            << "other wal" << QStringList{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-", "playedJournal-"};
+        QTest::newRow("an older schema, archived") << "older schema" << QStringList{".archiveDb-", "archiveDb-"};
+    }
+
+    void aLookChangesNothingKept()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, archived);
+        DataFolder folder;
+        QVERIFY(makeKept(fixture, folder.db, folder.home));
+        {
+            DatabaseHandle db(folder.db);
+            DatabaseStart::run(db, folder.archives);
+        }
+        QVERIFY2(folder.holds(archived), qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QVERIFY2(!pairedNames(folder.archived()), qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QCOMPARE(whatALookChanges(folder.archives), QString());
+    }
+
+    // Archives as the last version left it (a journal, log or -shm beside a
+    // copy under the name SQLite pairs with it; a mark naming it): the next
+    // start renames each, and tells it once; the marks of untold steps
+    // follow, and a look changes nothing from then on.
+    void oldPairsRenamed_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<int>("renamed");
+        QTest::newRow("a copy and its journal, untold") << "changed since" << false << 1;
+        QTest::newRow("a copy, its log and -shm, told") << "fork wal" << true << 2;
+        QTest::newRow("a journal beside a missing kelm.db, untold") << "orphan journal" << false << 1;
+        QTest::newRow("a log and its -shm of another file, untold") << "foreign log" << false << 2;
+    }
+
+    void oldPairsRenamed()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, told);
+        QFETCH(int, renamed);
+        DataFolder folder;
+        QVERIFY(makeKept(fixture, folder.db, folder.home));
+        const auto start = [&folder] {
+            DatabaseHandle db(folder.db);
+            return DatabaseStart::run(db, folder.archives);
+        };
+        const QVector<DatabaseStart::Step> first = DatabaseStart::toTell(start());
+        QCOMPARE(first.size(), 1);
+        if (told)
+            DatabaseStart::told(first);
+        QVERIFY(toOldNames(folder.archives));
+        const QMap<QString, QByteArray> old = hashes(folder.archives);
+        QCOMPARE(QStringList(old.keys()).filter(QRegularExpression(QStringLiteral("^[^.].*\\.db-(journal|wal|shm)$"))).size(), renamed);
+
+        const QVector<DatabaseStart::Step> found = start();
+        QVector<DatabaseStart::Step> renames;
+        for (const DatabaseStart::Step& step : found)
+            if (step.kind == Kind::KeptRenamed)
+                renames.append(step);
+        QCOMPARE(renames.size(), renamed);
+        for (const DatabaseStart::Step& step : qAsConst(renames)) {
+            QVERIFY(step.tell);
+            QVERIFY2(!QFileInfo::exists(step.path) && QFileInfo(step.to).path() == folder.archives, qPrintable(step.to));
+            QCOMPARE(hashes(folder.archives).value(QFileInfo(step.to).fileName()),
+                     old.value(QFileInfo(step.path).fileName()));
+        }
+        QVERIFY2(!pairedNames(folder.archived()), qPrintable(folder.archived().join(QLatin1Char(' '))));
+        const QVector<DatabaseStart::Step> shown = DatabaseStart::toTell(found);
+        QCOMPARE(shown.size(), renamed + (told ? 0 : 1));
+        if (!told) {
+            // The earlier step names the files as they stand now, and so
+            // does its mark, named after what it tells of.
+            const DatabaseStart::Step& earlier = shown.first();
+            QVERIFY(earlier.earlier);
+            QCOMPARE(earlier.to, first.first().to);
+            QCOMPARE(earlier.with, first.first().with);
+            QCOMPARE(earlier.also, first.first().also);
+            for (const QString& path : {earlier.to, earlier.with, earlier.also})
+                QVERIFY2(path.isEmpty() || QFileInfo(path).isFile(), qPrintable(path));
+            QCOMPARE(QFileInfo(earlier.mark).fileName(),
+                     QStringLiteral(".%1.untold").arg(QFileInfo(earlier.to).fileName()));
+            for (const DatabaseStart::Step& step : qAsConst(renames))
+                QVERIFY(!readFile(earlier.mark).contains(QFileInfo(step.path).fileName().toUtf8()));
+        }
+        QCOMPARE(whatALookChanges(folder.archives), QString());
+        // Told once.
+        DatabaseStart::told(shown);
+        QVERIFY(DatabaseStart::toTell(start()).isEmpty());
+    }
+
+    // A keep killed before its copies were whole left them under their
+    // passing names (the copy of kelm.db stays so until what goes beside it
+    // is whole): the next start removes them, with what was kept beside a
+    // copy never made whole, and keeps anew before it plays.
+    void killedKeepLeavesNoPartialCopy_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("killed in the copy of kelm.db")
+            << QStringList{".beforeJournal-1000.db.untold", ".beforeJournal-1000.db.partial"};
+        QTest::newRow("killed in the copy of its journal")
+            << QStringList{".beforeJournal-1000.db.untold", ".beforeJournal-1000.db.partial",
+                           ".beforeJournal-1000.journal.partial"};
+        QTest::newRow("killed before the copy of kelm.db had its name")
+            << QStringList{".beforeJournal-1000.db.untold", ".beforeJournal-1000.db.partial",
+                           "beforeJournal-1000.journal"};
+        QTest::newRow("killed in the copy of the played file") << QStringList{".playedJournal-1000.db.partial"};
+    }
+
+    void killedKeepLeavesNoPartialCopy()
+    {
+        QFETCH(QStringList, left);
+        DataFolder folder;
+        QVERIFY(makeUntiedPlay(QStringLiteral("changed since"), folder.db, folder.home));
+        const QByteArray before = readFile(folder.db);
+        const QByteArray journal = readFile(folder.db + QStringLiteral("-journal"));
+        for (const QString& name : qAsConst(left)) {
+            const QString at = QDir(folder.archives).filePath(name);
+            QByteArray bytes = name.contains(QLatin1String("journal.")) ? journal : before;
+            if (name.endsWith(QLatin1String(".untold")))
+                bytes = "kind=journal%20kept\nfrom=" + folder.db.toUtf8().toPercentEncoding() + "\nwhy=kept%20counter\n"
+                        "with=" + QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.journal")).toUtf8().toPercentEncoding()
+                        + "\npending=check\n";
+            else if (name.endsWith(QLatin1String(".partial")) && left.size() == 2)
+                bytes = bytes.left(bytes.size() / 2);
+            QVERIFY(writeFile(at, bytes));
+        }
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(folder.db);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "checked", "schema", "search file", "initialised"}));
+        QVERIFY2(folder.holds({".beforeJournal-", "beforeJournal-", "beforeJournal-"}),
+                 qPrintable(folder.archived().join(QLatin1Char(' '))));
+        QVERIFY2(folder.archived().filter(QStringLiteral("-1000.")).isEmpty(),
+                 qPrintable(folder.archived().join(QLatin1Char(' '))));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(readFile(told.first().to), before);
+        QCOMPARE(readFile(told.first().with), journal);
+        QCOMPARE(summary(folder.db), QStringLiteral("30 meters, 0 changed, 3000 markers, 0 negative"));
+    }
+
+    // The played file's copy cut short at the put-back (a write the disk
+    // refuses once its room was counted): nothing is written over kelm.db,
+    // what is told names only files that stand (the kept copies, never
+    // the played file), and the next start puts it back.
+    void playedCopyCutShortAtThePutBack()
+    {
+        DataFolder folder;
+        QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), folder.db, folder.home));
+        const QByteArray before = readFile(folder.db);
+        std::unique_ptr<FileSizeLimit> full;
+        const qint64 limit = QFileInfo(folder.db).size() / 2;
+        SqliteTunables::setStatementHook([&full, limit](SqliteConnection&, const QString& sql) {
+            if (!full && sql.contains(QLatin1String("integrity_check")))
+                full = std::make_unique<FileSizeLimit>(rlim_t(limit));
+        });
+        QVector<DatabaseStart::Step> found;
+        QByteArray played;
+        {
+            DatabaseHandle db(folder.db);
+            found = DatabaseStart::run(db, folder.archives);
+            SqliteTunables::setStatementHook(nullptr);
+            full.reset();
+            played = readFile(folder.db);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"journal kept", "journals failed"}));
+        QVERIFY2(found.last().detail.startsWith(QStringLiteral("Could not keep a copy of %1 in %2 before it is put back:")
+                                                    .arg(folder.db, folder.archives)),
+                 qPrintable(found.last().detail));
+        QVERIFY(played != before);
+        QVERIFY2(folder.holds({".beforeJournal-", "beforeJournal-", "beforeJournal-"}),
+                 qPrintable(folder.archived().join(QLatin1Char(' '))));
+        const QVector<DatabaseStart::Step> told = DatabaseStart::toTell(found);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().kind, Kind::JournalKept);
+        QCOMPARE(told.first().played, QString());
+        for (const QString& path : {told.first().to, told.first().with})
+            QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        QVERIFY(readFile(told.first().mark).contains("kind=journal%20kept\n"));
+
+        QVector<DatabaseStart::Step> again;
+        {
+            DatabaseHandle db(folder.db);
+            again = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(again), (QStringList{"earlier journal kept", "journal put back", "checked", "schema",
+                                              "search file", "initialised"}));
+        QCOMPARE(summary(folder.db), QStringLiteral("30 meters, 0 changed, 1500 markers, 0 negative"));
+        for (const DatabaseStart::Step& step : DatabaseStart::toTell(again))
+            for (const QString& path : {step.to, step.with, step.also, step.played})
+                QVERIFY2(path.isEmpty() || QFileInfo(path).isFile(), qPrintable(path));
     }
 };
 

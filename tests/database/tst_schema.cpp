@@ -342,7 +342,8 @@ private slots:
     }
 
     // A file of an unknown schema is moved, with what SQLite would take for
-    // its journal, and nothing of it is deleted.
+    // its journal (beside it under a name SQLite pairs with nothing), and
+    // nothing of it is deleted.
     void settingAside()
     {
         const QString path = dir.filePath(QStringLiteral("aside.db"));
@@ -358,7 +359,8 @@ private slots:
         QCOMPARE(db.setAsideDatabase(dir.filePath(QStringLiteral("Archives")), &aside), ErrorCodeString());
         QVERIFY(QFileInfo(aside).fileName().startsWith(QStringLiteral("unknownDb-")));
         QCOMPARE(readAll(aside), bytes);
-        QCOMPARE(readAll(aside + QStringLiteral("-journal")), QByteArray("journal"));
+        QCOMPARE(readAll(aside.chopped(3) + QStringLiteral(".journal")), QByteArray("journal"));
+        QVERIFY(!QFileInfo::exists(aside + QStringLiteral("-journal")));
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
     }

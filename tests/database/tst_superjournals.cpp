@@ -1,3 +1,4 @@
+#include "core/HeldFolder.h"
 #include "database/sqlite/ForeignJournals.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/StaleSuperJournals.h"
@@ -361,7 +362,7 @@ private slots:
         }
 
         const ForeignJournals::Result found =
-            ForeignJournals::setAside(movedKelm, moved.filePath(QStringLiteral("Archives")));
+            ForeignJournals::setAside(movedKelm, HeldFolder(moved.filePath(QStringLiteral("Archives"))));
         QCOMPARE(found.superJournalFolder, superJournalMoved ? QFileInfo(kelm).absolutePath() : QString());
         QVERIFY(found.setAside.isEmpty());
         QVERIFY(found.error.isEmpty());

@@ -1,10 +1,10 @@
 #include "database/sqlite/ForeignJournals.h"
 
 #include "core/HeldFolder.h"
-#include "core/OwnFolder.h"
 
 #include "database/sqlite/BuildRoom.h"
 #include "database/sqlite/FileLooks.h"
+#include "database/sqlite/KeptNames.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteFileGuard.h"
 #include "database/sqlite/StaleSuperJournals.h"
@@ -181,21 +181,24 @@ Verdict judge(int fd, qint64 size, const QByteArray& filePage, qint64 fileSize)
     return played > 0 ? Verdict::Untied : Verdict::Belongs;
 }
 
-// A name free in the folder held for a file set aside now.
-QString freeLeaf(const HeldFolder& folder, const QString& stem, const QString& suffix)
+// A base "<stem>-<ms>" free in the folder held for files set aside now:
+// none of its names with `suffixes`, whole or passing, stands.
+QString freeBase(const HeldFolder& folder, const QString& stem, const QStringList& suffixes)
 {
     for (qint64 ms = QDateTime::currentMSecsSinceEpoch();; ++ms) {
-        const QString name = QStringLiteral("%1-%2.db%3").arg(stem).arg(ms).arg(suffix);
-        if (!folder.holds(name))
-            return name;
+        const QString base = QStringLiteral("%1-%2").arg(stem).arg(ms);
+        bool free = true;
+        for (const QString& suffix : suffixes)
+            free = free && !folder.holds(base + suffix) && !folder.holds(HeldFolder::passingName(base + suffix));
+        if (free)
+            return base;
     }
 }
 
-// A free name in `folder` for a file set aside now.
-QString freeName(const QString& folder, const QString& stem, const QString& suffix)
+// What is kept beside a copy of `base`, for SQLite's `suffix` of it.
+QString besideName(const QString& base, const QString& suffix)
 {
-    const HeldFolder held(folder);
-    return held.filePath(freeLeaf(held, stem, suffix));
+    return KeptNames::beside(base, suffix);
 }
 
 // The regular file at `path`, with its size; false for anything else.
@@ -223,18 +226,35 @@ char firstByte(const QString& path)
 
 using Before = std::function<void(const ForeignJournals::SetAside&)>;
 
-bool moveAside(ForeignJournals::Result& result, const QString& from, const QString& folder, const QString& stem,
+// Moves `from` into the folder held under `name`, told only where it
+// stands at the folder's path (else it goes back where it was); empty, or
+// why not.
+QString moveInto(const HeldFolder& folder, const QString& from, const QString& name)
+{
+    QString moved = folder.moveIn(from, name);
+    if (moved.isEmpty() && !folder.reaches(name, folder.idOf(name))) {
+        folder.moveOut(name, from);
+        moved = QStringLiteral("%1 was moved meanwhile").arg(QDir::toNativeSeparators(folder.path()));
+    }
+    return moved;
+}
+
+bool moveAside(ForeignJournals::Result& result, const QString& from, const HeldFolder& folder, const QString& stem,
                const QString& suffix, ForeignJournals::Why why, const Before& before, const QString& withSuffix = QString())
 {
-    // Archives is a folder of the program's own: nothing goes through a link
-    // at its name.
-    const QString made = OwnFolder::make(folder);
-    const QString to = freeName(folder, stem, suffix);
-    if (made.isEmpty() && before)
+    // Archives is a folder of the program's own, held from the start's
+    // look on: nothing goes through a link at its name.
+    QStringList suffixes{besideName(QString(), suffix)};
+    if (!withSuffix.isEmpty())
+        suffixes << besideName(QString(), withSuffix);
+    const QString base = folder.isOpen() ? freeBase(folder, stem, suffixes) : QString();
+    const QString name = besideName(base, suffix);
+    const QString to = folder.filePath(name);
+    if (folder.isOpen() && before)
         before(ForeignJournals::SetAside{from, to, why,
-                                         withSuffix.isEmpty() ? QString() : to.chopped(suffix.size()) + withSuffix,
+                                         withSuffix.isEmpty() ? QString() : folder.filePath(besideName(base, withSuffix)),
                                          QString()});
-    const QString moved = made.isEmpty() ? OwnFolder::moveInto(from, folder, QFileInfo(to).fileName()) : made;
+    const QString moved = folder.isOpen() ? moveInto(folder, from, name) : folder.problem();
     if (!moved.isEmpty()) {
         result.error = QStringLiteral("Could not move %1 to %2: %3")
                            .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), moved);
@@ -295,22 +315,21 @@ bool readStart(sqlite3_file* file, QByteArray* out, int bytes)
 constexpr qint64 kChunk = 1 << 16;
 
 // The new file `name` in the folder held with the `size` bytes `read`
-// gives, synced; an empty string, or why it failed (nothing is left at
-// `name` then). `made` gets the file's id.
+// gives, synced and made whole (or left under its passing name with
+// `passing`); an empty string, or why it failed (nothing is left then).
+// `made` gets the file's id.
 QString copyOut(const std::function<bool(char*, qint64, qint64)>& read, qint64 size, const HeldFolder& folder,
-                const QString& name, HeldFolder::Id* made)
+                const QString& name, HeldFolder::Id* made, bool passing = false)
 {
     qint64 at = 0;
-    return folder.write(
-        name,
-        [&](char* buffer, qint64 max) -> qint64 {
-            const qint64 bytes = qMin(qMin(max, kChunk), size - at);
-            if (bytes > 0 && !read(buffer, bytes, at))
-                return -1;
-            at += bytes;
-            return bytes;
-        },
-        made);
+    const HeldFolder::Source next = [&](char* buffer, qint64 max) -> qint64 {
+        const qint64 bytes = qMin(qMin(max, kChunk), size - at);
+        if (bytes > 0 && !read(buffer, bytes, at))
+            return -1;
+        at += bytes;
+        return bytes;
+    };
+    return passing ? folder.writePassing(name, next, made) : folder.write(name, next, made);
 }
 
 bool rollbackHeader(const unsigned char* header)
@@ -323,7 +342,7 @@ bool rollbackHeader(const unsigned char* header)
 // that has the log open holds the file's shared lock); false where a move
 // failed.
 bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
-                      const QString& wal, const QString& folder, const Before& before)
+                      const QString& wal, const HeldFolder& folder, const Before& before)
 {
     unsigned char header[100];
     qint64 size = 0;
@@ -343,10 +362,11 @@ bool setAsideOtherWal(ForeignJournals::Result& result, FileLock& lock, const QSt
                    ForeignJournals::Why::OtherWal, before, withShm ? QStringLiteral("-shm") : QString()))
         return false;
     ForeignJournals::SetAside& moved = result.setAside.last();
-    const QString shmTo = moved.to.chopped(4) + QStringLiteral("-shm");
+    const QString shmName = besideName(QFileInfo(moved.to).completeBaseName(), QStringLiteral("-shm"));
+    const QString shmTo = folder.filePath(shmName);
     if (!withShm)
         return true;
-    const QString problem = OwnFolder::moveInto(shm, folder, QFileInfo(shmTo).fileName());
+    const QString problem = moveInto(folder, shm, shmName);
     if (!problem.isEmpty()) {
         result.error = QStringLiteral("Could not move %1 to %2: %3")
                            .arg(QDir::toNativeSeparators(shm), QDir::toNativeSeparators(shmTo), problem);
@@ -388,18 +408,20 @@ QString keptWhat(ForeignJournals::Why why)
 // beside it in `folder`, so that a play of its journal (or log) can be
 // undone. Nothing is copied where the copies do not fit.
 bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath,
-                    ForeignJournals::Why why, const QVector<Beside>& besides, const QString& folder,
+                    ForeignJournals::Why why, const QVector<Beside>& besides, const HeldFolder& held,
                     const Before& before)
 {
-    QString problem = OwnFolder::make(folder);
-    // The copies are made in the folder as it was opened here, and told
-    // only where their paths reach them.
-    const HeldFolder held(folder);
-    if (problem.isEmpty())
-        problem = held.problem();
+    // The copies are made in the folder held, and told only where their
+    // paths reach them.
+    const QString folder = held.path();
+    QString problem = held.problem();
     const QString stem =
         why == ForeignJournals::Why::KeptBeforeCheckpoint ? QStringLiteral("beforeWal") : QStringLiteral("beforeJournal");
-    const QString name = problem.isEmpty() ? freeLeaf(held, stem, QString()) : QString();
+    QStringList suffixes{QStringLiteral(".db")};
+    for (const Beside& beside : besides)
+        suffixes << besideName(QString(), beside.suffix);
+    const QString base = problem.isEmpty() ? freeBase(held, stem, suffixes) : QString();
+    const QString name = base + QStringLiteral(".db");
     const QString to = problem.isEmpty() ? held.filePath(name) : QString();
     sqlite3_int64 size = 0;
     if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &size) != SQLITE_OK)
@@ -411,41 +433,48 @@ bool keepBeforePlay(ForeignJournals::Result& result, FileLock& lock, const QStri
         problem = noRoom(folder, needed);
     ForeignJournals::SetAside kept{databasePath, to, why, QString(), QString()};
     if (!besides.isEmpty())
-        kept.with = to + besides.at(0).suffix;
+        kept.with = held.filePath(besideName(base, besides.at(0).suffix));
     if (besides.size() > 1)
-        kept.also = to + besides.at(1).suffix;
+        kept.also = held.filePath(besideName(base, besides.at(1).suffix));
     if (problem.isEmpty() && before)
         before(kept);
     // What was made, by name and id, to go again where a later copy fails.
+    // The copy of the file keeps its passing name until what goes beside
+    // it is whole: what a keep cut off leaves is known by that name.
     QVector<QPair<QString, HeldFolder::Id>> made;
     QString failed = databasePath;
     HeldFolder::Id copy;
     if (problem.isEmpty())
         problem = copyOut(
             [&lock](char* p, qint64 n, qint64 at) { return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK; },
-            qint64(size), held, name, &copy);
-    if (problem.isEmpty())
-        made.append({name, copy});
+            qint64(size), held, name, &copy, true);
+    const HeldFolder::Id fileCopy = copy;
     for (const Beside& beside : besides) {
         if (!problem.isEmpty())
             break;
         failed = beside.path;
         const int fd = beside.fd;
+        const QString besideCopy = besideName(base, beside.suffix);
         problem = copyOut([fd](char* p, qint64 n, qint64 at) { return readAt(fd, p, n, at); }, beside.size, held,
-                          name + beside.suffix, &copy);
+                          besideCopy, &copy);
         if (problem.isEmpty())
-            made.append({name + beside.suffix, copy});
+            made.append({besideCopy, copy});
     }
     if (problem.isEmpty()) {
+        failed = databasePath;
+        problem = held.wholeAs(name, fileCopy);
+    }
+    if (problem.isEmpty()) {
+        made.append({name, fileCopy});
         for (const auto& one : qAsConst(made)) {
             if (!held.reaches(one.first, one.second)) {
                 problem = QStringLiteral("the folder was moved while the copies were made");
-                failed = databasePath;
                 break;
             }
         }
     }
     if (!problem.isEmpty()) {
+        held.remove(HeldFolder::passingName(name), fileCopy);
         for (const auto& one : qAsConst(made))
             held.remove(one.first, one.second);
         // A write the disk had no room for says so, with the room needed.
@@ -482,7 +511,7 @@ int openBeside(const QString& path, qint64* size)
 // exclusive lock: no connection has the log open) before SQLite reads
 // through the log and sets the file back; false where they could not be.
 bool keepUntiedWal(ForeignJournals::Result& result, FileLock& lock, const QString& databasePath, const QString& wal,
-                   const QString& folder, const Before& before)
+                   const HeldFolder& folder, const Before& before)
 {
     unsigned char header[100];
     qint64 size = 0;
@@ -515,21 +544,9 @@ bool keepUntiedWal(ForeignJournals::Result& result, FileLock& lock, const QStrin
     return kept;
 }
 
-// The regular file `name` in the folder `dir`, never through a link.
-int openIn(int dir, const QString& name)
-{
-    const int fd = ::openat(dir, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
-ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, const QString& folder,
+ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, const HeldFolder& folder,
                                                   const std::function<void(const SetAside&)>& before)
 {
     Result result;
@@ -646,15 +663,16 @@ bool ForeignJournals::headerSaysRollback(const QString& databasePath)
            && rollbackHeader(header);
 }
 
-ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, const QString& kept, bool keepPlayed,
+ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, const HeldFolder& held,
+                                                  const QString& kept, bool keepPlayed,
                                                   const std::function<void(const QString&)>& before)
 {
     PutBack done;
-    const QString folder = QFileInfo(kept).absolutePath();
-    const int dir = OwnFolder::open(folder);
-    const int in = dir >= 0 ? openIn(dir, QFileInfo(kept).fileName()) : -1;
-    if (dir >= 0)
-        ::close(dir);
+    const QString folder = held.path();
+    // Only a copy in the folder held, read through it.
+    const int in = QDir::cleanPath(QFileInfo(kept).absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
+                       ? held.openFile(QFileInfo(kept).fileName())
+                       : -1;
     const auto closeKept = qScopeGuard([in] {
         if (in >= 0)
             ::close(in);
@@ -675,9 +693,11 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
     }
     QString problem;
     if (keepPlayed) {
-        const HeldFolder held(folder);
         problem = held.problem();
-        const QString name = problem.isEmpty() ? freeLeaf(held, QStringLiteral("playedJournal"), QString()) : QString();
+        const QString name = problem.isEmpty()
+                                 ? freeBase(held, QStringLiteral("playedJournal"), {QStringLiteral(".db")})
+                                       + QStringLiteral(".db")
+                                 : QString();
         const QString played = held.filePath(name);
         sqlite3_int64 playedSize = 0;
         if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &playedSize) != SQLITE_OK)

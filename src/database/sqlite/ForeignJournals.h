@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class HeldFolder;
+
 // The journals beside kelm.db that are not its own, set aside before any
 // connection reads it (a read plays a hot journal into whatever file
 // stands at the name). A rollback journal or write-ahead log beside a
@@ -72,32 +74,35 @@ public:
         QString superJournalFolder;
     };
 
-    // Moves what is not the database's own into `folder` by a rename
-    // (orphanJournal-<ms>.db-journal, orphanWal-<ms>.db-wal,
-    // foreignJournal-<ms>.db-journal, foreignWal-<ms>.db-wal with
-    // foreignWal-<ms>.db-shm), and copies what an untied journal or log
-    // overwrites (beforeJournal-<ms>.db with beforeJournal-<ms>.db-journal;
-    // beforeWal-<ms>.db with beforeWal-<ms>.db-wal and -shm), where the
-    // folder's disk has room for the copies: nothing is deleted or played.
+    // Moves what is not the database's own into the folder held by a
+    // rename (orphanJournal-<ms>.journal, orphanWal-<ms>.wal,
+    // foreignJournal-<ms>.journal, foreignWal-<ms>.wal with
+    // foreignWal-<ms>.shm), and copies what an untied journal or log
+    // overwrites (beforeJournal-<ms>.db with beforeJournal-<ms>.journal;
+    // beforeWal-<ms>.db with beforeWal-<ms>.wal and .shm), where the
+    // folder's disk has room for the copies: nothing is deleted or played,
+    // and nothing is kept under a name SQLite pairs with another (see
+    // KeptNames). Each is told only where it stands at the folder's path.
     // Run before the first connection to the file opens. `before` is told
     // of each move or copy (`with`: the -shm to go with a -wal) before it
     // is made.
-    static Result setAside(const QString& databasePath, const QString& folder,
+    static Result setAside(const QString& databasePath, const HeldFolder& folder,
                            const std::function<void(const SetAside&)>& before = {});
 
-    // Puts `kept` (a copy in a folder of the program's own, made before an
-    // untied play) back in place of the database, byte for byte, through
-    // SQLite's descriptor of the file under its exclusive lock, synced; a
-    // -wal and -shm beside the file go (kept beside the copy). With
-    // `keepPlayed` the file as it stands is first copied to a new
+    // Puts `kept` (a copy in the folder held, made before an untied play)
+    // back in place of the database, byte for byte, through SQLite's
+    // descriptor of the file under its exclusive lock, synced; a -wal and
+    // -shm beside the file go (kept beside the copy). With `keepPlayed`
+    // the file as it stands is first copied whole to a new
     // playedJournal-<ms>.db beside `kept` (`before` is told its path
-    // first). Nothing is written where that copy fails.
+    // first; `played` names it once it stands). Nothing is written where
+    // that copy fails.
     struct PutBack
     {
         QString played;
         QString error;
     };
-    static PutBack putBack(const QString& databasePath, const QString& kept, bool keepPlayed,
+    static PutBack putBack(const QString& databasePath, const HeldFolder& folder, const QString& kept, bool keepPlayed,
                            const std::function<void(const QString&)>& before = {});
 
     // The file's header says rollback journal (write and read versions

@@ -1,5 +1,6 @@
 #include "sync/network/NetworkSharedSyncHandler.h"
 
+#include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
 #include "database/sharedfile/MissingRowsCopy.h"
 #include "database/sharedfile/SharedDatabaseFile.h"
@@ -199,7 +200,10 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
         qWarning().noquote() << Q_FUNC_INFO << madeFolder;
         return tr("Failed to create directory: ") + appDataPath() + QStringLiteral("/Archives/");
     }
-    const QString copied = OwnFolder::copyInto(tmpDb.getDbPath(), archiveFolder, archiveName);
+    // The copy is made in the folder held here, and goes from it.
+    const HeldFolder archives(archiveFolder);
+    HeldFolder::Id archived;
+    const QString copied = archives.copyIn(tmpDb.getDbPath(), archiveName, &archived);
     if (!copied.isEmpty()) {
         qWarning().noquote() << Q_FUNC_INFO << copied;
         return tr("Failed to archive network DB");
@@ -209,11 +213,11 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     ErrorCodeString failedRead;
     const Version serverVersion = tmpDb.getSchemaVersion(&failedRead);
     if (!failedRead.isOk()) {
-        QFile::remove(archivePath);
+        archives.remove(archiveName, archived);
         return tr("Could not read the copy of the network DB: ") + failedRead.toString();
     }
     if (serverVersion == Version()) {
-        QFile::remove(archivePath);
+        archives.remove(archiveName, archived);
         return notValid();
     }
     const Version localVersion = localDb.getSchemaVersion(&failedRead);
@@ -235,14 +239,14 @@ std::optional<QString> NetworkSharedSyncHandler::syncPass(bool* changed)
     if (const auto failed = writeBack(changed)) {
         // Not the content that was merged: the next pass archives its own.
         if (*changed)
-            QFile::remove(archivePath);
+            archives.remove(archiveName, archived);
         return failed;
     }
 
     tmpDb.close();
     if (!QFile::remove(tmpDb.getDbPath()))
         qWarning().noquote() << Q_FUNC_INFO << "Cannot remove temp db file: " << tmpDb.getDbPath();
-    if (!upgraded && !QFile::remove(archivePath))
+    if (!upgraded && !archives.remove(archiveName, archived))
         qWarning().noquote() << Q_FUNC_INFO << "Cannot remove archived db file: " << archivePath;
     return std::nullopt;
 }
