@@ -3,6 +3,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
+#include "database/SqlTemplate.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteLibrary.h"
@@ -71,6 +72,16 @@ QString unknownSchema(const QString& reason)
 }
 
 } // namespace
+
+SqlStatement DatabaseHandle::cleanUpStatement()
+{
+    QVector<QVariant> codes;
+    for (const QString& code : TestSetup::loadPointCodes())
+        codes.append(code);
+    return SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("CleanDB.sql")))
+        .values(QStringLiteral("${LOAD_POINT_CODES}"), codes)
+        .build();
+}
 
 const Version DatabaseHandle::CURRENT_SCHEMA_VERSION(4, 1, 12, 'r');
 const Version DatabaseHandle::OLDEST_UPGRADABLE_VERSION(4, 1, 1, 'r');
@@ -291,7 +302,7 @@ ErrorCodeString DatabaseHandle::initDatabase()
     return runInTransaction([this]() -> ErrorCodeString {
         const qint64 before = connection_->totalChanges();
         createDefaultSequences();
-        const ErrorCodeString cleaned = runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
+        const ErrorCodeString cleaned = querySqlite3(cleanUpStatement(), nullptr);
         if (cleaned.errorCode != 0)
             return cleaned;
         return connection_->totalChanges() == before ? ErrorCodeString() : integrityCheck();
@@ -609,14 +620,34 @@ Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
     return s;
 }
 
-// The stored rows are those `built` writes: the user who wrote them aside.
+// Local midnight of 1 January 1970 in some time zone (UTC-12 to UTC+14):
+// the time a built-in row was written with wherever the file was then.
+bool builtInTime(const QDateTime& stored)
+{
+    constexpr qint64 kHour = 3600 * 1000;
+    if (!stored.isValid())
+        return false;
+    const qint64 ms = stored.toMSecsSinceEpoch();
+    return ms >= -14 * kHour && ms <= 12 * kHour;
+}
+
+// The stored rows are those `built` writes: the user who wrote them, and
+// the zone whose midnight they hold, aside. A change of the time zone
+// rewrites none of them.
 bool sameBuiltIn(const Sequence& stored, Sequence built)
 {
     if (stored.recordKey != built.recordKey || stored.setups.size() != built.setups.size())
         return false;
     built.insertedBy = stored.insertedBy;
-    for (int i = 0; i < built.setups.size(); ++i)
-        built.setups[i].insertedBy = stored.setups.at(i).insertedBy;
+    if (builtInTime(stored.insertedDateTime))
+        built.insertedDateTime = stored.insertedDateTime;
+    for (int i = 0; i < built.setups.size(); ++i) {
+        TestSetup& test = built.setups[i];
+        const TestSetup& kept = stored.setups.at(i);
+        test.insertedBy = kept.insertedBy;
+        if (builtInTime(kept.insertedDateTime))
+            test.insertedDateTime = kept.insertedDateTime;
+    }
     return stored == built;
 }
 
