@@ -155,9 +155,6 @@ public:
     static QString fullSyncScriptPath() { return QStringLiteral(":/Library/DB/helper/fullSync/"); }
     static QString templateDatabasePath() { return buildScriptPath() + QStringLiteral("Common.db"); }
     static QString currentSchemaScriptPath() { return buildScriptPath() + QStringLiteral("Schema_4.1.12r.sql"); }
-    // The clean-up every initialisation runs ("CleanDB.sql"), its known
-    // loads bound from TestSetup::loadPointCodes().
-    static SqlStatement cleanUpStatement();
 
     // Inserts the record's row unless a row with its key exists; when one
     // exists with other values, the batch fails (1019).

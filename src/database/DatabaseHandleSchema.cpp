@@ -71,17 +71,19 @@ QString unknownSchema(const QString& reason)
     return QStringLiteral("Unknown schema. Can't update: ") + reason;
 }
 
-} // namespace
-
-SqlStatement DatabaseHandle::cleanUpStatement()
+// The clean-up every initialisation runs, its known loads bound from the
+// load-point codes.
+SqlStatement cleanUpStatement()
 {
     QVector<QVariant> codes;
     for (const QString& code : TestSetup::loadPointCodes())
         codes.append(code);
-    return SqlTemplate(SqlScripts::read(helperScriptPath() + QStringLiteral("CleanDB.sql")))
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("CleanDB.sql")))
         .values(QStringLiteral("${LOAD_POINT_CODES}"), codes)
         .build();
 }
+
+} // namespace
 
 const Version DatabaseHandle::CURRENT_SCHEMA_VERSION(4, 1, 12, 'r');
 const Version DatabaseHandle::OLDEST_UPGRADABLE_VERSION(4, 1, 1, 'r');
@@ -620,8 +622,8 @@ Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
     return s;
 }
 
-// Local midnight of 1 January 1970 in some time zone (UTC-12 to UTC+14):
-// the time a built-in row was written with wherever the file was then.
+// Local midnight of 1 January 1970 at an offset from UTC-12 to UTC+14: the
+// time a built-in row was written with, in the zone of that start.
 bool builtInTime(const QDateTime& stored)
 {
     constexpr qint64 kHour = 3600 * 1000;
