@@ -3,6 +3,7 @@
 #include "core/AtomicFileWrite.h"
 #include "core/HeldFolder.h"
 #include "core/OwnFolder.h"
+#include "database/SqlTemplate.h"
 #include "database/sqlite/KeptNames.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -69,6 +70,18 @@ constexpr int kPathMax = 4096;
 QString unknownSchema(const QString& reason)
 {
     return QStringLiteral("Unknown schema. Can't update: ") + reason;
+}
+
+// The clean-up every initialisation runs, its known loads bound from the
+// load-point codes.
+SqlStatement cleanUpStatement()
+{
+    QVector<QVariant> codes;
+    for (const QString& code : TestSetup::loadPointCodes())
+        codes.append(code);
+    return SqlTemplate(SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("CleanDB.sql")))
+        .values(QStringLiteral("${LOAD_POINT_CODES}"), codes)
+        .build();
 }
 
 } // namespace
@@ -292,7 +305,7 @@ ErrorCodeString DatabaseHandle::initDatabase()
     return runInTransaction([this]() -> ErrorCodeString {
         const qint64 before = connection_->totalChanges();
         createDefaultSequences();
-        const ErrorCodeString cleaned = runScript(helperScriptPath() + QStringLiteral("CleanDB.sql"));
+        const ErrorCodeString cleaned = querySqlite3(cleanUpStatement(), nullptr);
         if (cleaned.errorCode != 0)
             return cleaned;
         return connection_->totalChanges() == before ? ErrorCodeString() : integrityCheck();
@@ -618,14 +631,34 @@ Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
     return s;
 }
 
-// The stored rows are those `built` writes: the user who wrote them aside.
+// Local midnight of 1 January 1970 at an offset from UTC-12 to UTC+14: the
+// time a built-in row was written with, in the zone of that start.
+bool builtInTime(const QDateTime& stored)
+{
+    constexpr qint64 kHour = 3600 * 1000;
+    if (!stored.isValid())
+        return false;
+    const qint64 ms = stored.toMSecsSinceEpoch();
+    return ms >= -14 * kHour && ms <= 12 * kHour;
+}
+
+// The stored rows are those `built` writes: the user who wrote them, and
+// the zone whose midnight they hold, aside. A change of the time zone
+// rewrites none of them.
 bool sameBuiltIn(const Sequence& stored, Sequence built)
 {
     if (stored.recordKey != built.recordKey || stored.setups.size() != built.setups.size())
         return false;
     built.insertedBy = stored.insertedBy;
-    for (int i = 0; i < built.setups.size(); ++i)
-        built.setups[i].insertedBy = stored.setups.at(i).insertedBy;
+    if (builtInTime(stored.insertedDateTime))
+        built.insertedDateTime = stored.insertedDateTime;
+    for (int i = 0; i < built.setups.size(); ++i) {
+        TestSetup& test = built.setups[i];
+        const TestSetup& kept = stored.setups.at(i);
+        test.insertedBy = kept.insertedBy;
+        if (builtInTime(kept.insertedDateTime))
+            test.insertedDateTime = kept.insertedDateTime;
+    }
     return stored == built;
 }
 

@@ -1,8 +1,10 @@
 -- Removes rows whose parent rows are gone and names unknown loads ADV.
 -- Run at every initialisation, after the built-in sequences are rebuilt.
+-- ${LOAD_POINT_CODES}: the known loads, ADV among them, so a stored result
+-- of a known load (or already ADV) is never rewritten.
 
 UPDATE MeterTestResult SET wfgTargetName = 'ADV'
-    WHERE wfgTargetName NOT IN ('CL', 'FL', 'LL', 'PF', 'PFL', 'CR', 'AFL', 'ALL', 'APF', 'APFL', 'BFL', 'BLL', 'BPF', 'BPFL', 'CFL', 'CLL', 'CPF', 'CPFL');
+    WHERE wfgTargetName NOT IN (${LOAD_POINT_CODES});
 
 DELETE FROM TestSetup
     WHERE wfgSetupKey IS NOT NULL
