@@ -631,34 +631,14 @@ Sequence buildBuiltIn(const BuiltInSequence& b, const QDateTime& inserted)
     return s;
 }
 
-// Local midnight of 1 January 1970 at an offset from UTC-12 to UTC+14: the
-// time a built-in row was written with, in the zone of that start.
-bool builtInTime(const QDateTime& stored)
-{
-    constexpr qint64 kHour = 3600 * 1000;
-    if (!stored.isValid())
-        return false;
-    const qint64 ms = stored.toMSecsSinceEpoch();
-    return ms >= -14 * kHour && ms <= 12 * kHour;
-}
-
-// The stored rows are those `built` writes: the user who wrote them, and
-// the zone whose midnight they hold, aside. A change of the time zone
-// rewrites none of them.
+// The stored rows are those `built` writes: the user who wrote them aside.
 bool sameBuiltIn(const Sequence& stored, Sequence built)
 {
     if (stored.recordKey != built.recordKey || stored.setups.size() != built.setups.size())
         return false;
     built.insertedBy = stored.insertedBy;
-    if (builtInTime(stored.insertedDateTime))
-        built.insertedDateTime = stored.insertedDateTime;
-    for (int i = 0; i < built.setups.size(); ++i) {
-        TestSetup& test = built.setups[i];
-        const TestSetup& kept = stored.setups.at(i);
-        test.insertedBy = kept.insertedBy;
-        if (builtInTime(kept.insertedDateTime))
-            test.insertedDateTime = kept.insertedDateTime;
-    }
+    for (int i = 0; i < built.setups.size(); ++i)
+        built.setups[i].insertedBy = stored.setups.at(i).insertedBy;
     return stored == built;
 }
 
@@ -667,8 +647,11 @@ bool sameBuiltIn(const Sequence& stored, Sequence built)
 void DatabaseHandle::createDefaultSequences()
 {
     static const char* signature = "void DatabaseHandle::createDefaultSequences()";
-    // Local midnight of 1 January 1970: older than every revision a user saves.
-    static const QDateTime inserted(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
+    // Midnight of 1 January 1970 at UTC-5, older than every revision a user
+    // saves: one instant in every time zone, the one the template holds, so
+    // that a change of zone rewrites nothing and every file holds the same
+    // rows (a sync finds nothing to send of them).
+    static const QDateTime inserted(QDate(1970, 1, 1), QTime(5, 0), Qt::UTC);
     for (const BuiltInSequence& b : builtInSequences()) {
         const Sequence built = b.name ? buildBuiltIn(b, inserted) : Sequence();
         // One that stands as built is left as it is: a start on a sound file

@@ -171,9 +171,10 @@ private slots:
         QCOMPARE(checks->of(path) - checked, changed ? 1 : 0);
     }
 
-    // The built-in rows as they were written in another time zone stand:
-    // local midnight of 1 January 1970 in any zone. A built-in that differs
-    // otherwise is written again, at this zone's midnight, alone.
+    // The built-in rows hold one instant whatever the zone (the template's,
+    // made at UTC-5; this test runs at UTC+9), so a start in another zone
+    // rewrites none of them. A built-in that differs is written again, alone,
+    // and the next start leaves it.
     void builtInRows_data()
     {
         QTest::addColumn<QString>("stored"); // their insertedDateTime; empty: as the template made them
@@ -181,12 +182,13 @@ private slots:
         QTest::addColumn<QVector<int>>("rewritten"); // the built-ins written again; {0}: all
         const QVector<int> none;
         const QVector<int> all{0};
-        QTest::newRow("five hours behind UTC") << "" << "" << none;
-        QTest::newRow("this zone") << "1969-12-31 15:00:00.000" << "" << none;
-        QTest::newRow("UTC") << "1970-01-01 00:00:00.000" << "" << none;
-        QTest::newRow("UTC+5:45") << "1969-12-31 18:15:00.000" << "" << none;
-        QTest::newRow("UTC+14") << "1969-12-31 10:00:00.000" << "" << none;
-        QTest::newRow("UTC-12") << "1970-01-01 12:00:00.000" << "" << none;
+        // Made at UTC-5 and started in this zone (UTC+9): left as they are.
+        QTest::newRow("as the template made them") << "" << "" << none;
+        // Written by an earlier version at its zone's midnight: once, to
+        // the one instant.
+        QTest::newRow("this zone's midnight") << "1969-12-31 15:00:00.000" << "" << all;
+        QTest::newRow("UTC's midnight") << "1970-01-01 00:00:00.000" << "" << all;
+        QTest::newRow("UTC+5:45's midnight") << "1969-12-31 18:15:00.000" << "" << all;
         QTest::newRow("another time") << "1971-01-01 00:00:00.000" << "" << all;
         QTest::newRow("a day before") << "1969-12-31 00:00:00.000" << "" << all;
         QTest::newRow("a tolerance changed") << "" << "UPDATE Sequence SET tolerance = 0.7 WHERE recordKey = -1"
@@ -226,8 +228,8 @@ private slots:
         QVERIFY(started());
         QCOMPARE(md5Of(path) != before, !rewritten.isEmpty());
         QCOMPARE(checks->of(path) - checked, rewritten.isEmpty() ? 0 : 1);
-        // Each row as it stood, or as made at this zone's midnight where
-        // its built-in was written again.
+        // Each row as it stood, or as made where its built-in was written
+        // again: at the one instant, whatever the zone.
         QMap<QString, QString> stood;
         for (const QString& row : kept)
             stood.insert(row.section(QLatin1Char('|'), 0, 1), row);
@@ -235,11 +237,14 @@ private slots:
         for (const QString& row : made) {
             const int key = row.section(QLatin1Char('|'), 0, 0).toInt();
             if (rewritten.contains(key) || rewritten == QVector<int>{0})
-                expected << row.section(QLatin1Char('|'), 0, 3) + QStringLiteral("|1969-12-31 15:00:00.000");
+                expected << row.section(QLatin1Char('|'), 0, 3) + QStringLiteral("|1970-01-01 05:00:00.000");
             else
                 expected << stood.value(row.section(QLatin1Char('|'), 0, 1));
         }
         QCOMPARE(rows(path, builtIns), expected);
+        const QByteArray once = md5Of(path);
+        QVERIFY(started());
+        QCOMPARE(md5Of(path), once);
     }
 
 private:
