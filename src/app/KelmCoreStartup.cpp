@@ -148,8 +148,9 @@ QString refusedText(const QString& dbPath, quint64 since, bool rollbackHeader)
     return QString();
 }
 
-// What damage a check or a read found, in a technician's words: a check's
-// lines (one per cell or page) stay in the log.
+// What damage the check of a played file found, in a technician's words:
+// the check's lines (one per cell or page), or SQLite's failure to read it,
+// stay in the log.
 QString damageFound(const ErrorCodeString& damage)
 {
     const QString text = damage.errorString;
@@ -157,7 +158,8 @@ QString damageFound(const ErrorCodeString& damage)
     if (text.startsWith(QLatin1String("the check of ")) && found > 0)
         return QCoreApplication::translate("KelmCore", "%1 found faults in it, which the log lists")
             .arg(text.left(found));
-    return damage.toString();
+    return QCoreApplication::translate("KelmCore",
+                                       "the check of the whole file found faults in it, which the log lists");
 }
 
 // The start's refusal of a kelm.db it could not read: what the file guard
@@ -191,7 +193,7 @@ ErrorCodeString unreadableDatabase(const QString& dbPath, const ErrorCodeString&
         text = QCoreApplication::translate("KelmCore",
                                            "Cannot read the database %1: it is damaged (%2). Restore it from a "
                                            "backup, or move it away to start with a new one.")
-                   .arg(db, damageFound(read));
+                   .arg(db, read.toString());
     } else {
         text = QCoreApplication::translate("KelmCore", "Cannot read the database %1 (%2). Start again once it can "
                                                        "be read.")

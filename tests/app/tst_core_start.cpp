@@ -878,6 +878,11 @@ private slots:
                            "The log is another database's; it was kept as", "The file as it made it was kept as"};
         // A copy's journal whose play leaves a damaged file: put back, and
         // the check's finding said in words (its lines are in the log).
+        QTest::newRow("a copy's journal, 1,500 rows deleted since")
+            << QString() << false << false << "deleted since"
+            << QStringList{"The file its play made failed the check (it is damaged: the check of the whole file "
+                           "found faults in it, which the log lists)",
+                           "was put back as it was before, from", "The file as it made it was kept as"};
         QTest::newRow("a copy's journal, five serials changed since")
             << QString() << false << false << "serials changed since"
             << QStringList{"The file its play made failed the check (it is damaged: the check of the whole file "
@@ -969,6 +974,8 @@ private slots:
             }
             if (journal == QLatin1String("twin")) {
                 QVERIFY(KilledWriter::twinJournal(path, twin, growing));
+            } else if (journal == QLatin1String("deleted since")) {
+                QVERIFY(KilledWriter::behindByOne(path, twin, "DELETE FROM Marker WHERE x > 1500", growing));
             } else if (journal == QLatin1String("serials changed since")) {
                 {
                     DatabaseHandle db(path);
@@ -1059,7 +1066,10 @@ private slots:
         const QStringList played = made.filter(QRegularExpression(QStringLiteral("^playedJournal-[0-9]+\\.db$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size() + played.size());
         QCOMPARE(played.size(),
-                 journal == QLatin1String("other wal, WAL mode") || journal == QLatin1String("serials changed since") ? 1 : 0);
+                 journal == QLatin1String("other wal, WAL mode") || journal == QLatin1String("serials changed since")
+                         || journal == QLatin1String("deleted since")
+                     ? 1
+                     : 0);
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
         // What Archives holds of the journal: its stem, and whether a file
@@ -1070,6 +1080,7 @@ private slots:
                                  ? "foreignWal-"
                              : journal == QLatin1String("own, in place") || journal == QLatin1String("untied newer")
                                      || journal == QLatin1String("own, put back") || journal == QLatin1String("serials changed since")
+                                     || journal == QLatin1String("deleted since")
                                      || journal == QLatin1String("own, page 1 written")
                                  ? "beforeJournal-"
                              : journal == QLatin1String("own wal") || journal == QLatin1String("other wal, WAL mode")
@@ -1137,7 +1148,8 @@ private slots:
             QCOMPARE(serials.size(), meters);
             QCOMPARE(serials.filter(QRegularExpression(QStringLiteral("X$"))).size(), committed ? meters : 0);
             if (meters > 0) {
-                const QString markers = QString::number(committed ? 6000 : 3000);
+                const QString markers =
+                    QString::number(committed ? 6000 : journal == QLatin1String("deleted since") ? 1500 : 3000);
                 QCOMPARE(QString::number(db.getNumTableRecords(QStringLiteral("Marker"))), markers);
                 KeyValueArray rows;
                 QCOMPARE(db.querySqlite3(QStringLiteral("SELECT count(*) AS n FROM Marker WHERE x > 0"), &rows).errorCode,
