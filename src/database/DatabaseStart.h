@@ -82,6 +82,16 @@ public:
         // whole), with kelm.db's device and inode then.
         QByteArray pending;
         QByteArray fileId;
+        // Of a kept file: the copy's size and hash once it was whole. Of a
+        // put-back: kelm.db's before it was written.
+        qint64 keptSize = -1;
+        QByteArray keptHash;
+        qint64 playedSize = -1;
+        QByteArray playedHash;
+        // Of a put-back cut off: why it was not made whole (kelm.db is not
+        // as it left it, or the copy not as it was kept), kelm.db kept as
+        // it stands.
+        QString notRedone;
     };
 
     // Makes the start's folder `archives` as OwnFolder::make() does (a link

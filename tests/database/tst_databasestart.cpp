@@ -717,7 +717,7 @@ private slots:
             << "fork wal" << checked << keptWal << "30 meters, 30 changed, 3000 markers, 0 negative"
             << "30 meters, 0 changed, 3000 markers, 0 negative";
         QTest::newRow("another program's -wal beside kelm.db left in WAL mode")
-            << "other wal" << putBack << keptWal + QStringList{"playedJournal-"}
+            << "other wal" << putBack << keptWal
             << "30 meters, 0 changed, 3000 markers, 0 negative" << "30 meters, 0 changed, 3000 markers, 0 negative";
     }
 
@@ -766,7 +766,8 @@ private slots:
         if (step.kind == Kind::JournalPutBack) {
             // Put back byte for byte (before the start went on with it).
             QVERIFY(!step.detail.isEmpty());
-            QVERIFY(QFileInfo(step.played).isFile());
+            // What a log made is the copy read with the log kept beside it.
+            QCOMPARE(QFileInfo(step.played).isFile(), !wal);
             QCOMPARE(summary(path), summaryAlone(step.to));
         }
     }
