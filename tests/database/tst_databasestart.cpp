@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -337,6 +339,70 @@ bool makeUntiedPlay(const QString& fixture, const QString& path, const QString& 
                && KilledWriter::moveJournal(other, path, true);
     return false;
 }
+// A start run in a child of this program (preloaded with the killed
+// writes' library), killed on entering its `killAt`th writing system call
+// (0: never), in the data folder `home`; with `log` each call is logged
+// there. False where it did not run; `writes` gets the calls it made when
+// it ran whole.
+bool startKilledAt(const QString& home, long killAt, const QString& log, long* writes = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELM_KILLED_WRITES));
+    env.insert(QStringLiteral("KELM_KILLED_START"), home);
+    env.insert(QStringLiteral("KELM_KILL_AT"), QString::number(killAt));
+    env.insert(QStringLiteral("KELM_KILL_LOG"), log);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag()))});
+    if (!child.waitForFinished(30000))
+        return false;
+    const QByteArray out = child.readAllStandardOutput();
+    if (killAt > 0)
+        return child.exitStatus() == QProcess::CrashExit;
+    const QRegularExpressionMatch made = QRegularExpression(QStringLiteral("writes (\\d+)")).match(QString::fromUtf8(out));
+    if (writes && made.hasMatch())
+        *writes = made.captured(1).toLong();
+    return child.exitStatus() == QProcess::NormalExit && made.hasMatch();
+}
+
+// The start of the data folder `home`, in the child startKilledAt() runs.
+void runKilledStart(const QString& home)
+{
+    using Arm = void (*)(long, const char*);
+    using Disarm = long (*)();
+    const auto arm = reinterpret_cast<Arm>(::dlsym(RTLD_DEFAULT, "killedWritesArm"));
+    const auto disarm = reinterpret_cast<Disarm>(::dlsym(RTLD_DEFAULT, "killedWritesDisarm"));
+    if (!arm || !disarm)
+        return;
+    const QString path = QDir(home).filePath(QStringLiteral("kelm.db"));
+    const QString archives = QDir(home).filePath(QStringLiteral("Archives"));
+    const QByteArray log = qgetenv("KELM_KILL_LOG");
+    {
+        DatabaseHandle db(path);
+        arm(qEnvironmentVariable("KELM_KILL_AT").toLong(), log.constData());
+        DatabaseStart::run(db, archives);
+    }
+    const long writes = disarm();
+    std::printf("writes %ld\n", writes);
+    std::fflush(stdout);
+}
+
+// The kill points of a start whose writing calls `log` lists: every call
+// up to its last in Archives (the mark told done once the file put back
+// was checked).
+QVector<long> killPoints(const QString& log, const QString& archives)
+{
+    const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVector<long> points;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(archives))
+            while (points.size() <= i)
+                points << points.size() + 1;
+    return points;
+}
+
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -1309,6 +1375,80 @@ private slots:
         for (const QString& place : exchanged == QLatin1String("Temp") ? exchanger.places() : QStringList{temp})
             QCOMPARE(QDir(place).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                      QStringList());
+    }
+
+    // A start killed on entering each writing call of its keep, play,
+    // check and put-back of an untied journal or log whose play fails the
+    // check, then the next start: kelm.db is the file as it was kept,
+    // whole, with every meter.
+    void killedStart_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("a journal") << "deleted since";
+        QTest::newRow("a log") << "other wal";
+    }
+
+    void killedStart()
+    {
+        QFETCH(QString, fixture);
+        const QString child = qEnvironmentVariable("KELM_KILLED_START");
+        if (!child.isEmpty())
+            return runKilledStart(child);
+        QTemporaryDir base;
+        const QString made = base.filePath(QStringLiteral("made"));
+        const QString fixtureHome = base.filePath(QStringLiteral("fixture"));
+        QVERIFY(QDir().mkpath(made) && QDir().mkpath(QDir(fixtureHome).filePath(QStringLiteral("Archives"))));
+        QVERIFY(makeUntiedPlay(fixture, QDir(made).filePath(QStringLiteral("kelm.db")), made));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            const QString from = QDir(made).filePath(QStringLiteral("kelm.db") + QLatin1String(suffix));
+            if (QFileInfo::exists(from))
+                QVERIFY(QFile::copy(from, QDir(fixtureHome).filePath(QStringLiteral("kelm.db") + QLatin1String(suffix))));
+        }
+        const QString kept = summaryAlone(QDir(fixtureHome).filePath(QStringLiteral("kelm.db")));
+        QVERIFY2(kept.startsWith(QLatin1String("30 meters")), qPrintable(kept));
+        int run = 0;
+        // A fresh data folder as the fixture is.
+        const auto fresh = [&] {
+            const QString home = base.filePath(QStringLiteral("run-%1").arg(++run));
+            QDir().mkpath(QDir(home).filePath(QStringLiteral("Archives")));
+            for (const QString& name : QDir(fixtureHome).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(QDir(fixtureHome).filePath(name), QDir(home).filePath(name));
+            return home;
+        };
+
+        // The whole start once, its writing calls logged.
+        const QString whole = fresh();
+        const QString log = base.filePath(QStringLiteral("writes.log"));
+        long writes = 0;
+        QVERIFY(startKilledAt(whole, 0, log, &writes));
+        QCOMPARE(summary(QDir(whole).filePath(QStringLiteral("kelm.db"))), kept);
+        const QVector<long> points = killPoints(log, QDir(whole).filePath(QStringLiteral("Archives")));
+        QVERIFY2(points.size() > 20, qPrintable(QString::number(points.size())));
+
+        QStringList lost;
+        for (const long at : points) {
+            const QString home = fresh();
+            const QString path = QDir(home).filePath(QStringLiteral("kelm.db"));
+            QVERIFY(startKilledAt(home, at, QString()));
+            QVector<DatabaseStart::Step> found;
+            {
+                DatabaseHandle db(path);
+                found = DatabaseStart::run(db, QDir(home).filePath(QStringLiteral("Archives")));
+            }
+            const QString stopped = !found.isEmpty() && DatabaseStart::stops(found.last().kind)
+                                        ? kindName(found.last().kind) + QLatin1Char(' ') + found.last().detail
+                                              + found.last().error.toString()
+                                        : QString();
+            const QString check = IntegrityCheck::of(path);
+            const QString rows = summary(path);
+            if (!stopped.isEmpty() || check != QLatin1String("ok") || rows != kept)
+                lost << QStringLiteral("%1 (%2): %3, %4 %5")
+                            .arg(at)
+                            .arg(readFile(log).split('\n').value(int(at) - 1).constData(), check, rows, stopped);
+        }
+        qInfo().noquote() << fixture << ":" << points.size() << "kill points of" << writes << "writing calls,"
+                          << points.size() - lost.size() << "recovered whole";
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
     }
 };
 
