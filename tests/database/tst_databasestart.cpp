@@ -985,6 +985,107 @@ private slots:
         QVERIFY(DatabaseStart::toTell(DatabaseStart::run(db, folder.archives)).isEmpty());
     }
 
+    // A put-back cut off is made whole only over what it left, from the
+    // copy as it was kept: kelm.db restored in place from a backup since
+    // (the same inode), or a mark planted beside a made-up copy, leaves
+    // kelm.db as it stands, and the step says why. Each row ends with what
+    // the why says.
+    void putBackCutOffOverAnotherFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a backup restored in place")
+            << "restored" << "it is not as the put-back that was cut off left it";
+        QTest::newRow("a planted mark and copy") << "planted" << "the copy is not as it was kept";
+    }
+
+    void putBackCutOffOverAnotherFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, why);
+        DataFolder folder;
+        const QString path = folder.db;
+        const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
+        QString mark;
+        if (fixture == QLatin1String("restored")) {
+            QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, folder.home));
+            DatabaseStart::Step back;
+            {
+                DatabaseHandle db(path);
+                const QVector<DatabaseStart::Step> found = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+                QCOMPARE(found.size(), 1);
+                back = found.first();
+            }
+            mark = back.mark;
+            // Killed once the put-back wrote kelm.db: its mark as it was.
+            QByteArray text = readFile(mark);
+            QVERIFY(text.contains("\npending=\n") && text.contains("\nplayedhash=") && text.contains("\nkepthash="));
+            QVERIFY(writeFile(mark, text.replace("\npending=\n", "\npending=put%20back\n")));
+            // `cp backup.db kelm.db`.
+            const struct stat was = [&path] {
+                struct stat st;
+                ::stat(QFile::encodeName(path).constData(), &st);
+                return st;
+            }();
+            QVERIFY(writeFile(path, readFile(older)));
+            struct stat now;
+            QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_ino == was.st_ino);
+        } else {
+            QVERIFY(makeDatabase(path, older));
+            // A made-up copy of 20 meters beside a mark no start wrote.
+            const QString copy = QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.db"));
+            QVERIFY(QFile::copy(older, copy));
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+            mark = QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold"));
+            QVERIFY(writeFile(mark, "kind=journal%20put%20back\nfrom=" + path.toUtf8().toPercentEncoding()
+                                        + "\nwhy=kept%20counter\npending=put%20back\nfile="
+                                        + QByteArray::number(quint64(st.st_dev)) + "%3A"
+                                        + QByteArray::number(quint64(st.st_ino)) + "\n"));
+        }
+        const QString before = summary(path);
+        QVERIFY(before.startsWith(fixture == QLatin1String("restored") ? QLatin1String("20 meters")
+                                                                        : QLatin1String("30 meters")));
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"earlier journal put back", "schema", "search file", "initialised"}));
+        QCOMPARE(summary(path), before);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        const DatabaseStart::Step& told = found.first();
+        QVERIFY2(told.notRedone.endsWith(why), qPrintable(told.notRedone));
+        QVERIFY(told.tell);
+        // Said once more by the next start, and done with.
+        QVERIFY(readFile(mark).contains("\npending=\n"));
+        DatabaseHandle db(path);
+        const QVector<DatabaseStart::Step> again = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().notRedone, told.notRedone);
+        QCOMPARE(summary(path), before);
+    }
+
+    // A mark cut off at its first write tells nothing: it goes, and what
+    // stands beside it stays.
+    void emptyMarkGoes()
+    {
+        DataFolder folder;
+        QVERIFY(makeDatabase(folder.db, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+        const QString kept = QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.db"));
+        QVERIFY(writeFile(kept, "kept"));
+        QVERIFY(writeFile(QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold")), QByteArray()));
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(folder.db);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"schema", "search file", "initialised"}));
+        QCOMPARE(folder.archived(), QStringList{QStringLiteral("beforeJournal-1000.db")});
+        QCOMPARE(readFile(kept), QByteArray("kept"));
+    }
+
     // What a copy kept before an untied play cannot be made for (a disk
     // without room) stops the start before the play: the files as they
     // were, and the room the copy needs said. A disk with room for the
@@ -1297,6 +1398,7 @@ private slots:
         };
         int leftInDocuments = 0;
         int toldNotThere = 0;
+        int unmarked = 0;
         int done = 0;
         // Until one was done, where the exchanges had every try fail.
         int tried = 0;
@@ -1324,6 +1426,9 @@ private slots:
                     if (step.kind == Kind::JournalKept && !step.earlier) {
                         to = step.to;
                         with = step.with;
+                        // Played only once its mark was kept.
+                        if (kindsOf(steps).last() != QLatin1String("journals failed"))
+                            unmarked += step.mark.isEmpty() ? 1 : 0;
                     }
                 DatabaseStart::told(steps);
                 // Played only once kept; else kelm.db and its journal as
@@ -1362,6 +1467,7 @@ private slots:
             exchanger.resume();
         }
         exchanger.stop();
+        QCOMPARE(unmarked, 0);
         QVERIFY2(leftInDocuments == 0 && toldNotThere == 0,
                  qPrintable(QStringLiteral("%1 of %2 tries left files in Documents; %3 of %4 done told a file that "
                                            "is not whole, or not in the folder it held")
