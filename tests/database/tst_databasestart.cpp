@@ -1430,10 +1430,15 @@ private slots:
                         if (kindsOf(steps).last() != QLatin1String("journals failed"))
                             unmarked += step.mark.isEmpty() ? 1 : 0;
                     }
+                // An earlier try's mark that the exchanges kept from its
+                // removal: its copy of the same file is gone on from.
+                bool resumed = false;
+                for (const DatabaseStart::Step& step : qAsConst(steps))
+                    resumed = resumed || (step.kind == Kind::JournalKept && step.earlier);
                 DatabaseStart::told(steps);
                 // Played only once kept; else kelm.db and its journal as
                 // they were.
-                if (to.isEmpty()) {
+                if (to.isEmpty() && !resumed) {
                     QCOMPARE(kindsOf(steps).value(kindsOf(steps).size() - 1), QStringLiteral("journals failed"));
                     QCOMPARE(readFile(folder.db), before);
                     QCOMPARE(readFile(journal), journalBefore);
