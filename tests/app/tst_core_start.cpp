@@ -868,7 +868,7 @@ private slots:
         QTest::newRow("another database's -wal beside kelm.db in WAL mode")
             << QString() << false << false << "other wal, WAL mode"
             << QStringList{"The file they made failed the check", "was put back as it was before, from",
-                           "The log is another database's; it was kept as", "The file as it made it was kept as"};
+                           "The log is another database's; it was kept as"};
         const QString orphan = QStringLiteral("was left by an unfinished change of a database that is no longer "
                                               "there");
         QTest::newRow("a journal beside a missing kelm.db") << QString() << false << false << "missing"
@@ -1034,7 +1034,9 @@ private slots:
                            "|foreignWal-[0-9]+\\.db-(wal|shm)|beforeJournal-[0-9]+\\.db(-journal)?|beforeWal-[0-9]+\\.db(-wal|-shm)?)$")));
         const QStringList played = made.filter(QRegularExpression(QStringLiteral("^playedJournal-[0-9]+\\.db$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size() + played.size());
-        QCOMPARE(played.size(), journal == QLatin1String("other wal, WAL mode") ? 1 : 0);
+        // What a log made is the copy read with the log kept beside it: no
+        // file of its own.
+        QCOMPARE(played.size(), 0);
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
         // What Archives holds of the journal: its stem, and whether a file
