@@ -523,16 +523,24 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         if (s.kind != Kind::JournalKept || s.earlier || !s.keptHash.isEmpty())
             continue;
         const bool recorded = ForeignJournals::record(s.to, &s.keptSize, &s.keptHash);
+        const QString firstMark = s.mark;
         if (recorded) {
             s.mark.clear();
             writeMark(archives, s, true);
         }
         if (!recorded || s.mark.isEmpty()) {
+            // Nothing is played: the copies are told with the stop alone.
+            Step unplayed = s;
+            unplayed.mark = s.mark.isEmpty() ? firstMark : s.mark;
+            told({unplayed});
+            s.mark.clear();
+            s.tell = false;
             Step failedKeep = step(Kind::JournalsFailed, dbPath);
             failedKeep.detail =
-                QStringLiteral("Could not keep a record of %1 in %2 before %3 is played: %4")
+                QStringLiteral("Could not keep a record of the copy %1 in %2: the journal of %3 was not played, and "
+                               "the copies stand as %1 and %4 (%5)")
                     .arg(QDir::toNativeSeparators(s.to), QDir::toNativeSeparators(archives),
-                         QDir::toNativeSeparators(s.with),
+                         QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(s.with),
                          recorded ? QStringLiteral("its mark cannot be written") : QStringLiteral("it cannot be read"));
             qWarning().noquote() << kSignature << failedKeep.detail;
             steps.append(failedKeep);

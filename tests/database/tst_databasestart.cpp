@@ -349,6 +349,10 @@ bool startKilledAt(const QString& home, long killAt, const QString& log, long* w
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELM_KILLED_WRITES));
+    // A sanitized build's runtime then comes after the preloaded library.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     env.insert(QStringLiteral("KELM_KILLED_START"), home);
     env.insert(QStringLiteral("KELM_KILL_AT"), QString::number(killAt));
     env.insert(QStringLiteral("KELM_KILL_LOG"), log);
