@@ -66,6 +66,12 @@ bool creates(int flags)
     return (flags & (O_CREAT | O_TRUNC)) != 0;
 }
 
+// The open takes a mode.
+bool withMode(int flags)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 } // namespace
 
 extern "C" {
@@ -210,7 +216,7 @@ __attribute__((visibility("default"))) int mkdirat(int dir, const char* path, mo
 __attribute__((visibility("default"))) int open(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if (withMode(flags)) {
         va_list args;
         va_start(args, flags);
         mode = mode_t(va_arg(args, int));
@@ -225,7 +231,7 @@ __attribute__((visibility("default"))) int open(const char* path, int flags, ...
 __attribute__((visibility("default"))) int open64(const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if (withMode(flags)) {
         va_list args;
         va_start(args, flags);
         mode = mode_t(va_arg(args, int));
@@ -240,7 +246,7 @@ __attribute__((visibility("default"))) int open64(const char* path, int flags, .
 __attribute__((visibility("default"))) int openat(int dir, const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if (withMode(flags)) {
         va_list args;
         va_start(args, flags);
         mode = mode_t(va_arg(args, int));
@@ -255,7 +261,7 @@ __attribute__((visibility("default"))) int openat(int dir, const char* path, int
 __attribute__((visibility("default"))) int openat64(int dir, const char* path, int flags, ...)
 {
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
+    if (withMode(flags)) {
         va_list args;
         va_start(args, flags);
         mode = mode_t(va_arg(args, int));
