@@ -1493,19 +1493,23 @@ private slots:
     }
 
     // A start killed on entering each writing call of its keep, play,
-    // check and put-back of an untied journal or log whose play fails the
-    // check, then the next start: kelm.db is the file as it was kept,
-    // whole, with every meter.
+    // check and put-back of an untied journal or log, then the next start:
+    // kelm.db is whole, with every meter, and is the file as it was kept
+    // (a play that fails the check) or the checked play.
     void killedStart_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::newRow("a journal") << "deleted since";
-        QTest::newRow("a log") << "other wal";
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("a journal") << "deleted since" << true;
+        QTest::newRow("a log") << "other wal" << true;
+        QTest::newRow("a journal checked sound") << "changed since" << false;
+        QTest::newRow("a log checked sound") << "fork wal" << false;
     }
 
     void killedStart()
     {
         QFETCH(QString, fixture);
+        QFETCH(bool, putBack);
         const QString child = qEnvironmentVariable("KELM_KILLED_START");
         if (!child.isEmpty())
             return runKilledStart(child);
@@ -1536,7 +1540,8 @@ private slots:
         const QString log = base.filePath(QStringLiteral("writes.log"));
         long writes = 0;
         QVERIFY(startKilledAt(whole, 0, log, &writes));
-        QCOMPARE(summary(QDir(whole).filePath(QStringLiteral("kelm.db"))), kept);
+        const QString played = summary(QDir(whole).filePath(QStringLiteral("kelm.db")));
+        QCOMPARE(played == kept, putBack);
         const QVector<long> points = killPoints(log, QDir(whole).filePath(QStringLiteral("Archives")));
         QVERIFY2(points.size() > 20, qPrintable(QString::number(points.size())));
 
@@ -1556,7 +1561,7 @@ private slots:
                                         : QString();
             const QString check = IntegrityCheck::of(path);
             const QString rows = summary(path);
-            if (!stopped.isEmpty() || check != QLatin1String("ok") || rows != kept)
+            if (!stopped.isEmpty() || check != QLatin1String("ok") || (rows != kept && rows != played))
                 lost << QStringLiteral("%1 (%2): %3, %4 %5")
                             .arg(at)
                             .arg(readFile(log).split('\n').value(int(at) - 1).constData(), check, rows, stopped);
