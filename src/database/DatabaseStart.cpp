@@ -297,8 +297,8 @@ ForeignJournals::Recorded recordedOf(const DatabaseStart::Step& s, bool cutOff)
 // byte.
 bool keptJournalBeside(const DatabaseStart::Step& s, const QString& dbPath)
 {
-    const QString beside = dbPath + (s.why == ForeignJournals::Why::KeptBeforeCheckpoint ? QStringLiteral("-wal")
-                                                                                           : QStringLiteral("-journal"));
+    const bool log = s.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+    const QString beside = dbPath + (log ? QStringLiteral("-wal") : QStringLiteral("-journal"));
     qint64 size = 0;
     QByteArray hash;
     qint64 keptSize = 0;
@@ -446,7 +446,8 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         const ForeignJournals::PutBack redone =
             ForeignJournals::putBack(dbPath, steps.at(pendingAt).to, false, recordedOf(steps.at(pendingAt), true));
         if (redone.notAsRecorded) {
-            qWarning().noquote() << kSignature << "A put-back cut off was not made whole, the database kept as it stands:"
+            qWarning().noquote() << kSignature
+                                 << "A put-back cut off was not made whole, the database kept as it stands:"
                                  << redone.error;
             steps[pendingAt].notRedone = redone.error;
             donePending(pendingAt);

@@ -365,7 +365,8 @@ bool startKilledAt(const QString& home, long killAt, const QString& log, long* w
     const QByteArray out = child.readAllStandardOutput();
     if (killAt > 0)
         return child.exitStatus() == QProcess::CrashExit;
-    const QRegularExpressionMatch made = QRegularExpression(QStringLiteral("writes (\\d+)")).match(QString::fromUtf8(out));
+    const QRegularExpressionMatch made =
+        QRegularExpression(QStringLiteral("writes (\\d+)")).match(QString::fromUtf8(out));
     if (writes && made.hasMatch())
         *writes = made.captured(1).toLong();
     return child.exitStatus() == QProcess::NormalExit && made.hasMatch();
@@ -1016,7 +1017,8 @@ private slots:
             DatabaseStart::Step back;
             {
                 DatabaseHandle db(path);
-                const QVector<DatabaseStart::Step> found = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+                const QVector<DatabaseStart::Step> found =
+                    DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
                 QCOMPARE(found.size(), 1);
                 back = found.first();
             }
@@ -1079,7 +1081,8 @@ private slots:
         QVERIFY(makeDatabase(folder.db, QDir(folder.home).filePath(QStringLiteral("older.db"))));
         const QString kept = QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.db"));
         QVERIFY(writeFile(kept, "kept"));
-        QVERIFY(writeFile(QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold")), QByteArray()));
+        const QString mark = QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold"));
+        QVERIFY(writeFile(mark, QByteArray()));
         QVector<DatabaseStart::Step> found;
         {
             DatabaseHandle db(folder.db);
@@ -1519,9 +1522,10 @@ private slots:
         QVERIFY(QDir().mkpath(made) && QDir().mkpath(QDir(fixtureHome).filePath(QStringLiteral("Archives"))));
         QVERIFY(makeUntiedPlay(fixture, QDir(made).filePath(QStringLiteral("kelm.db")), made));
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-            const QString from = QDir(made).filePath(QStringLiteral("kelm.db") + QLatin1String(suffix));
+            const QString name = QStringLiteral("kelm.db") + QLatin1String(suffix);
+            const QString from = QDir(made).filePath(name);
             if (QFileInfo::exists(from))
-                QVERIFY(QFile::copy(from, QDir(fixtureHome).filePath(QStringLiteral("kelm.db") + QLatin1String(suffix))));
+                QVERIFY(QFile::copy(from, QDir(fixtureHome).filePath(name)));
         }
         const QString kept = summaryAlone(QDir(fixtureHome).filePath(QStringLiteral("kelm.db")));
         QVERIFY2(kept.startsWith(QLatin1String("30 meters")), qPrintable(kept));

@@ -591,8 +591,9 @@ QString notLeftByPutBack(const Read& readFile, qint64 fileSize, const Read& read
             return QStringLiteral("it cannot be read");
         for (qint64 from = 0; from < bytes && mixed; from += kStretch) {
             const qint64 n = qMin(kStretch, bytes - from);
-            mixed = (from + n <= copied && std::memcmp(file.constData() + from, copy.constData() + from, size_t(n)) == 0)
-                    || (from + n <= was && std::memcmp(file.constData() + from, before.constData() + from, size_t(n)) == 0);
+            const char* at = file.constData() + from;
+            mixed = (from + n <= copied && std::memcmp(at, copy.constData() + from, size_t(n)) == 0)
+                    || (from + n <= was && std::memcmp(at, before.constData() + from, size_t(n)) == 0);
         }
     }
     if (mixed || hashOf(readFile, fileSize) == recorded.playedHash)
