@@ -228,6 +228,11 @@ QString journalSetAside(const DatabaseStart::Step& moved, const QString& dbPath)
                           .arg(QDir::toNativeSeparators(moved.with), db);
     }
     const bool wal = moved.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+    if (moved.kind == DatabaseStart::Kind::JournalPutBack && !moved.notRedone.isEmpty())
+        return QCoreApplication::translate("KelmCore",
+                                           "A start was cut off while it put %1 back from %2. %1 was not written "
+                                           "over since (%3): it was kept as it stands, and opened as it is.")
+            .arg(db, to, moved.notRedone);
     // The way back to the file as it was.
     const QString goBack =
         QLatin1Char(' ')

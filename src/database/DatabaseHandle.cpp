@@ -131,6 +131,15 @@ void DatabaseHandle::close()
     }
 }
 
+void DatabaseHandle::setKeepsLogOnClose(bool keeps)
+{
+    keepsLog_ = keeps;
+    if (connection_) {
+        QMutexLocker lock(&dbMutex());
+        connection_->setKeepsLogOnClose(keeps);
+    }
+}
+
 void DatabaseHandle::setDbPath(const QString& dbPath)
 {
     close();
@@ -165,6 +174,7 @@ ErrorCodeString DatabaseHandle::openDatabase()
     auto connection = std::make_unique<SqliteConnection>();
     if (windowWaits_)
         connection->setWaitCapMs(kWindowWaitMs);
+    connection->setKeepsLogOnClose(keepsLog_);
     const ErrorCodeString result = connection->open(dbPath_, readOnly_, defensive_);
     if (result.errorCode == 0)
         connection_ = std::move(connection);

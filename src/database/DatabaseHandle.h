@@ -78,6 +78,10 @@ public:
     // after that at once, unless the lock is free. The next open takes it.
     void setWindowWaits(bool windowWaits);
     static constexpr int kWindowWaitMs = 30;
+    // While set, its connection's close leaves a write-ahead log beside the
+    // file as it is, never copied into the file: a check of what a log makes
+    // changes nothing of the file. Takes the open connection too.
+    void setKeepsLogOnClose(bool keeps);
     // Statements of the handle answered held so far: a caller that read
     // before a write asks it, since a read that was held answers empty.
     int heldAnswers() const { return heldAnswers_; }
@@ -617,6 +621,7 @@ private:
     bool readOnly_ = false;
     bool defensive_ = false;
     bool windowWaits_ = false;
+    bool keepsLog_ = false;
     int heldAnswers_ = 0;
     // Counts `answer` when it is held; returns it.
     ErrorCodeString noteHeld(const ErrorCodeString& answer);

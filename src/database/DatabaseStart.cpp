@@ -137,6 +137,11 @@ void writeMark(const HeldFolder& held, DatabaseStart::Step& s, bool replace = fa
     line("detail", s.detail.toUtf8());
     line("pending", s.pending);
     line("file", s.fileId);
+    line("keptsize", s.keptSize >= 0 ? QByteArray::number(s.keptSize) : QByteArray());
+    line("kepthash", s.keptHash);
+    line("playedsize", s.playedSize >= 0 ? QByteArray::number(s.playedSize) : QByteArray());
+    line("playedhash", s.playedHash);
+    line("left", s.notRedone.toUtf8());
     line("version", s.version.toString().toUtf8());
     line("empty", s.empty ? "1" : "0");
     line("header", s.sqliteHeader ? "1" : "0");
@@ -173,12 +178,18 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
             continue;
         struct stat st;
         QByteArray text;
-        if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMarkBytes) {
+        const bool regular = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && st.st_size <= kMarkBytes) {
             text.resize(int(st.st_size));
             if (::read(in, text.data(), size_t(text.size())) != ssize_t(text.size()))
                 text.clear();
         }
         ::close(in);
+        // Cut off at its first write: it tells nothing.
+        if (regular && st.st_size == 0) {
+            HeldFolder(archives).remove(name, HeldFolder::Id{quint64(st.st_dev), quint64(st.st_ino)});
+            continue;
+        }
         QMap<QByteArray, QByteArray> values;
         for (const QByteArray& line : text.split('\n')) {
             const int eq = line.indexOf('=');
@@ -212,6 +223,16 @@ QVector<DatabaseStart::Step> readMarks(const QString& archives)
         s.detail = QString::fromUtf8(values.value("detail"));
         s.pending = values.value("pending");
         s.fileId = values.value("file");
+        bool number = false;
+        s.keptSize = values.value("keptsize").toLongLong(&number);
+        if (!number)
+            s.keptSize = -1;
+        s.keptHash = values.value("kepthash");
+        s.playedSize = values.value("playedsize").toLongLong(&number);
+        if (!number)
+            s.playedSize = -1;
+        s.playedHash = values.value("playedhash");
+        s.notRedone = QString::fromUtf8(values.value("left"));
         s.version = Version::fromString(QString::fromUtf8(values.value("version")));
         s.empty = values.value("empty") == "1";
         s.sqliteHeader = values.value("header") == "1";
@@ -291,6 +312,45 @@ DatabaseStart::Step journalStep(const ForeignJournals::SetAside& moved)
     s.why = moved.why;
     s.tell = true;
     return s;
+}
+
+// "<device>:<inode>" as a mark keeps it, back.
+FileLooks::Id idOf(const QByteArray& text)
+{
+    const QList<QByteArray> parts = text.split(':');
+    if (parts.size() != 2)
+        return FileLooks::Id();
+    return FileLooks::Id{parts.at(0).toULongLong(), parts.at(1).toULongLong()};
+}
+
+// What the put-back of `s` must find, as its mark recorded it.
+ForeignJournals::Recorded recordedOf(const DatabaseStart::Step& s, bool cutOff)
+{
+    ForeignJournals::Recorded recorded;
+    recorded.file = idOf(s.fileId);
+    recorded.keptSize = s.keptSize;
+    recorded.keptHash = s.keptHash;
+    if (cutOff) {
+        recorded.playedSize = s.playedSize;
+        recorded.playedHash = s.playedHash;
+        recorded.played = s.played;
+    }
+    return recorded;
+}
+
+// The journal (or log) beside `dbPath` is the one kept with `s`, byte for
+// byte.
+bool keptJournalBeside(const DatabaseStart::Step& s, const QString& dbPath)
+{
+    const bool log = s.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+    const QString beside = dbPath + (log ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+    qint64 size = 0;
+    QByteArray hash;
+    qint64 keptSize = 0;
+    QByteArray keptHash;
+    return !s.with.isEmpty() && lstatKind(beside) == S_IFREG && ForeignJournals::record(beside, &size, &hash)
+           && size > 0 && ForeignJournals::record(s.with, &keptSize, &keptHash) && size == keptSize
+           && hash == keptHash;
 }
 
 } // namespace
@@ -414,8 +474,11 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
     }
     // A check or put-back after an untied play that an earlier start began
     // and did not end (killed) is done first, where kelm.db is the file it
-    // was begun on; a put-back cut off is made whole before any read.
-    const QByteArray fileId = idText(FileLooks::idOf(dbPath));
+    // was begun on (as the descriptor under its lock says); a put-back cut
+    // off is made whole before any read, where kelm.db and the copy are as
+    // it left them.
+    const FileLooks::Id locked = ForeignJournals::lockedId(dbPath);
+    const QByteArray fileId = idText(locked.isNull() ? FileLooks::idOf(dbPath) : locked);
     int pendingAt = -1;
     const auto donePending = [&steps, &held](int at) {
         steps[at].pending.clear();
@@ -432,18 +495,41 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         donePending(pendingAt);
         pendingAt = -1;
     }
+    // A keep cut off before its copy was whole: nothing was played.
+    if (pendingAt >= 0 && steps.at(pendingAt).kind == Kind::JournalKept && steps.at(pendingAt).keptHash.isEmpty()) {
+        donePending(pendingAt);
+        pendingAt = -1;
+    }
     if (pendingAt >= 0 && steps.at(pendingAt).pending == "put back") {
-        const ForeignJournals::PutBack redone = ForeignJournals::putBack(dbPath, held, steps.at(pendingAt).to, false);
-        if (!redone.error.isEmpty()) {
+        const ForeignJournals::PutBack redone =
+            ForeignJournals::putBack(dbPath, held, steps.at(pendingAt).to, false,
+                                     recordedOf(steps.at(pendingAt), true));
+        if (redone.notAsRecorded) {
+            qWarning().noquote() << kSignature
+                                 << "A put-back cut off was not made whole, the database kept as it stands:"
+                                 << redone.error;
+            steps[pendingAt].notRedone = redone.error;
+            donePending(pendingAt);
+            pendingAt = -1;
+        } else if (!redone.error.isEmpty()) {
             Step s = step(Kind::JournalsFailed, dbPath);
             s.detail = redone.error;
             steps.append(s);
             return steps;
+        } else {
+            qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
+            steps[pendingAt].pending = "check";
+            writeMark(held, steps[pendingAt], true);
         }
-        qWarning().noquote() << kSignature << "A put-back cut off was made whole from" << steps.at(pendingAt).to;
-        steps[pendingAt].pending = "check";
-        writeMark(held, steps[pendingAt], true);
     }
+    // A play begun and not checked, its journal or log still beside kelm.db
+    // as it was kept: it goes on from that copy, and nothing is kept anew.
+    const bool resumed = pendingAt >= 0 && steps.at(pendingAt).pending == "check"
+                         && steps.at(pendingAt).kind == Kind::JournalKept
+                         && keptJournalBeside(steps.at(pendingAt), dbPath);
+    if (resumed)
+        qWarning().noquote() << kSignature << "The play of an untied journal cut off goes on, kept as"
+                             << steps.at(pendingAt).to;
     // A journal is played only into the file it was written for: one beside
     // a missing or empty kelm.db, or of another file, goes before any read;
     // one that nothing ties to it is played once kelm.db and it were kept.
@@ -455,14 +541,15 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         s.pending = pending;
         s.fileId = fileId;
     };
-    const ForeignJournals::Result journals = ForeignJournals::setAside(
-        dbPath, held, [&held, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
-            Step s = journalStep(move);
-            if (s.kind == Kind::JournalKept)
-                pendingOf(s, "check");
-            writeMark(held, s);
-            marked.append(s);
-        });
+    const ForeignJournals::Result journals =
+        resumed ? ForeignJournals::Result()
+                : ForeignJournals::setAside(dbPath, held, [&held, &marked, &pendingOf](const ForeignJournals::SetAside& move) {
+                      Step s = journalStep(move);
+                      if (s.kind == Kind::JournalKept)
+                          pendingOf(s, "check");
+                      writeMark(held, s);
+                      marked.append(s);
+                  });
     for (const ForeignJournals::SetAside& moved : journals.setAside) {
         qWarning().noquote() << kSignature
                              << (kept(moved.why)
@@ -488,6 +575,37 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
         steps.append(s);
     }
     told(marked);
+    // A play waits for its copy and its mark: the mark records the copy
+    // whole (its size and hash), or nothing is played.
+    for (int i = 0; journals.error.isEmpty() && i < steps.size(); ++i) {
+        Step& s = steps[i];
+        if (s.kind != Kind::JournalKept || s.earlier || !s.keptHash.isEmpty())
+            continue;
+        const bool recorded = ForeignJournals::record(s.to, &s.keptSize, &s.keptHash);
+        const QString firstMark = s.mark;
+        if (recorded) {
+            s.mark.clear();
+            writeMark(held, s, true);
+        }
+        if (!recorded || s.mark.isEmpty()) {
+            // Nothing is played: the copies are told with the stop alone.
+            Step unplayed = s;
+            unplayed.mark = s.mark.isEmpty() ? firstMark : s.mark;
+            told({unplayed});
+            s.mark.clear();
+            s.tell = false;
+            Step failedKeep = step(Kind::JournalsFailed, dbPath);
+            failedKeep.detail =
+                QStringLiteral("Could not keep a record of the copy %1 in %2: the journal of %3 was not played, and "
+                               "the copies stand as %1 and %4 (%5)")
+                    .arg(QDir::toNativeSeparators(s.to), QDir::toNativeSeparators(archives),
+                         QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(s.with),
+                         recorded ? QStringLiteral("its mark cannot be written") : QStringLiteral("it cannot be read"));
+            qWarning().noquote() << kSignature << failedKeep.detail;
+            steps.append(failedKeep);
+            return steps;
+        }
+    }
     // Kept anew: the journal of the earlier copy was not yet played.
     if (journals.untied && pendingAt >= 0) {
         donePending(pendingAt);
@@ -529,6 +647,11 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 break;
             }
         const bool checkPlay = checkAt >= 0 && steps.at(checkAt).kind == Kind::JournalKept;
+        // What a log makes is checked through it: the check's connection
+        // leaves it beside the file when it closes, so that a failed check
+        // finds the file as it was kept.
+        if (checkAt >= 0)
+            db.setKeepsLogOnClose(true);
         ErrorCodeString failedRead;
         found.version = db.getSchemaVersion(&failedRead);
         const bool damaged = DatabaseHandle::failedRead(failedRead) == DatabaseHandle::FailedRead::Damaged;
@@ -541,6 +664,10 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 return unread(checked);
             const QString wrong = checked.isOk() ? notReadable(found.version) : checked.errorString;
             if (wrong.isEmpty()) {
+                // Sound: a log goes into the file before the check is
+                // told done (a start killed meanwhile checks it again).
+                db.querySqlite3(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE);"), nullptr);
+                db.setKeepsLogOnClose(false);
                 donePending(checkAt);
                 checkAt = -1;
                 steps.append(step(Kind::Checked, dbPath));
@@ -561,25 +688,34 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 steps[checkAt].tell = false;
                 steps[checkAt].mark.clear();
                 steps[checkAt].pending.clear();
-                // Marked before anything is written: a put-back cut off is
-                // made whole by the next start.
-                const ForeignJournals::PutBack put =
-                    ForeignJournals::putBack(dbPath, held, back.to, true, [&held, &back](const QString& played) {
-                        back.played = played;
+                // Marked before anything is written, with what kelm.db is
+                // then: a put-back cut off is made whole by the next start
+                // where it finds the files as it left them. The file a log
+                // made is the copy read with the log kept beside it.
+                bool marked = false;
+                const bool log = back.why == ForeignJournals::Why::KeptBeforeCheckpoint;
+                const ForeignJournals::PutBack put = ForeignJournals::putBack(
+                    dbPath, held, back.to, !log, recordedOf(back, false),
+                    [&held, &back, &marked](const ForeignJournals::PutBack& before) {
+                        back.played = before.played;
+                        back.playedSize = before.playedSize;
+                        back.playedHash = before.playedHash;
                         writeMark(held, back, true);
+                        marked = true;
                     });
                 if (!put.error.isEmpty()) {
                     qWarning().noquote() << kSignature << put.error;
                     // Told as far as it went: the copies kept, and the
-                    // put-back where the played file was kept (nothing is
-                    // written over kelm.db before); a played file that was
-                    // not made whole is not named, and its mark is the
-                    // keep's again.
-                    if (!put.played.isEmpty()) {
+                    // put-back where its mark was written and the played
+                    // file, where one is made, stands whole (nothing is
+                    // written over kelm.db before); else the mark is the
+                    // keep's again, and a played file not made whole is not
+                    // named.
+                    if (marked && (log || !put.played.isEmpty())) {
                         steps.append(back);
                     } else {
                         steps[checkAt] = keptStep;
-                        if (!back.played.isEmpty())
+                        if (marked)
                             writeMark(held, steps[checkAt], true);
                     }
                     Step s = step(Kind::JournalsFailed, dbPath);
@@ -604,6 +740,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 donePending(checkAt);
             if (!checked.isOk())
                 return unread(checked);
+            db.setKeepsLogOnClose(false);
             steps.append(step(Kind::Checked, dbPath));
         } else if (journals.ownHotJournal) {
             // A roll-back may leave damage that the version's read does not

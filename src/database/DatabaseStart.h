@@ -21,7 +21,11 @@ class DatabaseHandle;
 // read. What it moved or archived is told (Step::tell) until the caller
 // says it was shown (told()): a mark ".<name>.untold" beside the file in
 // Archives, written before the move or copy it names, keeps it for the
-// next start when this one ends before.
+// next start when this one ends before. A play waits for its copy and the
+// mark that records it (size and hash); a start killed in the play or its
+// check goes on from that copy where the journal stands beside kelm.db as
+// it was kept, and a put-back cut off is made whole only where kelm.db and
+// the copy are as its mark recorded them.
 class DatabaseStart
 {
 public:
@@ -84,6 +88,16 @@ public:
         // whole), with kelm.db's device and inode then.
         QByteArray pending;
         QByteArray fileId;
+        // Of a kept file: the copy's size and hash once it was whole. Of a
+        // put-back: kelm.db's before it was written.
+        qint64 keptSize = -1;
+        QByteArray keptHash;
+        qint64 playedSize = -1;
+        QByteArray playedHash;
+        // Of a put-back cut off: why it was not made whole (kelm.db is not
+        // as it left it, or the copy not as it was kept), kelm.db kept as
+        // it stands.
+        QString notRedone;
     };
 
     // Makes the start's folder `archives` as OwnFolder::make() does (a link

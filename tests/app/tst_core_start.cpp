@@ -875,7 +875,7 @@ private slots:
         QTest::newRow("another database's -wal beside kelm.db in WAL mode")
             << QString() << false << false << "other wal, WAL mode"
             << QStringList{"The file they made failed the check", "was put back as it was before, from",
-                           "The log is another database's; it was kept as", "The file as it made it was kept as"};
+                           "The log is another database's; it was kept as"};
         // A copy's journal whose play leaves a damaged file: put back, and
         // the check's finding said in words (its lines are in the log).
         QTest::newRow("a copy's journal, 1,500 rows deleted since")
@@ -1065,11 +1065,11 @@ private slots:
                            "|foreignWal-[0-9]+\\.(wal|shm)|beforeJournal-[0-9]+\\.(db|journal)|beforeWal-[0-9]+\\.(db|wal|shm))$")));
         const QStringList played = made.filter(QRegularExpression(QStringLiteral("^playedJournal-[0-9]+\\.db$")));
         QCOMPARE(made.size(), copies.size() + moved.size() + journals.size() + played.size());
+        // What a log made is the copy read with the log kept beside it: no
+        // file of its own.
         QCOMPARE(played.size(),
-                 journal == QLatin1String("other wal, WAL mode") || journal == QLatin1String("serials changed since")
-                         || journal == QLatin1String("deleted since")
-                     ? 1
-                     : 0);
+                 journal == QLatin1String("serials changed since") || journal == QLatin1String("deleted since") ? 1
+                                                                                                                 : 0);
         QCOMPARE(copies.size(), archived ? 1 : 0);
         QCOMPARE(moved.size(), setAside ? 1 : 0);
         // What Archives holds of the journal: its stem, and whether a file
@@ -1123,7 +1123,8 @@ private slots:
         QVERIFY2(!text.contains(QLatin1String("is never used")) && !text.contains(QLatin1String("missing from index")),
                  qPrintable(text));
         QCOMPARE(log.contains(QStringLiteral("missing from index")), journal == QLatin1String("serials changed since"));
-        QCOMPARE(log.contains(QStringLiteral("The file an untied journal made fails the check (")), !played.isEmpty());
+        QCOMPARE(log.contains(QStringLiteral("The file an untied journal made fails the check (")),
+                 told.contains(QStringLiteral("was put back as it was before, from")));
         // The way back names the copy kept of kelm.db as it was.
         if (told.contains(goBackWords()))
             QVERIFY2(text.contains(QStringLiteral("copy %1 over %2")

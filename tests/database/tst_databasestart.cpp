@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -454,6 +456,75 @@ bool toOldNames(const QString& archives)
     }
     return true;
 }
+// A start run in a child of this program (preloaded with the killed
+// writes' library), killed on entering its `killAt`th writing system call
+// (0: never), in the data folder `home`; with `log` each call is logged
+// there. False where it did not run; `writes` gets the calls it made when
+// it ran whole.
+bool startKilledAt(const QString& home, long killAt, const QString& log, long* writes = nullptr)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KELM_KILLED_WRITES));
+    // A sanitized build's runtime then comes after the preloaded library.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
+    env.insert(QStringLiteral("KELM_KILLED_START"), home);
+    env.insert(QStringLiteral("KELM_KILL_AT"), QString::number(killAt));
+    env.insert(QStringLiteral("KELM_KILL_LOG"), log);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                             QString::fromLatin1(QTest::currentDataTag()))});
+    if (!child.waitForFinished(30000))
+        return false;
+    const QByteArray out = child.readAllStandardOutput();
+    if (killAt > 0)
+        return child.exitStatus() == QProcess::CrashExit;
+    const QRegularExpressionMatch made =
+        QRegularExpression(QStringLiteral("writes (\\d+)")).match(QString::fromUtf8(out));
+    if (writes && made.hasMatch())
+        *writes = made.captured(1).toLong();
+    return child.exitStatus() == QProcess::NormalExit && made.hasMatch();
+}
+
+// The start of the data folder `home`, in the child startKilledAt() runs.
+void runKilledStart(const QString& home)
+{
+    using Arm = void (*)(long, const char*);
+    using Disarm = long (*)();
+    const auto arm = reinterpret_cast<Arm>(::dlsym(RTLD_DEFAULT, "killedWritesArm"));
+    const auto disarm = reinterpret_cast<Disarm>(::dlsym(RTLD_DEFAULT, "killedWritesDisarm"));
+    if (!arm || !disarm)
+        return;
+    const QString path = QDir(home).filePath(QStringLiteral("kelm.db"));
+    const QString archives = QDir(home).filePath(QStringLiteral("Archives"));
+    const QByteArray log = qgetenv("KELM_KILL_LOG");
+    {
+        DatabaseHandle db(path);
+        arm(qEnvironmentVariable("KELM_KILL_AT").toLong(), log.constData());
+        DatabaseStart::run(db, archives);
+    }
+    const long writes = disarm();
+    std::printf("writes %ld\n", writes);
+    std::fflush(stdout);
+}
+
+// The kill points of a start whose writing calls `log` lists: every call
+// up to its last in Archives (the mark told done once the file put back
+// was checked).
+QVector<long> killPoints(const QString& log, const QString& archives)
+{
+    const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVector<long> points;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(archives))
+            while (points.size() <= i)
+                points << points.size() + 1;
+    return points;
+}
+
 } // namespace
 
 class TestDatabaseStart : public QObject
@@ -834,7 +905,7 @@ private slots:
             << "fork wal" << checked << keptWal << "30 meters, 30 changed, 3000 markers, 0 negative"
             << "30 meters, 0 changed, 3000 markers, 0 negative";
         QTest::newRow("another program's -wal beside kelm.db left in WAL mode")
-            << "other wal" << putBack << keptWal + QStringList{"playedJournal-"}
+            << "other wal" << putBack << keptWal
             << "30 meters, 0 changed, 3000 markers, 0 negative" << "30 meters, 0 changed, 3000 markers, 0 negative";
     }
 
@@ -883,7 +954,8 @@ private slots:
         if (step.kind == Kind::JournalPutBack) {
             // Put back byte for byte (before the start went on with it).
             QVERIFY(!step.detail.isEmpty());
-            QVERIFY(QFileInfo(step.played).isFile());
+            // What a log made is the copy read with the log kept beside it.
+            QCOMPARE(QFileInfo(step.played).isFile(), !wal);
             QCOMPARE(summary(path), summaryAlone(step.to));
         }
     }
@@ -1033,6 +1105,109 @@ private slots:
         DatabaseStart::told(told);
         DatabaseHandle db(path);
         QVERIFY(DatabaseStart::toTell(DatabaseStart::run(db, folder.archives)).isEmpty());
+    }
+
+    // A put-back cut off is made whole only over what it left, from the
+    // copy as it was kept: kelm.db restored in place from a backup since
+    // (the same inode), or a mark planted beside a made-up copy, leaves
+    // kelm.db as it stands, and the step says why. Each row ends with what
+    // the why says.
+    void putBackCutOffOverAnotherFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a backup restored in place")
+            << "restored" << "it is not as the put-back that was cut off left it";
+        QTest::newRow("a planted mark and copy") << "planted" << "the copy is not as it was kept";
+    }
+
+    void putBackCutOffOverAnotherFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, why);
+        DataFolder folder;
+        const QString path = folder.db;
+        const QString older = QDir(folder.home).filePath(QStringLiteral("older.db"));
+        QString mark;
+        if (fixture == QLatin1String("restored")) {
+            QVERIFY(makeUntiedPlay(QStringLiteral("deleted since"), path, folder.home));
+            DatabaseStart::Step back;
+            {
+                DatabaseHandle db(path);
+                const QVector<DatabaseStart::Step> found =
+                    DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+                QCOMPARE(found.size(), 1);
+                back = found.first();
+            }
+            mark = back.mark;
+            // Killed once the put-back wrote kelm.db: its mark as it was.
+            QByteArray text = readFile(mark);
+            QVERIFY(text.contains("\npending=\n") && text.contains("\nplayedhash=") && text.contains("\nkepthash="));
+            QVERIFY(writeFile(mark, text.replace("\npending=\n", "\npending=put%20back\n")));
+            // `cp backup.db kelm.db`.
+            const struct stat was = [&path] {
+                struct stat st;
+                ::stat(QFile::encodeName(path).constData(), &st);
+                return st;
+            }();
+            QVERIFY(writeFile(path, readFile(older)));
+            struct stat now;
+            QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0 && now.st_ino == was.st_ino);
+        } else {
+            QVERIFY(makeDatabase(path, older));
+            // A made-up copy of 20 meters beside a mark no start wrote.
+            const QString copy = QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.db"));
+            QVERIFY(QFile::copy(older, copy));
+            struct stat st;
+            QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+            mark = QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold"));
+            QVERIFY(writeFile(mark, "kind=journal%20put%20back\nfrom=" + path.toUtf8().toPercentEncoding()
+                                        + "\nwhy=kept%20counter\npending=put%20back\nfile="
+                                        + QByteArray::number(quint64(st.st_dev)) + "%3A"
+                                        + QByteArray::number(quint64(st.st_ino)) + "\n"));
+        }
+        const QString before = summary(path);
+        QVERIFY(before.startsWith(fixture == QLatin1String("restored") ? QLatin1String("20 meters")
+                                                                        : QLatin1String("30 meters")));
+
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(path);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"earlier journal put back", "schema", "search file", "initialised"}));
+        QCOMPARE(summary(path), before);
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        const DatabaseStart::Step& told = found.first();
+        QVERIFY2(told.notRedone.endsWith(why), qPrintable(told.notRedone));
+        QVERIFY(told.tell);
+        // Said once more by the next start, and done with.
+        QVERIFY(readFile(mark).contains("\npending=\n"));
+        DatabaseHandle db(path);
+        const QVector<DatabaseStart::Step> again = DatabaseStart::toTell(DatabaseStart::run(db, folder.archives));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().notRedone, told.notRedone);
+        QCOMPARE(summary(path), before);
+    }
+
+    // A mark cut off at its first write tells nothing: it goes, and what
+    // stands beside it stays.
+    void emptyMarkGoes()
+    {
+        DataFolder folder;
+        QVERIFY(makeDatabase(folder.db, QDir(folder.home).filePath(QStringLiteral("older.db"))));
+        const QString kept = QDir(folder.archives).filePath(QStringLiteral("beforeJournal-1000.db"));
+        QVERIFY(writeFile(kept, "kept"));
+        const QString mark = QDir(folder.archives).filePath(QStringLiteral(".beforeJournal-1000.db.untold"));
+        QVERIFY(writeFile(mark, QByteArray()));
+        QVector<DatabaseStart::Step> found;
+        {
+            DatabaseHandle db(folder.db);
+            found = DatabaseStart::run(db, folder.archives);
+        }
+        QCOMPARE(kindsOf(found), (QStringList{"schema", "search file", "initialised"}));
+        QCOMPARE(folder.archived(), QStringList{QStringLiteral("beforeJournal-1000.db")});
+        QCOMPARE(readFile(kept), QByteArray("kept"));
     }
 
     // What a copy kept before an untied play cannot be made for (a disk
@@ -1347,6 +1522,7 @@ private slots:
         };
         int leftInDocuments = 0;
         int toldNotThere = 0;
+        int unmarked = 0;
         int done = 0;
         // Until one was done, where the exchanges had every try fail.
         int tried = 0;
@@ -1374,11 +1550,19 @@ private slots:
                     if (step.kind == Kind::JournalKept && !step.earlier) {
                         to = step.to;
                         with = step.with;
+                        // Played only once its mark was kept.
+                        if (kindsOf(steps).last() != QLatin1String("journals failed"))
+                            unmarked += step.mark.isEmpty() ? 1 : 0;
                     }
+                // An earlier try's mark that the exchanges kept from its
+                // removal: its copy of the same file is gone on from.
+                bool resumed = false;
+                for (const DatabaseStart::Step& step : qAsConst(steps))
+                    resumed = resumed || (step.kind == Kind::JournalKept && step.earlier);
                 DatabaseStart::told(steps);
                 // Played only once kept; else kelm.db and its journal as
                 // they were.
-                if (to.isEmpty()) {
+                if (to.isEmpty() && !resumed) {
                     QCOMPARE(kindsOf(steps).value(kindsOf(steps).size() - 1), QStringLiteral("journals failed"));
                     QCOMPARE(readFile(folder.db), before);
                     QCOMPARE(readFile(journal), journalBefore);
@@ -1412,6 +1596,7 @@ private slots:
             exchanger.resume();
         }
         exchanger.stop();
+        QCOMPARE(unmarked, 0);
         QVERIFY2(leftInDocuments == 0 && toldNotThere == 0,
                  qPrintable(QStringLiteral("%1 of %2 tries left files in Documents; %3 of %4 done told a file that "
                                            "is not whole, or not in the folder it held")
@@ -1453,7 +1638,7 @@ private slots:
         QTest::newRow("a fork's -wal, checkpointed and checked")
             << "fork wal" << QStringList{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-"};
         QTest::newRow("another program's -wal, put back")
-            << "other wal" << QStringList{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-", "playedJournal-"};
+            << "other wal" << QStringList{".beforeWal-", "beforeWal-", "beforeWal-", "beforeWal-"};
         QTest::newRow("an older schema, archived") << "older schema" << QStringList{".archiveDb-", "archiveDb-"};
     }
 
@@ -1645,6 +1830,86 @@ private slots:
         for (const DatabaseStart::Step& step : DatabaseStart::toTell(again))
             for (const QString& path : {step.to, step.with, step.also, step.played})
                 QVERIFY2(path.isEmpty() || QFileInfo(path).isFile(), qPrintable(path));
+    }
+
+    // A start killed on entering each writing call of its keep, play,
+    // check and put-back of an untied journal or log, then the next start:
+    // kelm.db is whole, with every meter, and is the file as it was kept
+    // (a play that fails the check) or the checked play.
+    void killedStart_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("a journal") << "deleted since" << true;
+        QTest::newRow("a log") << "other wal" << true;
+        QTest::newRow("a journal checked sound") << "changed since" << false;
+        QTest::newRow("a log checked sound") << "fork wal" << false;
+    }
+
+    void killedStart()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, putBack);
+        const QString child = qEnvironmentVariable("KELM_KILLED_START");
+        if (!child.isEmpty())
+            return runKilledStart(child);
+        QTemporaryDir base;
+        const QString made = base.filePath(QStringLiteral("made"));
+        const QString fixtureHome = base.filePath(QStringLiteral("fixture"));
+        QVERIFY(QDir().mkpath(made) && QDir().mkpath(QDir(fixtureHome).filePath(QStringLiteral("Archives"))));
+        QVERIFY(makeUntiedPlay(fixture, QDir(made).filePath(QStringLiteral("kelm.db")), made));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            const QString name = QStringLiteral("kelm.db") + QLatin1String(suffix);
+            const QString from = QDir(made).filePath(name);
+            if (QFileInfo::exists(from))
+                QVERIFY(QFile::copy(from, QDir(fixtureHome).filePath(name)));
+        }
+        const QString kept = summaryAlone(QDir(fixtureHome).filePath(QStringLiteral("kelm.db")));
+        QVERIFY2(kept.startsWith(QLatin1String("30 meters")), qPrintable(kept));
+        int run = 0;
+        // A fresh data folder as the fixture is.
+        const auto fresh = [&] {
+            const QString home = base.filePath(QStringLiteral("run-%1").arg(++run));
+            QDir().mkpath(QDir(home).filePath(QStringLiteral("Archives")));
+            for (const QString& name : QDir(fixtureHome).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(QDir(fixtureHome).filePath(name), QDir(home).filePath(name));
+            return home;
+        };
+
+        // The whole start once, its writing calls logged.
+        const QString whole = fresh();
+        const QString log = base.filePath(QStringLiteral("writes.log"));
+        long writes = 0;
+        QVERIFY(startKilledAt(whole, 0, log, &writes));
+        const QString played = summary(QDir(whole).filePath(QStringLiteral("kelm.db")));
+        QCOMPARE(played == kept, putBack);
+        const QVector<long> points = killPoints(log, QDir(whole).filePath(QStringLiteral("Archives")));
+        QVERIFY2(points.size() > 20, qPrintable(QString::number(points.size())));
+
+        QStringList lost;
+        for (const long at : points) {
+            const QString home = fresh();
+            const QString path = QDir(home).filePath(QStringLiteral("kelm.db"));
+            QVERIFY(startKilledAt(home, at, QString()));
+            QVector<DatabaseStart::Step> found;
+            {
+                DatabaseHandle db(path);
+                found = DatabaseStart::run(db, QDir(home).filePath(QStringLiteral("Archives")));
+            }
+            const QString stopped = !found.isEmpty() && DatabaseStart::stops(found.last().kind)
+                                        ? kindName(found.last().kind) + QLatin1Char(' ') + found.last().detail
+                                              + found.last().error.toString()
+                                        : QString();
+            const QString check = IntegrityCheck::of(path);
+            const QString rows = summary(path);
+            if (!stopped.isEmpty() || check != QLatin1String("ok") || (rows != kept && rows != played))
+                lost << QStringLiteral("%1 (%2): %3, %4 %5")
+                            .arg(at)
+                            .arg(readFile(log).split('\n').value(int(at) - 1).constData(), check, rows, stopped);
+        }
+        qInfo().noquote() << fixture << ":" << points.size() << "kill points of" << writes << "writing calls,"
+                          << points.size() - lost.size() << "recovered whole";
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char('\n'))));
     }
 };
 

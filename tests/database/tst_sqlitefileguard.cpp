@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -14,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cerrno>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +310,42 @@ private slots:
         QCOMPARE(opened.errorString, QStringLiteral("Cannot open database: Refused %1: %2")
                                          .arg(QDir::toNativeSeparators(named), reason));
         QVERIFY(!connection.isOpen());
+    }
+
+    // A database file opened through the guard says which file its
+    // descriptor is, whatever stands at its name since, and the system's
+    // error of its last write that failed.
+    void databaseFileSaysWhichAndWhy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kelm.db"));
+        QVERIFY(makeDatabase(path, 3));
+        struct stat opened;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &opened) == 0);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE,
+                                 SqliteFileGuard::ownFilesVfs()),
+                 SQLITE_OK);
+        const auto close = qScopeGuard([db] { sqlite3_close(db); });
+        sqlite3_file* file = nullptr;
+        QCOMPARE(sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
+        const QString other = dir.filePath(QStringLiteral("other.db"));
+        QVERIFY(makeDatabase(other, 4));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        QCOMPARE(SqliteFileGuard::idOf(file), (FileId{quint64(opened.st_dev), quint64(opened.st_ino)}));
+        QCOMPARE(SqliteFileGuard::lastErrorOf(file), 0);
+
+        struct rlimit was;
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = was;
+        limit.rlim_cur = rlim_t(opened.st_size);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray page(4096, 'x');
+        const int rc = file->pMethods->xWrite(file, page.constData(), page.size(), sqlite3_int64(opened.st_size));
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        QVERIFY(rc != SQLITE_OK);
+        QCOMPARE(SqliteFileGuard::lastErrorOf(file), EFBIG);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "database/sqlite/SqliteFileGuard.h"
 #include "database/sqlite/StaleSuperJournals.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -544,6 +545,80 @@ bool keepUntiedWal(ForeignJournals::Result& result, FileLock& lock, const QStrin
     return kept;
 }
 
+using Read = std::function<bool(char*, qint64, qint64)>;
+
+// SHA-256 of the `size` bytes `read` gives, in hex; empty where a read
+// fails.
+QByteArray hashOf(const Read& read, qint64 size)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(int(qMin(qMax<qint64>(size, 1), kChunk)), '\0');
+    for (qint64 at = 0; at < size; at += kChunk) {
+        const qint64 bytes = qMin(kChunk, size - at);
+        if (!read(buffer.data(), bytes, at))
+            return QByteArray();
+        hash.addData(buffer.constData(), int(bytes));
+    }
+    return hash.result().toHex();
+}
+
+// What a put-back cut off leaves: the file's size between the copy's and
+// its own before, and each stretch of it the copy's bytes or its own
+// before (as the copy of it then, `recorded.played`, holds them). Empty
+// where the file (`fileSize` bytes `readFile` gives) is that, else how it
+// is not.
+QString notLeftByPutBack(const HeldFolder& held, const Read& readFile, qint64 fileSize, const Read& readKept,
+                         qint64 keptSize, const ForeignJournals::Recorded& recorded)
+{
+    const QString other = QStringLiteral("it is not as the put-back that was cut off left it");
+    if (fileSize < qMin(keptSize, recorded.playedSize) || fileSize > qMax(keptSize, recorded.playedSize))
+        return other;
+    // The file as it was, where its copy is as recorded.
+    int played = -1;
+    if (!recorded.played.isEmpty()) {
+        // Only a copy in the folder held, read through it.
+        if (QDir::cleanPath(QFileInfo(recorded.played).absolutePath())
+            == QDir::cleanPath(QFileInfo(held.path()).absoluteFilePath()))
+            played = held.openFile(QFileInfo(recorded.played).fileName());
+        struct stat st;
+        const Read readPlayed = [played](char* p, qint64 n, qint64 at) { return readAt(played, p, n, at); };
+        if (played >= 0
+            && (::fstat(played, &st) != 0 || qint64(st.st_size) != recorded.playedSize
+                || hashOf(readPlayed, recorded.playedSize) != recorded.playedHash)) {
+            ::close(played);
+            played = -1;
+        }
+    }
+    const auto closePlayed = qScopeGuard([played] {
+        if (played >= 0)
+            ::close(played);
+    });
+    // A write cut off by a kill stops at a page of the system's.
+    constexpr qint64 kStretch = 512;
+    QByteArray file(int(kChunk), '\0');
+    QByteArray copy(int(kChunk), '\0');
+    QByteArray before(int(kChunk), '\0');
+    bool mixed = true;
+    for (qint64 at = 0; at < fileSize && mixed; at += kChunk) {
+        const qint64 bytes = qMin(kChunk, fileSize - at);
+        const qint64 copied = qBound<qint64>(0, keptSize - at, bytes);
+        const qint64 was = played >= 0 ? qBound<qint64>(0, recorded.playedSize - at, bytes) : 0;
+        if (!readFile(file.data(), bytes, at) || (copied > 0 && !readKept(copy.data(), copied, at))
+            || (was > 0 && !readAt(played, before.data(), was, at)))
+            return QStringLiteral("it cannot be read");
+        for (qint64 from = 0; from < bytes && mixed; from += kStretch) {
+            const qint64 n = qMin(kStretch, bytes - from);
+            const char* at = file.constData() + from;
+            mixed = (from + n <= copied && std::memcmp(at, copy.constData() + from, size_t(n)) == 0)
+                    || (from + n <= was && std::memcmp(at, before.constData() + from, size_t(n)) == 0);
+        }
+    }
+    if (mixed || hashOf(readFile, fileSize) == recorded.playedHash)
+        return QString();
+    return other;
+}
+
+
 } // namespace
 
 ForeignJournals::Result ForeignJournals::setAside(const QString& databasePath, const HeldFolder& folder,
@@ -664,8 +739,8 @@ bool ForeignJournals::headerSaysRollback(const QString& databasePath)
 }
 
 ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, const HeldFolder& held,
-                                                  const QString& kept, bool keepPlayed,
-                                                  const std::function<void(const QString&)>& before)
+                                                  const QString& kept, bool keepPlayed, const Recorded& recorded,
+                                                  const std::function<void(const PutBack&)>& before)
 {
     PutBack done;
     const QString folder = held.path();
@@ -691,6 +766,47 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
                          .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept));
         return done;
     }
+    const auto notAsRecorded = [&done, &databasePath, &kept](const QString& why) {
+        done.error = QStringLiteral("Could not put %1 back from %2: %3")
+                         .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept), why);
+        done.notAsRecorded = true;
+        return done;
+    };
+    // The file locked, as the descriptor SQLite writes through says.
+    if (!recorded.file.isNull()) {
+        FileId locked = SqliteFileGuard::idOf(lock.file);
+        if (locked.isNull())
+            locked = FileLooks::idOf(databasePath);
+        if (locked != recorded.file)
+            return notAsRecorded(QStringLiteral("it is another file than the one kept before the play"));
+    }
+    const Read readFile = [&lock](char* p, qint64 n, qint64 at) {
+        return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK;
+    };
+    const Read readKept = [in](char* p, qint64 n, qint64 at) { return readAt(in, p, n, at); };
+    if (recorded.keptHash.isEmpty() || size != recorded.keptSize || hashOf(readKept, size) != recorded.keptHash)
+        return notAsRecorded(QStringLiteral("the copy is not as it was kept"));
+    sqlite3_int64 fileSize = 0;
+    if (lock.file->pMethods->xFileSize(lock.file, &fileSize) != SQLITE_OK) {
+        done.error = QStringLiteral("Could not put %1 back from %2: its size cannot be read")
+                         .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept));
+        return done;
+    }
+    if (recorded.playedSize >= 0) {
+        const QString why = notLeftByPutBack(held, readFile, qint64(fileSize), readKept, size, recorded);
+        if (!why.isEmpty())
+            return notAsRecorded(why);
+        done.playedSize = recorded.playedSize;
+        done.playedHash = recorded.playedHash;
+    } else {
+        done.playedSize = qint64(fileSize);
+        done.playedHash = hashOf(readFile, done.playedSize);
+        if (done.playedHash.isEmpty()) {
+            done.error = QStringLiteral("Could not put %1 back from %2: it cannot be read")
+                             .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept));
+            return done;
+        }
+    }
     QString problem;
     if (keepPlayed) {
         problem = held.problem();
@@ -699,20 +815,16 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
                                        + QStringLiteral(".db")
                                  : QString();
         const QString played = held.filePath(name);
-        sqlite3_int64 playedSize = 0;
-        if (problem.isEmpty() && lock.file->pMethods->xFileSize(lock.file, &playedSize) != SQLITE_OK)
-            problem = QStringLiteral("its size cannot be read");
         if (problem.isEmpty())
-            problem = noRoom(folder, qint64(playedSize));
-        if (problem.isEmpty() && before)
-            before(played);
+            problem = noRoom(folder, qint64(fileSize));
+        if (problem.isEmpty() && before) {
+            PutBack told = done;
+            told.played = played;
+            before(told);
+        }
         HeldFolder::Id copy;
         if (problem.isEmpty())
-            problem = copyOut(
-                [&lock](char* p, qint64 n, qint64 at) {
-                    return lock.file->pMethods->xRead(lock.file, p, int(n), at) == SQLITE_OK;
-                },
-                qint64(playedSize), held, name, &copy);
+            problem = copyOut(readFile, qint64(fileSize), held, name, &copy);
         if (problem.isEmpty() && !held.reaches(name, copy)) {
             held.remove(name, copy);
             problem = QStringLiteral("the folder was moved while the copy was made");
@@ -720,13 +832,20 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
         if (problem.isEmpty()) {
             done.played = played;
         } else {
-            const QString room = noRoom(folder, qint64(playedSize));
+            const QString room = noRoom(folder, qint64(fileSize));
             done.error = QStringLiteral("Could not keep a copy of %1 in %2 before it is put back: %3")
                              .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(folder),
                                   room.isEmpty() ? problem : room);
             return done;
         }
+    } else if (before) {
+        before(done);
     }
+    // The system's word for a failed write, as the file guard kept it.
+    const auto writeFailed = [&lock] {
+        const int error = SqliteFileGuard::lastErrorOf(lock.file);
+        return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the write failed");
+    };
     // The copy's bytes over the file's, then its length: the file it was,
     // byte for byte.
     QByteArray buffer(int(qMin(qMax<qint64>(size, 1), kChunk)), '\0');
@@ -735,11 +854,11 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
         if (!readAt(in, buffer.data(), bytes, at))
             problem = QStringLiteral("the copy cannot be read");
         else if (lock.file->pMethods->xWrite(lock.file, buffer.constData(), int(bytes), at) != SQLITE_OK)
-            problem = QString::fromLocal8Bit(std::strerror(errno));
+            problem = writeFailed();
     }
     if (problem.isEmpty() && (lock.file->pMethods->xTruncate(lock.file, size) != SQLITE_OK
                               || lock.file->pMethods->xSync(lock.file, SQLITE_SYNC_NORMAL) != SQLITE_OK))
-        problem = QString::fromLocal8Bit(std::strerror(errno));
+        problem = writeFailed();
     // A log the put-back file would read through goes (it is kept beside
     // the copy).
     for (const char* suffix : {"-wal", "-shm"}) {
@@ -752,4 +871,27 @@ ForeignJournals::PutBack ForeignJournals::putBack(const QString& databasePath, c
         done.error = QStringLiteral("Could not put %1 back from %2: %3")
                          .arg(QDir::toNativeSeparators(databasePath), QDir::toNativeSeparators(kept), problem);
     return done;
+}
+
+bool ForeignJournals::record(const QString& path, qint64* size, QByteArray* hash)
+{
+    const int fd = FileLooks::openRegular(path);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    *size = qint64(st.st_size);
+    *hash = hashOf([fd](char* p, qint64 n, qint64 at) { return readAt(fd, p, n, at); }, *size);
+    return !hash->isEmpty();
+}
+
+FileId ForeignJournals::lockedId(const QString& databasePath)
+{
+    FileLock lock;
+    if (!lock.open(databasePath) || !lock.lock(SQLITE_LOCK_SHARED))
+        return FileId();
+    const FileId id = SqliteFileGuard::idOf(lock.file);
+    return id.isNull() ? FileLooks::idOf(databasePath) : id;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FileId.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -89,21 +92,52 @@ public:
     static Result setAside(const QString& databasePath, const HeldFolder& folder,
                            const std::function<void(const SetAside&)>& before = {});
 
-    // Puts `kept` (a copy in the folder held, made before an untied play)
-    // back in place of the database, byte for byte, through SQLite's
-    // descriptor of the file under its exclusive lock, synced; a -wal and
-    // -shm beside the file go (kept beside the copy). With `keepPlayed`
-    // the file as it stands is first copied whole to a new
-    // playedJournal-<ms>.db beside `kept` (`before` is told its path
-    // first; `played` names it once it stands). Nothing is written where
-    // that copy fails.
+    // What a put-back is to find, as the mark of the step recorded it.
+    struct Recorded
+    {
+        // kelm.db's device and inode when it was kept (null: not compared).
+        FileId file;
+        // The copy's size and hash (record()) when it was kept.
+        qint64 keptSize = -1;
+        QByteArray keptHash;
+        // A put-back cut off, to be made whole: kelm.db's size and hash
+        // before it wrote it (-1: none cut off), and the copy of it then.
+        qint64 playedSize = -1;
+        QByteArray playedHash;
+        QString played;
+    };
+    // Puts `kept` (a copy in the folder held, made before an
+    // untied play) back in place of the database, byte for byte, through
+    // SQLite's descriptor of the file under its exclusive lock, synced; a
+    // -wal and -shm beside the file go (kept beside the copy). Nothing is
+    // written where the copy is not as `recorded` (its size and hash), or
+    // the file locked is not `recorded.file`; nor, to make a put-back cut
+    // off whole, where the file is not what that one left (the copy's
+    // bytes or those of the file before it, each stretch). With
+    // `keepPlayed` the file as it stands is first copied to a new
+    // playedJournal-<ms>.db beside `kept`. `before` is told (with `played`
+    // and the file's size and hash as it stands) before anything is made or
+    // written.
     struct PutBack
     {
         QString played;
+        qint64 playedSize = -1;
+        QByteArray playedHash;
         QString error;
+        // Nothing was written: the files are not as recorded (`error`
+        // says how).
+        bool notAsRecorded = false;
     };
     static PutBack putBack(const QString& databasePath, const HeldFolder& folder, const QString& kept, bool keepPlayed,
-                           const std::function<void(const QString&)>& before = {});
+                           const Recorded& recorded, const std::function<void(const PutBack&)>& before = {});
+
+    // The size and hash (SHA-256, hex) of the regular file at `path`, read
+    // without following a link or blocking; false where it cannot be read.
+    static bool record(const QString& path, qint64* size, QByteArray* hash);
+    // The database file's device and inode as SQLite's descriptor of it
+    // says, under its shared lock; null where it cannot be opened or
+    // locked.
+    static FileId lockedId(const QString& databasePath);
 
     // The file's header says rollback journal (write and read versions
     // 1/1): a write-ahead log beside it is not its own.

@@ -2,6 +2,7 @@
 
 #include "database/sqlite/JournalAppends.h"
 
+#include <cerrno>
 #include <new>
 
 static_assert(sizeof(GuardedDatabaseFile) <= size_t(WrappedFile::kShellBytes), "a database file fits before its real file");
@@ -11,10 +12,11 @@ GuardedDatabaseFile::GuardedDatabaseFile(sqlite3_file* real)
 {
 }
 
-void GuardedDatabaseFile::wrap(sqlite3_file* file)
+void GuardedDatabaseFile::wrap(sqlite3_file* file, const FileId& id)
 {
     sqlite3_file* real = WrappedFile::realIn(file);
     auto* wrapped = new (file) GuardedDatabaseFile(real);
+    wrapped->id_ = id;
     wrapped->pMethods = methods(versionOf(real));
 }
 
@@ -39,21 +41,31 @@ void GuardedDatabaseFile::answer(sqlite3_io_methods& m)
     m.xWrite = [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 at) {
         auto* file = static_cast<GuardedDatabaseFile*>(f);
         const int rc = file->journalWritten();
-        return rc != SQLITE_OK ? rc : file->real()->pMethods->xWrite(file->real(), buffer, amount, at);
+        return file->failed(rc != SQLITE_OK ? rc : file->real()->pMethods->xWrite(file->real(), buffer, amount, at));
     };
     m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
         auto* file = static_cast<GuardedDatabaseFile*>(f);
         const int rc = file->journalWritten();
-        return rc != SQLITE_OK ? rc : file->real()->pMethods->xTruncate(file->real(), size);
+        return file->failed(rc != SQLITE_OK ? rc : file->real()->pMethods->xTruncate(file->real(), size));
     };
     m.xSync = [](sqlite3_file* f, int flags) {
         auto* file = static_cast<GuardedDatabaseFile*>(f);
         const int rc = file->journalWritten();
-        return rc != SQLITE_OK ? rc : file->real()->pMethods->xSync(file->real(), flags);
+        return file->failed(rc != SQLITE_OK ? rc : file->real()->pMethods->xSync(file->real(), flags));
     };
     m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
         return static_cast<GuardedDatabaseFile*>(f)->control(op, arg);
     };
+}
+
+int GuardedDatabaseFile::failed(int rc)
+{
+    if (rc != SQLITE_OK) {
+        // A short write of a full disk leaves no error of the system's.
+        const int error = errno;
+        lastError_ = error != 0 ? error : (rc & 0xff) == SQLITE_FULL ? ENOSPC : EIO;
+    }
+    return rc;
 }
 
 int GuardedDatabaseFile::journalWritten()

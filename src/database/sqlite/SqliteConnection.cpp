@@ -96,6 +96,8 @@ ErrorCodeString SqliteConnection::openFile(const QString& path, bool readOnly, b
         return error;
     }
     db_ = db;
+    if (keepsLog_)
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     mainLock_.clear();
     defensive_ = defensive;
     companion_.reset();
@@ -149,6 +151,13 @@ ErrorCodeString SqliteConnection::checkIntegrity(const QString& path)
         return ErrorCodeString(1000 + SQLITE_CORRUPT, QStringLiteral("Database failed its integrity check: ")
                                                           + CheckReport::logged(Q_FUNC_INFO, answer));
     return ErrorCodeString();
+}
+
+void SqliteConnection::setKeepsLogOnClose(bool keeps)
+{
+    keepsLog_ = keeps;
+    if (db_)
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keeps ? 1 : 0, nullptr);
 }
 
 void SqliteConnection::close()

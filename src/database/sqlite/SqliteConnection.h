@@ -55,6 +55,9 @@ public:
     void setBuilds(bool builds) { locks_.setBuilds(builds); }
     // See ConnectionLocks::setWaitCapMs().
     void setWaitCapMs(int ms) { locks_.setWaitCapMs(ms); }
+    // While set, its close leaves a write-ahead log beside the file as it
+    // is, never copied into the file (SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE).
+    void setKeepsLogOnClose(bool keeps);
     // The database file as SQLite names it.
     QByteArray fileName() const { return locks_.fileName(); }
     // The lock waits and the file's traffic, as ConnectionLocks tells them.
@@ -306,6 +309,7 @@ private:
     bool defensive_ = false;
     // Never attaches a companion (a copy of the user's file).
     bool noCompanion_ = false;
+    bool keepsLog_ = false;
     // A connection that is not defensive opens the user's own files: each
     // must be the user's (SqliteFileGuard::ownFilesVfs()).
     bool ownFiles_ = true;

@@ -45,8 +45,9 @@ struct Opening
     // of the first that asked to write.
     int error = 0;
     int writeError = 0;
-    // The owner of the file opened.
+    // The owner of the file opened, and which it is.
     uid_t owner = 0;
+    FileId id;
 };
 
 thread_local Opening* opening = nullptr;
@@ -174,6 +175,7 @@ Found problemOf(int fd, Opening& o)
     if (::fstat(fd, &st) != 0)
         return {QStringLiteral("it cannot be looked at: ") + QString::fromLocal8Bit(std::strerror(errno))};
     o.owner = st.st_uid;
+    o.id = FileId{quint64(st.st_dev), quint64(st.st_ino)};
     if (S_ISDIR(st.st_mode))
         return {QStringLiteral("it is a folder"), Cause::Folder};
     if (S_ISFIFO(st.st_mode))
@@ -312,7 +314,7 @@ bool wrapped(int flags)
 
 // What the default VFS opened in `real` for the file in `file` goes in
 // front of it; a failed open leaves nothing open.
-int opened(sqlite3_file* file, sqlite3_file* real, const char* name, int flags, int rc)
+int opened(sqlite3_file* file, sqlite3_file* real, const char* name, int flags, int rc, const FileId& id)
 {
     if (real == file)
         return rc;
@@ -324,7 +326,7 @@ int opened(sqlite3_file* file, sqlite3_file* real, const char* name, int flags, 
         return rc;
     }
     if (flags & SQLITE_OPEN_MAIN_DB)
-        GuardedDatabaseFile::wrap(file);
+        GuardedDatabaseFile::wrap(file, id);
     else
         GatheringJournal::wrap(file, name);
     return rc;
@@ -353,7 +355,7 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
             return SQLITE_CANTOPEN;
         const int rc = base->xOpen(base, name, real, flags, outFlags);
         keepOutcome(o, flags, rc, *outFlags);
-        return opened(file, real, name, flags, rc);
+        return opened(file, real, name, flags, rc, o.id);
     }
     Opening* outer = opening;
     opening = &o;
@@ -366,7 +368,7 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
         rc = SQLITE_CANTOPEN;
     }
     keepOutcome(o, flags, rc, *outFlags);
-    return opened(file, real, name, flags, rc);
+    return opened(file, real, name, flags, rc, o.id);
 }
 
 // A folder this process holds open, named by its descriptor
@@ -468,6 +470,18 @@ void SqliteFileGuard::install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+FileId SqliteFileGuard::idOf(sqlite3_file* file)
+{
+    const GuardedDatabaseFile* guarded = GuardedDatabaseFile::of(file);
+    return guarded ? guarded->id() : FileId();
+}
+
+int SqliteFileGuard::lastErrorOf(sqlite3_file* file)
+{
+    const GuardedDatabaseFile* guarded = GuardedDatabaseFile::of(file);
+    return guarded ? guarded->lastError() : 0;
 }
 
 const char* SqliteFileGuard::ownFilesVfs()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/FileId.h"
+
 #include <QString>
+
+struct sqlite3_file;
 
 // The one way SQLite opens a file of the program's: a VFS over the default
 // one, registered as SQLite's default before any connection opens. Every
@@ -31,6 +35,14 @@ public:
     // search file and their journals): each must also be the user's. The
     // guard is installed.
     static const char* ownFilesVfs();
+
+    // Of a database file SQLite opened through the guard (`file`, as
+    // SQLITE_FCNTL_FILE_POINTER gives it): which file its descriptor is, as
+    // fstat() said on it; null for any other file.
+    static FileId idOf(sqlite3_file* file);
+    // The system's error (errno) of the last write, cut or sync of it that
+    // failed; 0 for none, or for any other file.
+    static int lastErrorOf(sqlite3_file* file);
 
     // What was found at the file's name.
     enum class Cause {
