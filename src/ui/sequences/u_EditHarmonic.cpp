@@ -42,23 +42,36 @@ u_EditHarmonic::u_EditHarmonic(KelmPreferences prefs, QWidget* parent)
     gate = new EditorFileGate(db, ui->btnAdd, ui->lblFileWait, this);
     // The rows' EDIT and REMOVE wait with ADD.
     ui->btnAdd->installEventFilter(this);
-    const int heldBefore = db.heldAnswers();
 
-    QVector<SynthWaveform> records;
-    for (const QString& name : db.getAllSynthWaveformNames()) {
-        const SynthWaveform harm = db.getSynthWaveform(name);
-        if (harm.waveformName.isEmpty()) {
-            qWarning().noquote() << "u_EditHarmonic::u_EditHarmonic(KelmPreferences, QWidget*)"
-                                 << "Cannot find in DB" << "SynthWaveform" << "entry with name" << name;
-            continue;
-        }
-        records.append(harm);
-    }
-    wholeRead = db.heldAnswers() == heldBefore;
-    if (records.isEmpty())
-        ui->grpLabels->hide();
-    else
-        populateRows(records);
+    // Read off the window's thread; ADD waits for it (the notice says so
+    // while another program holds the file).
+    ui->btnAdd->setEnabled(false);
+    ui->grpLabels->hide();
+    ui->lblEmptyText->hide();
+    gate->read<QVector<SynthWaveform>>(
+        [](DatabaseHandle& handle) {
+            QVector<SynthWaveform> records;
+            for (const QString& name : handle.getAllSynthWaveformNames()) {
+                const SynthWaveform harm = handle.getSynthWaveform(name);
+                if (harm.waveformName.isEmpty()) {
+                    qWarning().noquote() << "u_EditHarmonic::u_EditHarmonic(KelmPreferences, QWidget*)"
+                                         << "Cannot find in DB" << "SynthWaveform" << "entry with name" << name;
+                    continue;
+                }
+                records.append(harm);
+            }
+            return records;
+        },
+        [this](const QVector<SynthWaveform>& records) {
+            rowsRead = true;
+            ui->btnAdd->setEnabled(true);
+            if (records.isEmpty()) {
+                ui->lblEmptyText->show();
+            } else {
+                ui->grpLabels->show();
+                populateRows(records);
+            }
+        });
 }
 
 u_EditHarmonic::~u_EditHarmonic()
@@ -70,10 +83,6 @@ void u_EditHarmonic::registerWithMainWindow()
 {
     PopupRegistry::registerPopup(QStringLiteral("u_EditHarmonic"), [](const KelmPreferences& p, QWidget* parent) {
         u_EditHarmonic dialog(p, parent);
-        if (!dialog.readWhole()) {
-            EditorFileGate::tellNotOpened(parent, dialog.windowTitle());
-            return false;
-        }
         dialog.exec();
         return dialog.libraryChanged;
     });

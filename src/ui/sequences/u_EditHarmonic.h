@@ -31,8 +31,9 @@ public:
     // The main window's "Harmonics Builder" action runs the library.
     static void registerWithMainWindow();
 
-    // The library was read whole (not held by another program).
-    bool readWhole() const { return wholeRead; }
+    // The library's rows were read (off the window's thread, once the file
+    // answers) and shown.
+    bool libraryRead() const { return rowsRead; }
 
     int rowCount() const;
     u_HarmonicItem* row(int index) const;
@@ -73,5 +74,5 @@ private:
     QWidget* previewHost = nullptr;
     u_WaveformGraph* previewGraph = nullptr;
     EditorFileGate* gate = nullptr;
-    bool wholeRead = true;
+    bool rowsRead = false;
 };
