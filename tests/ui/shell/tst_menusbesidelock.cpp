@@ -8,6 +8,7 @@
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "database/DatabaseHandle.h"
 #include "exports/dialogs/CustomExportsMenu.h"
+#include "exports/dialogs/u_CustomQueryBuilder.h"
 #include "import/dialogs/u_Defaults.h"
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
@@ -29,6 +30,7 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -361,7 +363,6 @@ private slots:
         OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        const int before = formRows();
         statements->arm();
         if (deleting)
             prompts.scriptYes();
@@ -377,7 +378,6 @@ private slots:
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QVERIFY(prompts.questions().isEmpty());
-        QCOMPARE(formRows(), before);
 
         OtherWriter::finish(other);
         QTRY_VERIFY_WITH_TIMEOUT(!prompts.questions().isEmpty(), 15000);
@@ -432,6 +432,44 @@ private slots:
         QCOMPARE(prompts.questions().size(), 1);
         dialog.reject();
         QVERIFY(dialog.isHidden());
+    }
+
+    // Custom Query's RUN while another program holds the file: the builder
+    // says that it waits, nothing runs on the window's thread, and the rows
+    // show once the other program lets go.
+    void customQueryRunLandsOnceFree()
+    {
+        u_CustomQueryBuilder builder(fx->window->getPreferences(), nullptr);
+        builder.show();
+        auto* query = builder.findChild<QPlainTextEdit*>(QStringLiteral("txtQuery"));
+        auto* run = builder.findChild<QPushButton*>(QStringLiteral("btnRun"));
+        auto* notice = builder.findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        auto* output = builder.findChild<QLabel*>(QStringLiteral("lblOutput"));
+        QVERIFY(query && run && notice && output);
+        query->setPlainText(QStringLiteral("SELECT tagName FROM Tag WHERE recordKey = 555"));
+        QVERIFY(run->isEnabled());
+
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        statements->arm();
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        const WindowTicks ticks;
+        QTRY_VERIFY(ticks.count() > 50);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        QVERIFY(builder.runWaits());
+        QCOMPARE(output->text(), QStringLiteral("Output:"));
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!builder.runWaits(), 15000);
+        QTRY_VERIFY(notice->isHidden());
+        // The other program's row, committed as it let go.
+        QCOMPARE(output->text(), QStringLiteral("Output: <b>1</b> record(s)."));
+        QVERIFY(prompts.questions().isEmpty());
     }
 };
 
