@@ -7,6 +7,7 @@
 #include "calibration/validation/ui/u_ExternalStandardValidation.h"
 #include "calibration/vorel/ui/u_VorelToRdCalibration.h"
 #include "database/DatabaseHandle.h"
+#include "database/HeldFileWait.h"
 #include "exports/dialogs/CustomExportsMenu.h"
 #include "exports/dialogs/u_CustomQueryBuilder.h"
 #include "import/dialogs/u_Defaults.h"
@@ -21,6 +22,7 @@
 #include "ui/sequences/u_EditHarmonic.h"
 #include "ui/shell/SharedDbLocation.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/shell/u_Preferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -470,6 +472,51 @@ private slots:
         // The other program's row, committed as it let go.
         QCOMPARE(output->text(), QStringLiteral("Output: <b>1</b> record(s)."));
         QVERIFY(prompts.questions().isEmpty());
+    }
+
+    // Preferences' MAKE DATABASE BACKUP while another program holds the
+    // file: the dialog says that it waits and stays open, nothing runs on
+    // the window's thread, and one backup is made once the other program
+    // lets go.
+    void preferencesBackupLandsOnceFree()
+    {
+        const QString folder = shared.filePath(QStringLiteral("backups"));
+        QVERIFY(QDir().mkpath(folder));
+        u_Preferences dialog(fx->window->getPreferences(), nullptr);
+        dialog.show();
+        auto* backup = dialog.findChild<QPushButton*>(QStringLiteral("btnDBackup"));
+        auto* notice = dialog.findChild<QLabel*>(QStringLiteral("lblBackupWait"));
+        QVERIFY(backup && notice);
+
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        statements->arm();
+        prompts.scriptValue(folder);
+        QTest::mouseClick(backup, Qt::LeftButton);
+        // On the dialog's database tab.
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), 10000);
+        QCOMPARE(notice->text(), HeldFileWait::waitText());
+        QTest::mouseClick(backup, Qt::LeftButton);
+        dialog.reject();
+        QVERIFY(dialog.isVisible());
+        const WindowTicks ticks;
+        QTRY_VERIFY(ticks.count() > 50);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        QCOMPARE(prompts.questions().size(), 1);
+        QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.backupRuns(), 15000);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(prompts.texts().value(1),
+                 QStringLiteral("Database successfully backed up to\n'") + folder + QStringLiteral("'"));
+        QCOMPARE(prompts.questions().size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+        dialog.reject();
+        QVERIFY(dialog.isHidden());
     }
 };
 
