@@ -177,7 +177,9 @@ bool u_EditHarmonic::held() const
 bool u_EditHarmonic::runBuilder(const SynthWaveform& harm, SynthWaveform& result)
 {
     u_HarmonicBuilder builder(prefs, harm, this);
-    connect(&builder, &u_HarmonicBuilder::validateName, this, &u_EditHarmonic::validateHarmName,
+    // As the user types, against the rows shown (nothing read); the step
+    // that stores it checks the file again.
+    connect(&builder, &u_HarmonicBuilder::validateName, this, &u_EditHarmonic::validateShownName,
             Qt::DirectConnection);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -410,6 +412,16 @@ void u_EditHarmonic::updateEmptyState()
 void u_EditHarmonic::on_btnClose_clicked()
 {
     reject();
+}
+
+void u_EditHarmonic::validateShownName(QString hName, bool& valid)
+{
+    valid = !HarmonicLibraryRules::isReservedName(hName);
+    for (int i = 0; valid && i < ui->verticalLayout->count(); ++i) {
+        const auto* item = qobject_cast<u_HarmonicItem*>(ui->verticalLayout->itemAt(i)->widget());
+        if (item && item->getHarmonic().waveformName == hName)
+            valid = false;
+    }
 }
 
 void u_EditHarmonic::validateHarmName(QString hName, bool& valid)

@@ -50,6 +50,7 @@ private slots:
     void on_btnAdd_clicked();
     void on_btnClose_clicked();
     void validateHarmName(QString hName, bool& valid);
+    void validateShownName(QString hName, bool& valid);
     void generateHarmPreview(SynthWaveform harm, QPixmap& prView);
 
 private:

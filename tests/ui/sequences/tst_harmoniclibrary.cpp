@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditHarmonic.h"
@@ -28,6 +29,8 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -134,6 +137,7 @@ class TestHarmonicLibrary : public QObject
 
     TemplateDatabaseCopies copies;
     KelmPreferences prefs;
+    std::unique_ptr<WindowThreadStatements> statements;
 
     void freshDatabase(const QVector<SynthWaveform>& library)
     {
@@ -161,6 +165,7 @@ private slots:
     {
         QVERIFY(copies.prepare());
         prefs.userName = "tester";
+        statements = std::make_unique<WindowThreadStatements>(userDatabasePath());
     }
 
     void listsCurrentWaveformsOldestFirst()
@@ -500,6 +505,8 @@ private slots:
             other.holdAtFirstStamp();
         else if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (!duringStep)
+            statements->arm();
         const WindowTicks ticks;
 
         auto* add = lib.findChild<QPushButton*>(QStringLiteral("btnAdd"));
@@ -532,9 +539,10 @@ private slots:
                                                                                    : QStringList());
         QVERIFY(!lib.libraryChanged);
         if (!duringStep) {
+            statements->disarm();
             qInfo().noquote() << QTest::currentDataTag()
                               << "longest stall of the window while held:" << ticks.longest() << "ms";
-            QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+            QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         }
 
         other.finish();
