@@ -9,6 +9,7 @@
 #include "database/DatabaseHandle.h"
 #include "database/HeldFileWait.h"
 #include "exports/dialogs/CustomExportsMenu.h"
+#include "exports/dialogs/u_CustomExportsBuilder.h"
 #include "exports/dialogs/u_CustomQueryBuilder.h"
 #include "import/dialogs/u_Defaults.h"
 #include "support/OtherWriter.h"
@@ -36,6 +37,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -517,6 +519,46 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
         dialog.reject();
         QVERIFY(dialog.isHidden());
+    }
+
+    // Custom Exports' NEXT on the query page while another program holds
+    // the file: the query's test run waits off the window's thread, the
+    // editor says so and stays on the page, and goes on once it has run.
+    void customExportQueryTestLandsOnceFree()
+    {
+        CustomExport e;
+        e.name = QStringLiteral("Held");
+        e.target = CustomExport::TargetCt;
+        e.query = QStringLiteral("SELECT ctSerial FROM Ct WHERE ctSerial IN ${serials}");
+        u_CustomExportsBuilder builder(fx->window->getPreferences(), e, nullptr);
+        builder.show();
+        auto* next = builder.findChild<QPushButton*>(QStringLiteral("btnNext"));
+        auto* pages = builder.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+        auto* notice = builder.findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        QVERIFY(next && pages && notice);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(pages->currentIndex(), 1);
+
+        QProcess other;
+        OtherWriter::start(other, userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        statements->arm();
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        QTest::mouseClick(next, Qt::LeftButton);
+        const WindowTicks ticks;
+        QTRY_VERIFY(ticks.count() > 50);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        QCOMPARE(pages->currentIndex(), 1);
+
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!builder.queryTestWaits(), 15000);
+        QTRY_VERIFY(notice->isHidden());
+        QCOMPARE(pages->currentIndex(), 2);
+        QVERIFY(prompts.questions().isEmpty());
     }
 };
 
