@@ -41,9 +41,11 @@ u_TagManagement::u_TagManagement(const KelmPreferences& preferences, QWidget* pa
     tagTable->setRecordsPerPage(prefs.maxNumOfRecordsPerPage);
     connect(tagTable, &u_DatabaseTable::dbPageChanged, this, &u_TagManagement::showPage);
     tagTable->showPageCountIn(ui->lblPageInfo);
-    // The edits' waits for another program's lock.
-    files = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
-    files->sayWaitsIn(ui->lblFileWait);
+    // The table's searches and the edits say here that they wait for
+    // another program's lock.
+    ui->lblFileWait->hide();
+    tagTable->showSearchStatusIn(ui->lblFileWait);
+    files = new PageFileAccess(db.getDbPath(), QString(), tagTable, this);
     initTable();
     tagTable->setPage(1);
 }

@@ -129,7 +129,8 @@ private:
             }
         }
         if (!released) {
-            if (QLabel* label = notice(); label && label->isVisible())
+            if (QLabel* label = notice();
+                label && label->isVisible() && label->text() == u_DatabaseTable::lockWaitText())
                 saidWaitsWhileHeld = true;
             const int holdMs = figureHoldMs();
             const bool upAWhile = (dialog || returned) && ticks.count() > ticksAtOpen + 50
@@ -272,7 +273,7 @@ private slots:
         QTest::newRow("Custom Exports") << "actCustomExports" << "u_CustomExports" << "";
         QTest::newRow("Harmonics Builder") << "actHarmBuilder" << "u_EditHarmonic" << "lblFileWait";
         QTest::newRow("Defaults") << "actDefaults" << "u_Defaults" << "lblFileWait";
-        QTest::newRow("Tags") << "actTags" << "u_TagManagement" << "";
+        QTest::newRow("Tags") << "actTags" << "u_TagManagement" << "lblFileWait";
     }
 
     void entryAnswersWhileHeld()
@@ -419,7 +420,7 @@ private slots:
         QTest::mouseClick(add, Qt::LeftButton);
         QTest::mouseClick(add, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
-        QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
+        QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 10000);
         dialog.reject();
         QVERIFY(dialog.isVisible());
         const WindowTicks ticks;
