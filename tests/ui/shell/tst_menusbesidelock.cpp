@@ -188,6 +188,18 @@ class TestMenusBesideLock : public QObject
     std::unique_ptr<MainWindowFixture> fx;
     QTemporaryDir shared;
 
+    // The window ticks a while (for the figure: the hold's length) while
+    // the other program holds the file; its longest stall is told.
+    static bool keptHeld(const WindowTicks& ticks)
+    {
+        const int holdMs = figureHoldMs();
+        const bool ticked = holdMs > 0 ? (QTest::qWait(holdMs), true)
+                                       : QTest::qWaitFor([&ticks] { return ticks.count() > 50; });
+        qInfo().noquote() << QTest::currentTestFunction() << QTest::currentDataTag()
+                          << "longest stall of the window while held:" << ticks.longest() << "ms";
+        return ticked;
+    }
+
     QAction* action(const QString& name) const
     {
         auto* found = fx->window->findChild<QAction*>(name);
@@ -369,6 +381,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         statements->arm();
+        const WindowTicks ticks;
         if (deleting)
             prompts.scriptYes();
         QTest::mouseClick(press, Qt::LeftButton);
@@ -378,8 +391,7 @@ private slots:
         // Closing waits for the write too.
         dialog.reject();
         QVERIFY(dialog.isVisible());
-        const WindowTicks ticks;
-        QTRY_VERIFY(ticks.count() > 50);
+        QVERIFY(keptHeld(ticks));
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QVERIFY(prompts.questions().isEmpty());
@@ -416,6 +428,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         statements->arm();
+        const WindowTicks ticks;
         prompts.scriptValue(QStringLiteral("Gamma"));
         QTest::mouseClick(add, Qt::LeftButton);
         QTest::mouseClick(add, Qt::LeftButton);
@@ -423,8 +436,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(notice->text(), u_DatabaseTable::lockWaitText(), 10000);
         dialog.reject();
         QVERIFY(dialog.isVisible());
-        const WindowTicks ticks;
-        QTRY_VERIFY(ticks.count() > 50);
+        QVERIFY(keptHeld(ticks));
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QCOMPARE(prompts.questions().size(), 1);
@@ -459,11 +471,11 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         statements->arm();
+        const WindowTicks ticks;
         QTest::mouseClick(run, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
         QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
-        const WindowTicks ticks;
-        QTRY_VERIFY(ticks.count() > 50);
+        QVERIFY(keptHeld(ticks));
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QVERIFY(builder.runWaits());
@@ -496,6 +508,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         statements->arm();
+        const WindowTicks ticks;
         prompts.scriptValue(folder);
         QTest::mouseClick(backup, Qt::LeftButton);
         // On the dialog's database tab.
@@ -504,8 +517,7 @@ private slots:
         QTest::mouseClick(backup, Qt::LeftButton);
         dialog.reject();
         QVERIFY(dialog.isVisible());
-        const WindowTicks ticks;
-        QTRY_VERIFY(ticks.count() > 50);
+        QVERIFY(keptHeld(ticks));
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QCOMPARE(prompts.questions().size(), 1);
@@ -545,12 +557,12 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         statements->arm();
+        const WindowTicks ticks;
         QTest::mouseClick(next, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
         QCOMPARE(notice->text(), u_DatabaseTable::lockWaitText());
         QTest::mouseClick(next, Qt::LeftButton);
-        const WindowTicks ticks;
-        QTRY_VERIFY(ticks.count() > 50);
+        QVERIFY(keptHeld(ticks));
         statements->disarm();
         QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QCOMPARE(pages->currentIndex(), 1);
