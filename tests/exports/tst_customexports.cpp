@@ -49,6 +49,9 @@ T* child(QObject* root, const char* name)
 void click(QObject* root, const char* name)
 {
     QTest::mouseClick(child<QPushButton>(root, name), Qt::LeftButton);
+    // The query page's test run answers off the window's thread.
+    if (auto* builder = qobject_cast<u_CustomExportsBuilder*>(root))
+        QTRY_VERIFY(!builder->queryTestWaits());
 }
 
 // The preferences requests the list sends; the test answers them.

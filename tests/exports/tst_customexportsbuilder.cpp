@@ -51,6 +51,9 @@ int page(QWidget* dialog)
 void next(QWidget* dialog)
 {
     QTest::mouseClick(child<QPushButton>(dialog, "btnNext"), Qt::LeftButton);
+    // The query page's test run answers off the window's thread.
+    if (auto* builder = qobject_cast<u_CustomExportsBuilder*>(dialog))
+        QTRY_VERIFY(!builder->queryTestWaits());
 }
 
 void chooseTarget(QWidget* dialog, int target)

@@ -126,6 +126,7 @@ private slots:
         dialog.show();
         typeQuery(&dialog, QStringLiteral("SELECT n, s FROM t ORDER BY n"));
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QCOMPARE(label(&dialog, "lblOutput")->text(), QStringLiteral("Output: <b>45</b> record(s)."));
         QVERIFY(child<QGroupBox>(&dialog, "grpPagination")->isVisible());
         QCOMPARE(label(&dialog, "lblPageInfo")->text(), QStringLiteral("of 3"));
@@ -188,6 +189,7 @@ private slots:
         dialog.show();
         typeQuery(&dialog, QStringLiteral("SELECT n FROM t WHERE n <= 2"));
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QTest::mouseClick(button(&dialog, "btnExport"), Qt::LeftButton);
         QStringList seen;
         for (const PromptQuestion& q : prompts.questions())
@@ -223,6 +225,7 @@ private slots:
         dialog.show();
         typeQuery(&dialog, query);
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QVERIFY(label(&dialog, "lblQureyStat")->text().contains(status));
         QCOMPARE(label(&dialog, "lblOutput")->text(), output);
         QCOMPARE(child<QTableWidget>(&dialog, "tblOutput")->rowCount(), tableRows);
@@ -248,6 +251,7 @@ private slots:
         const QString query = QStringLiteral("SELECT n FROM t WHERE n <= ${Max} ORDER BY n");
         typeQuery(&dialog, query);
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QCOMPARE(column(&dialog, 0), numbers(1, 3));
         QCOMPARE(button(&dialog, "btnViewQuery")->text(), QStringLiteral("EDIT Template Query"));
         auto* edit = child<QPlainTextEdit>(&dialog, "txtQuery");
@@ -260,6 +264,7 @@ private slots:
         QCOMPARE(edit->toPlainText(), query);
         QVERIFY(!edit->isReadOnly());
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QCOMPARE(params.presets.size(), 2);
         QVERIFY(params.presets.at(0).isEmpty());
         QCOMPARE(params.presets.at(1), params.answer);
@@ -371,6 +376,7 @@ private slots:
         dialog.show();
         typeQuery(&dialog, QStringLiteral("SELECT n FROM t WHERE n <= ${Max}"));
         QTest::mouseClick(button(&dialog, "btnRun"), Qt::LeftButton);
+        QTRY_VERIFY(!dialog.runWaits());
         QVERIFY(label(&dialog, "lblQureyStat")->text().isEmpty());
         QCOMPARE(label(&dialog, "lblOutput")->text(), QStringLiteral("Output:"));
         QCOMPARE(child<QTableWidget>(&dialog, "tblOutput")->rowCount(), 0);

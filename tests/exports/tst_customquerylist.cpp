@@ -184,6 +184,7 @@ private slots:
             auto* editor = qobject_cast<u_CustomQueryBuilder*>(popup);
             QVERIFY(editor);
             QTRY_VERIFY(child<QGroupBox>(editor, "grpRunMode")->isVisible());
+            QTRY_VERIFY(!editor->runWaits());
             ran = child<QTableWidget>(editor, "tblOutput")->rowCount() == 2;
             QTest::mouseClick(child<QPushButton>(editor, "btnEnaEdit"), Qt::LeftButton);
             child<QPlainTextEdit>(editor, "txtQuery")->setPlainText(edited);
@@ -226,6 +227,7 @@ private slots:
         editor->show();
         QTest::mouseClick(child<QPushButton>(editor.get(), "btnRun"), Qt::LeftButton);
         QVERIFY(asked);
+        QTRY_VERIFY(!editor->runWaits());
         auto* table = child<QTableWidget>(editor.get(), "tblOutput");
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("m2"));

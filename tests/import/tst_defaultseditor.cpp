@@ -59,27 +59,41 @@ T* child(QWidget& parent, const char* name)
     return w;
 }
 
+// The editor reads and writes its form defaults off the window's thread:
+// what it shows or stored is looked at once they answered.
+void settle(QWidget& d)
+{
+    if (auto* defaults = qobject_cast<u_Defaults*>(&d))
+        QVERIFY(QTest::qWaitFor([defaults] { return !defaults->readsFile(); }));
+}
+
 QString text(QWidget& d, const char* combo)
 {
+    settle(d);
     return child<QComboBox>(d, combo)->currentText();
 }
 
 double value(QWidget& d, const char* spin)
 {
+    settle(d);
     return child<QDoubleSpinBox>(d, spin)->value();
 }
 
 void choose(QWidget& d, const char* combo, const QString& item)
 {
+    settle(d);
     QComboBox* box = child<QComboBox>(d, combo);
     const int index = box->findText(item);
     QVERIFY2(index >= 0, qPrintable(item));
     box->setCurrentIndex(index);
+    settle(d);
 }
 
 void click(QWidget& d, const char* button)
 {
+    settle(d);
     QTest::mouseClick(child<QAbstractButton>(d, button), Qt::LeftButton);
+    settle(d);
 }
 
 void typeCode(QWidget& d, const QString& code)
@@ -95,6 +109,7 @@ void typeCode(QWidget& d, const QString& code)
 
 QString label(QWidget& d, const char* name)
 {
+    settle(d);
     return child<QLabel>(d, name)->text();
 }
 

@@ -65,16 +65,26 @@ QString CustomExportsBuilderRules::queryError(const QString& query, int target, 
                        + tr("See <b>Available Inputs</b> for more info."));
     if (dbPath.isEmpty())
         return QString();
+    return queryTestError(queryTestRun(query, dbPath));
+}
 
+ErrorCodeString CustomExportsBuilderRules::queryTestRun(const QString& query, const QString& dbPath)
+{
     // An empty list in place of each parameter keeps "IN ${serials}" valid.
+    QStringList invalid;
+    const QStringList params = CustomQuery::getQueryParams(query, invalid);
     QString q = CustomQuery::stripComments(query).trimmed();
     for (const QString& p : params)
         q.replace(QStringLiteral("${%1}").arg(p), QStringLiteral("(\"\")"));
     CustomQuery run(DatabaseHandle(dbPath, true));
     run.query = q;
-    const ErrorCodeString result = run.execute();
-    if (result.errorCode != 0)
-        return redForm(tr("Query test error: ") + result.errorString.toHtmlEscaped());
+    return run.execute();
+}
+
+QString CustomExportsBuilderRules::queryTestError(const ErrorCodeString& run)
+{
+    if (run.errorCode != 0)
+        return redForm(tr("Query test error: ") + run.errorString.toHtmlEscaped());
     return QString();
 }
 

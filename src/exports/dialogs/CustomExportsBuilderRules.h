@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorCodeString.h"
 #include "exports/CustomExport.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ public:
     // test run (dbPath set) the query also runs once on a read-only
     // connection of its own, each parameter replaced by ("").
     static QString queryError(const QString& query, int target, const QString& dbPath = QString());
+    // The test run alone (any thread), and the message of its answer
+    // (empty when it ran).
+    static ErrorCodeString queryTestRun(const QString& query, const QString& dbPath);
+    static QString queryTestError(const ErrorCodeString& run);
 
     // Page 0: the name field and the text its error label shows.
     static QString namePageError(const QString& name, const QString& shownError);

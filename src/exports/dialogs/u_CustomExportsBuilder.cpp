@@ -6,6 +6,7 @@
 #include "core/OwnFolder.h"
 #include "database/sqlite/SqliteLibrary.h"
 #include "exports/dialogs/CustomExportsBuilderRules.h"
+#include "ui/database/PageFileAccess.h"
 #include "exports/dialogs/u_ExportFieldsPage.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/DesktopOpener.h"
@@ -33,6 +34,8 @@ u_CustomExportsBuilder::u_CustomExportsBuilder(const KelmPreferences& prefs, con
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
     setWindowTitle(tr("KELM Custom Exports"));
+    files = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
+    files->sayWaitsIn(ui->lblFileWait);
 
     exportFieldsPage = new u_ExportFieldsPage(ui->stackedWidget);
     {
@@ -125,8 +128,9 @@ QString u_CustomExportsBuilder::pageError()
     case 0:
         return CustomExportsBuilderRules::namePageError(ui->txtCEName->text(), ui->lblCENameStat->text());
     case 1: {
+        // The test run follows, off the window's thread (testQueryThenNext).
         const CustomExportsBuilderRules::QueryPageCheck check = CustomExportsBuilderRules::queryPageCheck(
-            ui->txtQuery->toPlainText(), ui->lblQueryStat->text(), currentTarget(), db.getDbPath());
+            ui->txtQuery->toPlainText(), ui->lblQueryStat->text(), currentTarget(), QString());
         if (check.setStatus)
             ui->lblQueryStat->setText(check.status);
         return check.message;
@@ -149,6 +153,39 @@ void u_CustomExportsBuilder::on_btnNext_clicked()
         PromptService::instance().ask(PromptQuestion::warning(tr("KELM Custom Exports"), message).asRichText(), this);
         return;
     }
+    if (ui->stackedWidget->currentIndex() == 1) {
+        testQueryThenNext();
+        return;
+    }
+    nextPage();
+}
+
+void u_CustomExportsBuilder::testQueryThenNext()
+{
+    if (testing)
+        return;
+    testing = true;
+    ui->btnNext->setEnabled(false);
+    const QString query = ui->txtQuery->toPlainText();
+    files->write([query](DatabaseHandle& handle) {
+        return CustomExportsBuilderRules::queryTestRun(query, handle.getDbPath());
+    },
+                 [this](const ErrorCodeString& run) {
+                     testing = false;
+                     ui->btnNext->setEnabled(true);
+                     const QString message = CustomExportsBuilderRules::queryTestError(run);
+                     if (!message.isEmpty()) {
+                         ui->lblQueryStat->setText(message);
+                         PromptService::instance().ask(
+                             PromptQuestion::warning(tr("KELM Custom Exports"), message).asRichText(), this);
+                         return;
+                     }
+                     nextPage();
+                 });
+}
+
+void u_CustomExportsBuilder::nextPage()
+{
     const int index = qMin(ui->stackedWidget->currentIndex() + 1, lastPage);
     ui->stackedWidget->setCurrentIndex(index);
     ui->btnNext->setVisible(index != lastPage);

@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+class PageFileAccess;
 class QLabel;
 class u_ExportFieldsPage;
 
@@ -15,7 +16,9 @@ class u_CustomExportsBuilder;
 // Creates or changes one export definition page by page: name, target and
 // query, the rows of page 2, file name and extension, output folder. The
 // opener reads getCustomExportFromUI() after an accepted exec(); the editor
-// itself stores nothing.
+// itself stores nothing. The query page's test run reads the file off the
+// window's thread: beside another program that holds it the editor says
+// that it waits, and NEXT goes on once the test has run.
 class u_CustomExportsBuilder : public Iu_Popup
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
     QString validateQuery(bool testRun) const;
 
     u_ExportFieldsPage* fieldsPage() const { return exportFieldsPage; }
+    // The query page's test run has not answered yet.
+    bool queryTestWaits() const { return testing; }
 
 private slots:
     void on_lblQuery_linkActivated(const QString& link);
@@ -52,9 +57,15 @@ private:
     // The message that keeps the current page, or empty.
     QString pageError();
     int currentTarget() const;
+    void nextPage();
+    // Runs the query once off the window's thread, then goes to the next
+    // page or says why not.
+    void testQueryThenNext();
 
     Ui::u_CustomExportsBuilder* ui;
     u_ExportFieldsPage* exportFieldsPage;
     CustomExport editedExport;
     QMap<QWidget*, QLabel*> fieldErrMap;
+    PageFileAccess* files = nullptr;
+    bool testing = false;
 };

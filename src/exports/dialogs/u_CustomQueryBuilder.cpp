@@ -3,6 +3,7 @@
 #include "exports/CustomQueryItem.h"
 #include "exports/QueryEditorText.h"
 #include "exports/QueryResultCsv.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PromptService.h"
 #include "ui_u_CustomQueryBuilder.h"
@@ -59,6 +60,8 @@ u_CustomQueryBuilder::u_CustomQueryBuilder(const KelmPreferences& prefs, QWidget
     ui->btnViewQuery->hide();
     ui->btnViewQuery->setText(tr("VIEW Final Query"));
     ui->btnRun->setEnabled(false);
+    files = new PageFileAccess(localDatabasePath(), QString(), nullptr, this);
+    files->sayWaitsIn(ui->lblFileWait);
     ui->btnExport->hide();
     ui->grpPagination->hide();
     ui->grpRunMode->hide();
@@ -162,13 +165,51 @@ void u_CustomQueryBuilder::on_btnRun_clicked()
             return;
         }
     }
-    const ErrorCodeString e = customQuery.execute();
+    // The rows, their count and their columns, read together on the worker
+    // (again while the file is held).
+    struct RunAnswer
+    {
+        KeyValueArray rows;
+        QStringList fields;
+        int count = 0;
+        ErrorCodeString error;
+    };
+    const auto answer = std::make_shared<RunAnswer>();
+    const QString finalText = customQuery.query;
+    running = true;
+    ui->btnRun->setEnabled(false);
+    files->write(
+        [answer, finalText, values](DatabaseHandle& handle) {
+            CustomQuery run(handle);
+            run.query = finalText;
+            run.queryParams = values;
+            *answer = RunAnswer();
+            answer->error = run.execute();
+            if (DatabaseHandle::failedRead(answer->error) == DatabaseHandle::FailedRead::Held)
+                return answer->error;
+            if (answer->error.errorCode == 0) {
+                answer->rows = run.queryResults;
+                answer->count = qMax(0, static_cast<int>(run.getRecordCount()));
+                answer->fields = run.getQueryFields();
+            }
+            return ErrorCodeString();
+        },
+        [this, answer](const ErrorCodeString&) {
+            running = false;
+            ui->btnRun->setEnabled(true);
+            customQuery.queryResults = answer->rows;
+            resultFields = answer->fields;
+            showRun(answer->error, answer->error.errorCode != 0 ? 0 : answer->count);
+        });
+}
+
+void u_CustomQueryBuilder::showRun(const ErrorCodeString& e, int count)
+{
     if (e.errorCode != 0)
         ui->lblQureyStat->setText(QStringLiteral("<span style=\"color : red;\">Error: %1</span>")
                                       .arg(e.toString().toHtmlEscaped()));
     else
         ui->lblQureyStat->setText(QStringLiteral("<span style=\"color: green;\">Success!</span>"));
-    const int count = e.errorCode != 0 ? 0 : qMax(0, static_cast<int>(customQuery.getRecordCount()));
     if (count > 0) {
         displayResultRows(0, pageSize() - 1);
     } else {
@@ -191,7 +232,7 @@ void u_CustomQueryBuilder::on_btnRun_clicked()
 
 void u_CustomQueryBuilder::displayResultRows(int firstRow, int lastRow)
 {
-    const QStringList columns = customQuery.getQueryFields();
+    const QStringList& columns = resultFields;
     ui->tblOutput->setColumnCount(columns.size());
     ui->tblOutput->setRowCount(0);
     ui->tblOutput->clear();
@@ -316,7 +357,7 @@ void u_CustomQueryBuilder::on_btnExport_clicked()
 bool u_CustomQueryBuilder::saveAsCsv(const QString& filePath)
 {
     QString error;
-    if (!QueryResultCsv::write(filePath, customQuery.getQueryFields(), customQuery.queryResults, &error)) {
+    if (!QueryResultCsv::write(filePath, resultFields, customQuery.queryResults, &error)) {
         qWarning().noquote() << "bool u_CustomQueryBuilder::saveAsCsv(const QString&)" << error;
         return false;
     }

@@ -12,9 +12,13 @@ namespace Ui {
 class u_CustomQueryBuilder;
 }
 
+class PageFileAccess;
+
 // Writes, checks, runs and saves one saved query. Save puts the edited item
 // into itemData and accepts; the opener stores it. In restricted mode
 // (execRunOnly) the query runs at once and editing waits for "Enable EDIT".
+// A run reads the file off the window's thread: beside another program that
+// holds it the builder says that it waits, and the rows show once it is free.
 class u_CustomQueryBuilder : public Iu_ListItemBuilder
 {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     int execRunOnly();
     // Writes every row of the last run as CSV; the old file stays on failure.
     bool saveAsCsv(const QString& filePath);
+    // A run has not answered yet (it may wait for another program's lock).
+    bool runWaits() const { return running; }
 
     // The parameter dialog; by default one text prompt per parameter.
     void setParamAsker(ParamAsker asker) { paramAsker = std::move(asker); }
@@ -65,11 +71,17 @@ private slots:
 
 private:
     void displayResultRows(int firstRow, int lastRow);
+    // Shows a run's answer: its error or its rows (`count` of them).
+    void showRun(const ErrorCodeString& e, int count);
     void enterRestrictedMode();
     int pageSize() const;
 
     Ui::u_CustomQueryBuilder* ui;
     CustomQuery customQuery;
+    // The columns of the last run's query.
+    QStringList resultFields;
+    PageFileAccess* files = nullptr;
+    bool running = false;
     bool runOnly = false;
     ParamAsker paramAsker;
 };

@@ -5,6 +5,7 @@
 #include "import/FormDefaultStore.h"
 #include "import/dialogs/u_ComboBoxDelegate.h"
 #include "records/Meter.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PopupRegistry.h"
 #include "ui/shell/PromptService.h"
@@ -15,6 +16,7 @@
 #include <QStringListModel>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -117,6 +119,8 @@ u_Defaults::u_Defaults(const KelmPreferences& prefs, QWidget* parent)
 {
     ui->setupUi(this);
     setStyleSheet(CommonStyleSheet::text());
+    files = new PageFileAccess(db.getDbPath(), QString(), nullptr, this);
+    files->sayWaitsIn(ui->lblFileWait);
 
     connect(ui->cmbFormDefaults, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int i) { on_cmbFormDefaults_currentIndexChanged(ui->cmbFormDefaults->itemText(i)); });
@@ -178,10 +182,12 @@ u_Defaults::u_Defaults(const KelmPreferences& prefs, QWidget* parent)
     setWindowTitle(tr("Defaults Settings"));
     ui->tabWidget->setCurrentIndex(0);
 
-    setFormFunctionalityCompleter();
-    auto* codesModel = new QStringListModel(db.getAllUniqueMeterFunctionalityCodes(), this);
-    auto* codesCompleter = new QCompleter(codesModel, this);
-    ui->txtFunctionalityCode_CHC->setCompleter(codesCompleter);
+    files->read<QStringList>([](DatabaseHandle& handle) { return handle.getAllUniqueMeterFunctionalityCodes(); },
+                             [this](const QStringList& codes) {
+                                 setFormFunctionalityCompleter(codes);
+                                 auto* codesModel = new QStringListModel(codes, this);
+                                 ui->txtFunctionalityCode_CHC->setCompleter(new QCompleter(codesModel, this));
+                             });
 
     ui->cmbHLNCode->setEditable(true);
     auto* codeCompleter = new QCompleter(ui->cmbHLNCode->model(), this);
@@ -209,6 +215,11 @@ void u_Defaults::registerWithMainWindow()
     });
 }
 
+bool u_Defaults::readsFile() const
+{
+    return files->writesUnanswered() > 0 || files->waits() || !formShown || writing;
+}
+
 QString u_Defaults::highlightStyle()
 {
     return QStringLiteral("color: ") + QColor(QStringLiteral("#ab88bf")).name() + QLatin1Char(';');
@@ -229,10 +240,23 @@ void u_Defaults::on_btnCancel_clicked()
     reject();
 }
 
-void u_Defaults::setFormFunctionalityCompleter()
+void u_Defaults::reject()
 {
-    auto* model = new QStringListModel(db.getAllUniqueMeterFunctionalityCodes(), this);
+    if (!writing)
+        Iu_Popup::reject();
+}
+
+void u_Defaults::setFormFunctionalityCompleter(const QStringList& codes)
+{
+    auto* model = new QStringListModel(codes, this);
     ui->txtFunctionalityCode->setCompleter(new QCompleter(model, this));
+}
+
+void u_Defaults::enableFormButtons()
+{
+    ui->btnSaveFormDefault->setEnabled(formShown && !writing);
+    ui->btnDeleteFormDefault->setEnabled(formShown && !writing);
+    ui->btnCancel->setEnabled(!writing);
 }
 
 void u_Defaults::on_cmbMtrClass_currentIndexChanged(const QString& className)
@@ -247,7 +271,26 @@ void u_Defaults::on_cmbMtrClass_CHC_currentIndexChanged(const QString& className
 
 void u_Defaults::on_cmbFormDefaults_currentIndexChanged(const QString& form)
 {
-    const MeterLibrary stored = db.getMeterLibraryForm(form);
+    const int asked = ++formAsked;
+    // The emptied list (no form) has no stored default: its preset at once.
+    if (form.isEmpty()) {
+        showFormDefault(form, MeterLibrary());
+        return;
+    }
+    formShown = false;
+    enableFormButtons();
+    files->read<MeterLibrary>([form](DatabaseHandle& handle) { return handle.getMeterLibraryForm(form); },
+                              [this, form, asked](const MeterLibrary& stored) {
+                                  if (asked != formAsked)
+                                      return;
+                                  showFormDefault(form, stored);
+                                  formShown = true;
+                                  enableFormButtons();
+                              });
+}
+
+void u_Defaults::showFormDefault(const QString& form, const MeterLibrary& stored)
+{
     if (stored.recordKey != 0) {
         showStoredFormDefault(stored);
         return;
@@ -282,7 +325,6 @@ void u_Defaults::showStoredFormDefault(const MeterLibrary& stored)
     insertItemsAtTop(ui->cmbVoltage, Rules::voltageItems());
     insertItemsAtTop(ui->cmbMtrAccClass, Rules::accuracyClassItems());
     selectAccuracyClass(ui->cmbMtrAccClass, stored.meterAccuracyClass);
-    setFormFunctionalityCompleter();
     selectVoltage(ui->cmbVoltage, stored.meterVoltage);
     selectClass(ui->cmbMtrClass, stored.meterClass);
     ui->txtFunctionalityCode->setText(stored.meterFunctionalityCode);
@@ -358,7 +400,12 @@ HlnCodeRecord u_Defaults::getCodeRecordFromUi() const
 void u_Defaults::updateFormDefaultCombox()
 {
     appendItems(ui->cmbFormDefaults, Rules::formItems());
-    const QStringList stored = db.getAllMeterLibraryByForm();
+    files->read<QStringList>([](DatabaseHandle& handle) { return handle.getAllMeterLibraryByForm(); },
+                             [this](const QStringList& stored) { showStoredForms(stored); });
+}
+
+void u_Defaults::showStoredForms(const QStringList& stored)
+{
     ui->cmbFormDefaults->setItemDelegate(new u_ComboBoxDelegate(stored, highlightColor, ui->cmbFormDefaults));
     ui->cmbFormDefaults->setStyleSheet(stored.contains(ui->cmbFormDefaults->currentText()) ? highlightStyle()
                                                                                           : plainStyle());
@@ -369,38 +416,68 @@ void u_Defaults::on_btnSaveFormDefault_clicked()
     const int index = ui->cmbFormDefaults->currentIndex();
     const MeterLibrary record = getMeterLibraryFromUi();
     const QString form = QString::number(record.meterForm);
-    const MeterLibrary stored = db.getMeterLibraryForm(form);
-    const QString title = tr("Form Defaults");
-    if (record == stored) {
-        PromptService::instance().showMessage(this, title, tr("Successfully saved: ") + form);
-    } else {
-        const ErrorCodeString saved = FormDefaultStore::save(db, stored, record);
-        if (!saved.isOk())
-            PromptService::instance().showWarning(this, title, tr("Failed to save: ") + saved.toString());
-        else
-            PromptService::instance().showMessage(this, title, tr("Successfully Changed: ") + form);
-    }
-    updateFormDefaultCombox();
-    ui->cmbFormDefaults->setCurrentIndex(index);
+    // Read and written in one job, asked again while the file is held.
+    const auto changed = std::make_shared<bool>(false);
+    writing = true;
+    enableFormButtons();
+    files->write(
+        [record, form, changed](DatabaseHandle& handle) {
+            const int heldBefore = handle.heldAnswers();
+            const MeterLibrary stored = handle.getMeterLibraryForm(form);
+            if (handle.heldAnswers() != heldBefore)
+                return PageFileAccess::heldRead();
+            *changed = !(record == stored);
+            return *changed ? FormDefaultStore::save(handle, stored, record) : ErrorCodeString();
+        },
+        [this, index, form, changed](const ErrorCodeString& saved) {
+            writing = false;
+            enableFormButtons();
+            const QString title = tr("Form Defaults");
+            if (!saved.isOk())
+                PromptService::instance().showWarning(this, title, tr("Failed to save: ") + saved.toString());
+            else if (*changed)
+                PromptService::instance().showMessage(this, title, tr("Successfully Changed: ") + form);
+            else
+                PromptService::instance().showMessage(this, title, tr("Successfully saved: ") + form);
+            updateFormDefaultCombox();
+            ui->cmbFormDefaults->setCurrentIndex(index);
+        });
 }
 
 void u_Defaults::on_btnDeleteFormDefault_clicked()
 {
     const QString form = ui->cmbFormDefaults->currentText().trimmed();
-    const MeterLibrary stored = db.getMeterLibraryForm(form);
-    if (stored.recordKey == 0) {
-        PromptService::instance().showMessage(this, tr("Delete"),
-                                              tr("Unable to delete ") + form + tr(" default. Default not in Database."));
-        return;
-    }
     const int index = ui->cmbFormDefaults->currentIndex();
-    if (!PromptService::instance().askYesNo(this, tr("Confirm delete"),
-                                            tr("Are you sure you want to delete Form Default ") + form + QLatin1Char('?'),
-                                            tr("Yes"), tr("No")))
-        return;
-    db.markAsDirty(stored);
-    updateFormDefaultCombox();
-    ui->cmbFormDefaults->setCurrentIndex(index);
+    writing = true;
+    enableFormButtons();
+    files->read<MeterLibrary>(
+        [form](DatabaseHandle& handle) { return handle.getMeterLibraryForm(form); },
+        [this, form, index](const MeterLibrary& stored) {
+            writing = false;
+            enableFormButtons();
+            if (stored.recordKey == 0) {
+                PromptService::instance().showMessage(
+                    this, tr("Delete"), tr("Unable to delete ") + form + tr(" default. Default not in Database."));
+                return;
+            }
+            if (!PromptService::instance().askYesNo(
+                    this, tr("Confirm delete"),
+                    tr("Are you sure you want to delete Form Default ") + form + QLatin1Char('?'), tr("Yes"),
+                    tr("No")))
+                return;
+            writing = true;
+            enableFormButtons();
+            files->write([stored](DatabaseHandle& handle) { return handle.markAsDirty(stored); },
+                         [this, index](const ErrorCodeString& deleted) {
+                             writing = false;
+                             enableFormButtons();
+                             if (!deleted.isOk())
+                                 PromptService::instance().showWarning(this, tr("Delete"),
+                                                                       tr("Failed to delete: ") + deleted.toString());
+                             updateFormDefaultCombox();
+                             ui->cmbFormDefaults->setCurrentIndex(index);
+                         });
+        });
 }
 
 void u_Defaults::updateHlnDefaultCombox()

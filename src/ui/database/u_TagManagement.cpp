@@ -1,7 +1,8 @@
 #include "ui/database/u_TagManagement.h"
 
-#include "ui/database/TagEdits.h"
 #include "ui/database/PageCountText.h"
+#include "ui/database/PageFileAccess.h"
+#include "ui/database/TagEdits.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PopupRegistry.h"
@@ -10,6 +11,8 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+
+#include <memory>
 
 namespace {
 // The listing query, read once per process.
@@ -38,6 +41,11 @@ u_TagManagement::u_TagManagement(const KelmPreferences& preferences, QWidget* pa
     tagTable->setRecordsPerPage(prefs.maxNumOfRecordsPerPage);
     connect(tagTable, &u_DatabaseTable::dbPageChanged, this, &u_TagManagement::showPage);
     tagTable->showPageCountIn(ui->lblPageInfo);
+    // The table's searches and the edits say here that they wait for
+    // another program's lock.
+    ui->lblFileWait->hide();
+    tagTable->showSearchStatusIn(ui->lblFileWait);
+    files = new PageFileAccess(db.getDbPath(), QString(), tagTable, this);
     initTable();
     tagTable->setPage(1);
 }
@@ -135,6 +143,38 @@ void u_TagManagement::apply(const QString& warning, bool changedNow)
     }
 }
 
+void u_TagManagement::reject()
+{
+    if (!editing)
+        Iu_Popup::reject();
+}
+
+void u_TagManagement::enableEdits(bool enabled)
+{
+    ui->btnAddTag->setEnabled(enabled);
+    ui->btnRenameTag->setEnabled(enabled);
+    ui->btnDeleteTag->setEnabled(enabled);
+}
+
+void u_TagManagement::edit(const std::function<TagEdits::Outcome(TagEdits&)>& change)
+{
+    editing = true;
+    enableEdits(false);
+    const auto outcome = std::make_shared<TagEdits::Outcome>();
+    files->write(
+        [change, outcome](DatabaseHandle& handle) {
+            const int heldBefore = handle.heldAnswers();
+            TagEdits edits(handle);
+            *outcome = change(edits);
+            return handle.heldAnswers() == heldBefore ? ErrorCodeString() : PageFileAccess::heldRead();
+        },
+        [this, outcome](const ErrorCodeString&) {
+            editing = false;
+            enableEdits(true);
+            apply(outcome->warning, outcome->changed);
+        });
+}
+
 void u_TagManagement::on_btnAddTag_clicked()
 {
     PromptQuestion question =
@@ -143,9 +183,8 @@ void u_TagManagement::on_btnAddTag_clicked()
     const PromptAnswer answer = PromptService::instance().ask(question, this);
     if (!answer.accepted)
         return;
-    TagEdits edits(db);
-    const TagEdits::Outcome outcome = edits.add(answer.value.toString());
-    apply(outcome.warning, outcome.changed);
+    const QString name = answer.value.toString();
+    edit([name](TagEdits& edits) { return edits.add(name); });
 }
 
 void u_TagManagement::on_btnRenameTag_clicked()
@@ -158,9 +197,8 @@ void u_TagManagement::on_btnRenameTag_clicked()
     const PromptAnswer answer = PromptService::instance().ask(question, this);
     if (!answer.accepted)
         return;
-    TagEdits edits(db);
-    const TagEdits::Outcome outcome = edits.rename(oldName, answer.value.toString());
-    apply(outcome.warning, outcome.changed);
+    const QString newName = answer.value.toString();
+    edit([oldName, newName](TagEdits& edits) { return edits.rename(oldName, newName); });
 }
 
 void u_TagManagement::on_btnDeleteTag_clicked()
@@ -169,7 +207,5 @@ void u_TagManagement::on_btnDeleteTag_clicked()
     if (!PromptService::instance().askYesNo(this, tr("Delete Tag"), TagEdits::deleteQuestion(name), tr("Yes"),
                                             tr("Cancel")))
         return;
-    TagEdits edits(db);
-    const TagEdits::Outcome outcome = edits.remove(name);
-    apply(outcome.warning, outcome.changed);
+    edit([name](TagEdits& edits) { return edits.remove(name); });
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "ui/database/TagEdits.h"
 #include "ui/shell/Iu_Popup.h"
+
+#include <functional>
 
 namespace Ui {
 class u_TagManagement;
 }
 
+class PageFileAccess;
 class u_DatabaseTable;
 class u_MainWindow;
 
 // Lists the current tags with the number of items of each kind that carry
-// them, page by page, and adds, renames and deletes tags.
+// them, page by page, and adds, renames and deletes tags. The edits run off
+// the window's thread: beside another program that holds the file the
+// popup says that it waits, and an edit lands once the file is free (the
+// popup stays open until it has).
 class u_TagManagement : public Iu_Popup
 {
     Q_OBJECT
@@ -25,6 +32,11 @@ public:
 
     // Opens the popup from the main window's Tags action.
     static void registerWithMainWindow();
+
+    // An edit has not landed yet (it may wait for another program's lock).
+    bool editWaits() const { return editing; }
+    // Kept open while an edit waits for the file.
+    void reject() override;
 
 private slots:
     void on_txtSearch_textChanged(const QString& text);
@@ -41,8 +53,14 @@ private:
     void reloadPage();
     QString selectedTagName() const;
     void apply(const QString& warning, bool changedNow);
+    // Runs an add, rename or delete on the worker's handle (again while the
+    // file is held); the buttons wait for it.
+    void edit(const std::function<TagEdits::Outcome(TagEdits&)>& change);
+    void enableEdits(bool enabled);
 
     Ui::u_TagManagement* ui;
     u_DatabaseTable* tagTable = nullptr;
+    PageFileAccess* files = nullptr;
     bool changed = false;
+    bool editing = false;
 };

@@ -42,23 +42,36 @@ u_EditHarmonic::u_EditHarmonic(KelmPreferences prefs, QWidget* parent)
     gate = new EditorFileGate(db, ui->btnAdd, ui->lblFileWait, this);
     // The rows' EDIT and REMOVE wait with ADD.
     ui->btnAdd->installEventFilter(this);
-    const int heldBefore = db.heldAnswers();
 
-    QVector<SynthWaveform> records;
-    for (const QString& name : db.getAllSynthWaveformNames()) {
-        const SynthWaveform harm = db.getSynthWaveform(name);
-        if (harm.waveformName.isEmpty()) {
-            qWarning().noquote() << "u_EditHarmonic::u_EditHarmonic(KelmPreferences, QWidget*)"
-                                 << "Cannot find in DB" << "SynthWaveform" << "entry with name" << name;
-            continue;
-        }
-        records.append(harm);
-    }
-    wholeRead = db.heldAnswers() == heldBefore;
-    if (records.isEmpty())
-        ui->grpLabels->hide();
-    else
-        populateRows(records);
+    // Read off the window's thread; ADD waits for it (the notice says so
+    // while another program holds the file).
+    ui->btnAdd->setEnabled(false);
+    ui->grpLabels->hide();
+    ui->lblEmptyText->hide();
+    gate->read<QVector<SynthWaveform>>(
+        [](DatabaseHandle& handle) {
+            QVector<SynthWaveform> records;
+            for (const QString& name : handle.getAllSynthWaveformNames()) {
+                const SynthWaveform harm = handle.getSynthWaveform(name);
+                if (harm.waveformName.isEmpty()) {
+                    qWarning().noquote() << "u_EditHarmonic::u_EditHarmonic(KelmPreferences, QWidget*)"
+                                         << "Cannot find in DB" << "SynthWaveform" << "entry with name" << name;
+                    continue;
+                }
+                records.append(harm);
+            }
+            return records;
+        },
+        [this](const QVector<SynthWaveform>& records) {
+            rowsRead = true;
+            ui->btnAdd->setEnabled(true);
+            if (records.isEmpty()) {
+                ui->lblEmptyText->show();
+            } else {
+                ui->grpLabels->show();
+                populateRows(records);
+            }
+        });
 }
 
 u_EditHarmonic::~u_EditHarmonic()
@@ -70,10 +83,6 @@ void u_EditHarmonic::registerWithMainWindow()
 {
     PopupRegistry::registerPopup(QStringLiteral("u_EditHarmonic"), [](const KelmPreferences& p, QWidget* parent) {
         u_EditHarmonic dialog(p, parent);
-        if (!dialog.readWhole()) {
-            EditorFileGate::tellNotOpened(parent, dialog.windowTitle());
-            return false;
-        }
         dialog.exec();
         return dialog.libraryChanged;
     });
@@ -168,7 +177,9 @@ bool u_EditHarmonic::held() const
 bool u_EditHarmonic::runBuilder(const SynthWaveform& harm, SynthWaveform& result)
 {
     u_HarmonicBuilder builder(prefs, harm, this);
-    connect(&builder, &u_HarmonicBuilder::validateName, this, &u_EditHarmonic::validateHarmName,
+    // As the user types, against the rows shown (nothing read); the step
+    // that stores it checks the file again.
+    connect(&builder, &u_HarmonicBuilder::validateName, this, &u_EditHarmonic::validateShownName,
             Qt::DirectConnection);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -401,6 +412,16 @@ void u_EditHarmonic::updateEmptyState()
 void u_EditHarmonic::on_btnClose_clicked()
 {
     reject();
+}
+
+void u_EditHarmonic::validateShownName(QString hName, bool& valid)
+{
+    valid = !HarmonicLibraryRules::isReservedName(hName);
+    for (int i = 0; valid && i < ui->verticalLayout->count(); ++i) {
+        const auto* item = qobject_cast<u_HarmonicItem*>(ui->verticalLayout->itemAt(i)->widget());
+        if (item && item->getHarmonic().waveformName == hName)
+            valid = false;
+    }
 }
 
 void u_EditHarmonic::validateHarmName(QString hName, bool& valid)

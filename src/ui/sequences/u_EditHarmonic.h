@@ -31,8 +31,9 @@ public:
     // The main window's "Harmonics Builder" action runs the library.
     static void registerWithMainWindow();
 
-    // The library was read whole (not held by another program).
-    bool readWhole() const { return wholeRead; }
+    // The library's rows were read (off the window's thread, once the file
+    // answers) and shown.
+    bool libraryRead() const { return rowsRead; }
 
     int rowCount() const;
     u_HarmonicItem* row(int index) const;
@@ -49,6 +50,7 @@ private slots:
     void on_btnAdd_clicked();
     void on_btnClose_clicked();
     void validateHarmName(QString hName, bool& valid);
+    void validateShownName(QString hName, bool& valid);
     void generateHarmPreview(SynthWaveform harm, QPixmap& prView);
 
 private:
@@ -73,5 +75,5 @@ private:
     QWidget* previewHost = nullptr;
     u_WaveformGraph* previewGraph = nullptr;
     EditorFileGate* gate = nullptr;
-    bool wholeRead = true;
+    bool rowsRead = false;
 };

@@ -2,6 +2,9 @@
 
 #include "app/PreferenceTables.h"
 #include "core/OwnFolder.h"
+#include "database/DatabaseHandle.h"
+#include "database/HeldFileWait.h"
+#include "database/sqlite/SqliteTunables.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/DatabaseBackup.h"
 #include "ui/shell/MeterFieldOrder.h"
@@ -18,6 +21,8 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPixmap>
+#include <QPointer>
+#include <QThread>
 #include <QStandardPaths>
 
 namespace {
@@ -389,17 +394,74 @@ void u_Preferences::on_btnDBackup_clicked()
     });
 }
 
+void u_Preferences::reject()
+{
+    if (!backingUp)
+        Iu_Popup::reject();
+}
+
+void u_Preferences::setBackupRuns(bool runs)
+{
+    backingUp = runs;
+    ui->btnDBackup->setEnabled(!runs);
+    ui->btnDone->setEnabled(!runs);
+    ui->btnCancel->setEnabled(!runs);
+}
+
+void u_Preferences::showBackupWaits(bool waits)
+{
+    ui->lblBackupWait->setText(HeldFileWait::waitText());
+    ui->lblBackupWait->setVisible(waits && backingUp);
+}
+
 void u_Preferences::backupDatabaseTo(const QString& folder)
 {
-    const DatabaseBackup backup(files.localDatabase());
-    const DatabaseBackup::Result result = backup.backupTo(folder);
+    if (folder.isEmpty() || backingUp)
+        return;
+    const QString source = files.localDatabase();
+    setBackupRuns(true);
+    const QPointer<u_Preferences> self(this);
+    QThread* thread = QThread::create([self, source, folder] {
+        const auto post = [self](std::function<void(u_Preferences&)> step) {
+            QMetaObject::invokeMethod(qApp, [self, step] {
+                if (self)
+                    step(*self);
+            });
+        };
+        DatabaseBackup::Result result;
+        if (QFileInfo(source).isFile()) {
+            // Asked often (each try answers soon), so the wait shows at once.
+            DatabaseHandle db(source);
+            db.setWindowWaits(true);
+            ErrorCodeString failure;
+            const HeldFileWait::End end = HeldFileWait::untilWritable(
+                db, nullptr, [post](bool waits) { post([waits](u_Preferences& p) { p.showBackupWaits(waits); }); },
+                SqliteTunables::heldFileWaitMs(), &failure);
+            if (end == HeldFileWait::End::TimedOut) {
+                result.outcome = DatabaseBackup::Outcome::Failed;
+                result.error = HeldFileWait::nothingWrittenText();
+                post([folder, source, result](u_Preferences& p) { p.showBackupResult(folder, source, result); });
+                return;
+            }
+        }
+        result = DatabaseBackup(source).backupTo(folder);
+        post([folder, source, result](u_Preferences& p) { p.showBackupResult(folder, source, result); });
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void u_Preferences::showBackupResult(const QString& folder, const QString& source,
+                                     const DatabaseBackup::Result& result)
+{
+    setBackupRuns(false);
+    showBackupWaits(false);
     switch (result.outcome) {
     case DatabaseBackup::Outcome::Nothing:
         return;
     case DatabaseBackup::Outcome::MissingSource:
         PromptService::instance().showWarning(
-            this, tr("Preferences"),
-            tr("Could not find DB file in '%1'. Aborting operation").arg(backup.databasePath()));
+            this, tr("Preferences"), tr("Could not find DB file in '%1'. Aborting operation").arg(source));
         return;
     case DatabaseBackup::Outcome::Done:
         PromptService::instance().showMessage(this, QString(),

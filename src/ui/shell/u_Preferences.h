@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KelmPreferences_1_0_3.h"
+#include "ui/shell/DatabaseBackup.h"
 #include "ui/shell/Iu_Popup.h"
 #include "ui/shell/PreferencesSave.h"
 
@@ -28,6 +29,11 @@ public:
     ~u_Preferences() override;
 
     KelmPreferences getPreferences() const { return edited; }
+    // A database backup has not ended yet (it may wait for another
+    // program's lock, off the window's thread).
+    bool backupRuns() const { return backingUp; }
+    // Kept open while a backup runs.
+    void reject() override;
 
 private slots:
     void on_btnDone_clicked();
@@ -63,7 +69,12 @@ private:
     void checkNomenclatureWidth(QLineEdit* edit, QLabel* errorLabel, const QString& reference,
                                 const QString& errorText);
     PreferencesFormValues readForm() const;
+    // Copies kelm.db on a thread of its own, once no other program holds it
+    // (the dialog says that it waits meanwhile).
     void backupDatabaseTo(const QString& folder);
+    void showBackupWaits(bool waits);
+    void showBackupResult(const QString& folder, const QString& source, const DatabaseBackup::Result& result);
+    void setBackupRuns(bool runs);
     void fillLanguageList();
 
     // The meter serial fields' order and the meter information preview.
@@ -79,5 +90,6 @@ private:
     KelmPreferences edited;
     QString logoPath;
     bool customLogo = false;
+    bool backingUp = false;
     QAction* searchIcons[3] = {nullptr, nullptr, nullptr};
 };

@@ -41,6 +41,9 @@ void click(QWidget& dialog, const char* button)
     QPushButton* b = dialog.findChild<QPushButton*>(QLatin1String(button));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
+    // An edit runs off the window's thread; the table searches once it landed.
+    if (auto* tags = qobject_cast<u_TagManagement*>(&dialog))
+        QTRY_VERIFY(!tags->editWaits());
     QVERIFY(waitForSearches());
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/sequences/u_EditHarmonic.h"
@@ -28,6 +29,8 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -103,6 +106,9 @@ void clickNamed(QWidget* parent, const char* name)
 {
     auto* button = parent->findChild<QPushButton*>(QLatin1String(name));
     QVERIFY2(button, name);
+    // The rows are read off the window's thread as the library opens.
+    if (auto* library = qobject_cast<u_EditHarmonic*>(parent->window()))
+        QTRY_VERIFY_WITH_TIMEOUT(library->libraryRead(), 20000);
     QTest::mouseClick(button, Qt::LeftButton);
     // The library writes once a look off the window's thread finds the file
     // writable: ADD is disabled until then.
@@ -131,6 +137,7 @@ class TestHarmonicLibrary : public QObject
 
     TemplateDatabaseCopies copies;
     KelmPreferences prefs;
+    std::unique_ptr<WindowThreadStatements> statements;
 
     void freshDatabase(const QVector<SynthWaveform>& library)
     {
@@ -158,6 +165,7 @@ private slots:
     {
         QVERIFY(copies.prepare());
         prefs.userName = "tester";
+        statements = std::make_unique<WindowThreadStatements>(userDatabasePath());
     }
 
     void listsCurrentWaveformsOldestFirst()
@@ -166,6 +174,7 @@ private slots:
         deleted.dirty = true;
         freshDatabase({harmonic("B", 1, 2), harmonic("A", 2, 3), harmonic("Deleted", 4, 1), deleted});
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         QCOMPARE(lib.rowCount(), 2);
         QCOMPARE(lib.row(0)->getHarmonic().waveformName, QStringLiteral("B"));
@@ -181,6 +190,7 @@ private slots:
     {
         freshDatabase({harmonic("A", 1, 0)});
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         const QString tip = lib.row(0)->findChild<QLabel*>("lblPreview")->toolTip();
         QVERIFY(tip.contains(QStringLiteral("height='127' width='250'")));
@@ -204,6 +214,7 @@ private slots:
         freshDatabase({});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         QVERIFY(!lib.findChild<QLabel*>("lblEmptyText")->isHidden());
         QVERIFY(lib.findChild<QGroupBox*>("grpLabels")->isHidden());
         {
@@ -242,6 +253,7 @@ private slots:
         freshDatabase({harmonic("A", 1, 0), harmonic("Gone", 2, 0), gone});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         {
             ModalDialogScript<u_HarmonicBuilder> next(setAndSave(2, 5.0, name));
@@ -264,6 +276,7 @@ private slots:
         freshDatabase({harmonic("W", 1, 0)});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         DatabaseHandle db(userDatabasePath());
         for (int i = 0; i < 20; ++i) {
@@ -297,6 +310,7 @@ private slots:
         freshDatabase({harmonic("W", 1, 0)});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         ModalDialogScript<u_HarmonicBuilder> next([](u_HarmonicBuilder* b) { clickNamed(b, "btnSave"); });
         clickRow(lib, 0, "btnEdit");
@@ -320,6 +334,7 @@ private slots:
         freshDatabase({wave});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         ModalDialogScript<u_HarmonicBuilder> next(setAndSave(3, 10.0));
         clickRow(lib, 0, "btnEdit");
@@ -344,6 +359,7 @@ private slots:
                  0);
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         {
             ModalDialogScript<u_HarmonicBuilder> next(setAndSave(3, 50.0, "W2"));
@@ -376,6 +392,7 @@ private slots:
         QVERIFY(seedSequenceUsing("Used", 100));
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         clickRow(lib, 0, "btnRemove");
         QCOMPARE(prompts.texts(),
@@ -408,6 +425,7 @@ private slots:
         QVERIFY(seedSequenceUsing("Wave'12", 100));
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
         prompts.scriptNo();
         clickRow(lib, 0, "btnRemove");
@@ -479,6 +497,7 @@ private slots:
         freshDatabase({harmonic("W", 1, 0)});
         ScriptedPromptService prompts;
         u_EditHarmonic lib(prefs, nullptr);
+        QTRY_VERIFY(lib.libraryRead());
         waitForRows(lib);
 
         OtherWriterHold other(userDatabasePath(), begin);
@@ -486,6 +505,8 @@ private slots:
             other.holdAtFirstStamp();
         else if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
+        if (!duringStep)
+            statements->arm();
         const WindowTicks ticks;
 
         auto* add = lib.findChild<QPushButton*>(QStringLiteral("btnAdd"));
@@ -518,9 +539,10 @@ private slots:
                                                                                    : QStringList());
         QVERIFY(!lib.libraryChanged);
         if (!duringStep) {
+            statements->disarm();
             qInfo().noquote() << QTest::currentDataTag()
                               << "longest stall of the window while held:" << ticks.longest() << "ms";
-            QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+            QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         }
 
         other.finish();
@@ -545,9 +567,10 @@ private slots:
         }
     }
 
-    // A library whose reading another program held does not open: the main
-    // window's action says so.
-    void heldLibraryDoesNotOpen()
+    // A library opened while another program holds kelm.db opens at once
+    // and says that it waits, ADD disabled; its rows show once the other
+    // program lets go.
+    void heldLibraryOpensAndWaits()
     {
         freshDatabase({harmonic("W", 1, 0)});
         ScriptedPromptService prompts;
@@ -556,17 +579,21 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        {
-            u_EditHarmonic lib(prefs, nullptr);
-            QVERIFY(!lib.readWhole());
-        }
-        u_EditHarmonic::registerWithMainWindow();
-        QVERIFY(!PopupRegistry::run(QStringLiteral("u_EditHarmonic"), prefs, nullptr));
-        QCOMPARE(prompts.texts(),
-                 QStringList{"Another program holds the database; nothing was opened. Please try again in a moment."});
-        OtherWriter::finish(other);
         u_EditHarmonic lib(prefs, nullptr);
-        QVERIFY(lib.readWhole());
+        lib.show();
+        auto* notice = lib.findChild<QLabel*>(QStringLiteral("lblFileWait"));
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        QVERIFY(!lib.libraryRead());
+        QCOMPARE(lib.rowCount(), 0);
+        QVERIFY(!lib.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
+        QVERIFY(!lib.findChild<QLabel*>(QStringLiteral("lblEmptyText"))->isVisible());
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(lib.libraryRead(), 15000);
+        QCOMPARE(lib.rowCount(), 1);
+        QTRY_VERIFY(notice->isHidden());
+        QVERIFY(lib.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isEnabled());
+        QVERIFY(prompts.questions().isEmpty());
     }
 };
 
