@@ -112,6 +112,12 @@ double u_Ombrel3Testing::getManualTestSecCurrent()
 
 // ---- runs ---------------------------------------------------------------------
 
+QString u_Ombrel3Testing::heldStartText()
+{
+    return tr("Another program holds the database; nothing was sent to the test set. Please press again in a "
+              "moment.");
+}
+
 bool u_Ombrel3Testing::deviceUsable() const
 {
     return !m_devInfo.id.deviceSerial.isEmpty() && m_devInfo.isConnected;

@@ -10,6 +10,7 @@
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/ModalCloser.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/shell/u_MainWindow.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringListModel>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +47,8 @@ class TestComparatorPagesBesideLock : public QObject
     std::unique_ptr<FakeOnThread<FakeFennick>> comparator;
     std::unique_ptr<FakeOnThread<FakeOmbrel3>> testSet;
     std::unique_ptr<MainWindowFixture> fx;
+    // Made before the connections open.
+    std::unique_ptr<WindowThreadStatements> onWindowThread;
     DeviceId comparatorId;
     DeviceId setId;
 
@@ -122,6 +126,7 @@ private slots:
         testSet = std::make_unique<FakeOnThread<FakeOmbrel3>>(setAddress);
         QVERIFY(testSet->call([](FakeOmbrel3& set) { return set.start(); }));
 
+        onWindowThread = std::make_unique<WindowThreadStatements>(seed.userDatabasePath());
         fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_comparatorpagesbesidelock"));
         QVERIFY(fx->startCore(
             [&](KelmCore& c) {
@@ -142,6 +147,7 @@ private slots:
             QVERIFY(fx->finish());
         comparator.reset();
         testSet.reset();
+        onWindowThread.reset();
         PromptService::resetInstance();
     }
 
@@ -266,6 +272,93 @@ private slots:
         QCOMPARE(shown, serialField.isEmpty() ? QString() : QStringLiteral("FO-C01"));
         QVERIFY(prompts.questions().isEmpty());
         QTRY_VERIFY(said->isHidden());
+    }
+
+    // A start pressed on the Fennick XA page while its look-ups wait for
+    // another program's lock: nothing reaches the test set, then or after
+    // the other program lets go, and the page says so; pressed again once
+    // the file is free, the run starts. Run last: it leaves the set running
+    // until it cancels it.
+    void startPressedWhileALookUpWaits_data()
+    {
+        QTest::addColumn<QString>("startButton");
+        QTest::addColumn<bool>("typedWhileHeld");
+        QTest::newRow("sequence, serial typed while held") << "btnStartSeq" << true;
+        QTest::newRow("sequence, serial typed before") << "btnStartSeq" << false;
+        QTest::newRow("manual test, serial typed while held") << "btnStartTest" << true;
+    }
+
+    void startPressedWhileALookUpWaits()
+    {
+        QFETCH(QString, startButton);
+        QFETCH(bool, typedWhileHeld);
+        auto* page = qobject_cast<u_Ombrel3Testing*>(openPage(QStringLiteral("u_Ombrel3Testing")));
+        const Fields fields = fieldsOf(page, QStringLiteral("u_Ombrel3Testing"));
+        auto* sequences = page->findChild<QComboBox*>(QStringLiteral("cmbSequence"));
+        QTRY_VERIFY(sequences->findText(QStringLiteral("o3 Ratio")) >= 0);
+        sequences->setCurrentIndex(sequences->findText(QStringLiteral("o3 Ratio")));
+        const auto typeSerial = [&fields] {
+            fields.serial->setFocus();
+            fields.serial->selectAll();
+            QTest::keyClick(fields.serial, Qt::Key_Delete);
+            QTest::keyClicks(fields.serial, QStringLiteral("FO-C01"));
+        };
+        if (!typedWhileHeld) {
+            typeSerial();
+            QTest::keyClick(fields.serial, Qt::Key_Return);
+            QTRY_VERIFY(!fields.locked->isEnabled());
+        }
+        const auto sent = [this] {
+            return testSet->call([](FakeOmbrel3& set) {
+                QStringList kinds;
+                for (const QJsonObject& r : set.instrument().requests()) {
+                    const QString command = r.value("command").toString();
+                    if (command == QLatin1String("set") || command == QLatin1String("run"))
+                        kinds << command + "/" + (command == QLatin1String("run") ? r.value("mode") : r.value("type")).toString();
+                }
+                return kinds;
+            });
+        };
+        testSet->call([](FakeOmbrel3& set) { set.instrument().clearRequests(); });
+        const int runs = testSet->call([](FakeOmbrel3& set) { return set.startedRuns(); });
+
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        onWindowThread->arm();
+        auto* said = page->findChild<QLabel*>(QStringLiteral("lblDatabaseWait"));
+        if (typedWhileHeld) {
+            typeSerial();
+            QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        }
+        auto* start = page->findChild<QPushButton*>(startButton);
+        QTest::mouseClick(start, Qt::LeftButton);
+        // Refused with a word, while still held.
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{u_Ombrel3Testing::heldStartText()}, 15000);
+        QVERIFY(said->isVisible());
+        QCOMPARE(sent(), QStringList());
+        onWindowThread->disarm();
+        QVERIFY2(onWindowThread->ran().isEmpty(), qPrintable(onWindowThread->said()));
+
+        // The look-ups land once the other program lets go; a look-up asked
+        // after that answers after the refused start's reads would have.
+        other.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(said->isHidden(), 15000);
+        QTRY_VERIFY(!fields.locked->isEnabled());
+        typeSerial();
+        QTRY_VERIFY_WITH_TIMEOUT(offered(fields.serial).contains(QStringLiteral("FO-C01")), 15000);
+        if (fields.serial->completer()->popup()->isVisible())
+            QTest::keyClick(fields.serial->completer()->popup(), Qt::Key_Escape);
+
+        // Pressed again, it starts; the refused press sent nothing before it.
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(testSet->call([](FakeOmbrel3& set) { return set.startedRuns(); }), runs + 1, 15000);
+        QCOMPARE(sent(), (QStringList{"set/ctInfo", "run/sequenceMode"}));
+        QCOMPARE(prompts.texts(), QStringList{u_Ombrel3Testing::heldStartText()});
+        // The set runs; a press now cancels it.
+        QTRY_COMPARE_WITH_TIMEOUT(page->deviceInfo().status.operatingMode, Ombrel3Status::sequence, 15000);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page->deviceInfo().status.operatingMode, Ombrel3Status::idle, 15000);
     }
 };
 
