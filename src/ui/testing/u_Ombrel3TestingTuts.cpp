@@ -243,7 +243,8 @@ void u_Ombrel3Testing::editTut(QPushButton* button)
 }
 
 // The editor opens once the row's CT is read; one whose own reads met
-// another program's lock opens again once the file is free.
+// another program's lock opens again once the file can take a write, and a
+// file that cannot take one is told.
 void u_Ombrel3Testing::editTutRow(int row)
 {
     const QString serial = m_txtSerialTut[row]->text().trimmed();
@@ -262,7 +263,12 @@ void u_Ombrel3Testing::editTutRow(int row)
                               }
                               u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
                               if (!editor.readWhole()) {
-                                  m_files->whenWritable([this, row](const ErrorCodeString&) { editTutRow(row); });
+                                  m_files->whenWritable([this, row](const ErrorCodeString& answer) {
+                                      if (PageFileAccess::toldUnwritable(this, answer))
+                                          m_openingEditor = false;
+                                      else
+                                          editTutRow(row);
+                                  });
                                   return;
                               }
                               m_openingEditor = false;

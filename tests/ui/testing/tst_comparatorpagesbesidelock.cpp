@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "support/instrument/FakeFennick.h"
 #include "support/instrument/FakeOmbrel3.h"
+#include "support/ui/LoginScript.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/ModalCloser.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -72,6 +73,10 @@ class TestComparatorPagesBesideLock : public QObject
     // The page with its instrument chosen, TUT 1 of the Fennick XA page ticked.
     QWidget* openPage(const QString& name)
     {
+        // Typed keys and clicks move the focus as on the user's screen.
+        fx->window->activateWindow();
+        if (!QTest::qWaitForWindowActive(fx->window))
+            qWarning("the window is not active");
         QWidget* page = fx->window->jumpToPage(name);
         if (auto* comparatorPage = qobject_cast<u_FennickTesting*>(page))
             comparatorPage->setSelectedDevice(comparatorId);
@@ -272,6 +277,67 @@ private slots:
         QCOMPARE(shown, serialField.isEmpty() ? QString() : QStringLiteral("FO-C01"));
         QVERIFY(prompts.questions().isEmpty());
         QTRY_VERIFY(said->isHidden());
+    }
+
+    // Where the file cannot take a write at all (here the start's error
+    // stands) while the editor's own reads meet another program's lock, the
+    // editors say why at once, open nothing and ask nothing again; the
+    // button opens an editor again after that.
+    void editorsTellAFileThatCannotTakeAWrite_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("serialField");
+        QTest::newRow("Fennick CT") << "u_FennickTesting" << "btnEditCT" << "txtCTSN";
+        QTest::newRow("Fennick VT") << "u_FennickTesting" << "btnEditVT" << "txtVTSN";
+        QTest::newRow("Fennick XA TUT 1") << "u_Ombrel3Testing" << "btnEditTut1" << "txtSerialTut1";
+        QTest::newRow("Fennick XA sequence") << "u_Ombrel3Testing" << "btnNewSeq" << "";
+    }
+
+    void editorsTellAFileThatCannotTakeAWrite()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, button);
+        QFETCH(QString, serialField);
+        // A window of its own, whose start's error stands: its pages' file
+        // takes no write.
+        const QString startError = QStringLiteral("1005: database is locked");
+        QTimer login;
+        connect(&login, &QTimer::timeout, &login, [] { LoginScript::logInShown(); });
+        login.start(20);
+        auto notOpen = std::make_unique<u_MainWindow>();
+        notOpen->initializeAfter(ErrorCodeString(1005, QStringLiteral("database is locked")));
+        login.stop();
+        QCOMPARE(notOpen->databaseStartError(), startError);
+        prompts.clear();
+        QWidget* page = notOpen->jumpToPage(name);
+        QVERIFY(page);
+        auto* tut1 = page->findChild<QCheckBox*>(QStringLiteral("chkTut1"));
+        if (tut1 && !tut1->isChecked())
+            QTest::mouseClick(tut1, Qt::LeftButton, {}, QPoint(5, tut1->height() / 2));
+        // The editor reads the stored transformer of that serial.
+        if (!serialField.isEmpty())
+            page->findChild<QLineEdit*>(serialField)->setText(QStringLiteral("FO-C01"));
+
+        OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
+        if (!other.holdNow())
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        QStringList opened;
+        ModalCloser closer([&opened](QDialog* dialog) { opened << QString::fromLatin1(dialog->metaObject()->className()); });
+        auto* press = page->findChild<QPushButton*>(button);
+        QVERIFY(press && press->isEnabled());
+        QTest::mouseClick(press, Qt::LeftButton);
+        QTRY_COMPARE(prompts.texts().size(), 1);
+        QVERIFY2(prompts.texts().first().contains(startError), qPrintable(prompts.texts().first()));
+        QCOMPARE(prompts.questions().first().title, QStringLiteral("Database"));
+        QCOMPARE(opened, QStringList());
+
+        // Pressed again once the file is free, the editor opens.
+        other.finish();
+        closer.fileLetGo();
+        QTest::mouseClick(press, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 15000);
+        QCOMPARE(prompts.texts().size(), 1);
     }
 
     // A start pressed on the Fennick XA page while its look-ups wait for
