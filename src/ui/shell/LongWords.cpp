@@ -14,17 +14,20 @@ bool isSeparator(QChar c)
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
-// Break points every `run` characters of the word.
-void addRuns(QString& out, const QString& word, int run)
+// Break points every `run` characters of the word; with `joined`, a joint
+// after each hyphen that a break point does not follow.
+void addRuns(QString& out, const QString& word, int run, bool joined = false)
 {
     int inRun = 0;
-    for (const QChar c : word) {
+    for (int i = 0; i < word.size(); ++i) {
         if (inRun == run) {
             out += LongWords::breakPoint();
             inRun = 0;
         }
         ++inRun;
-        out += c;
+        out += word.at(i);
+        if (joined && word.at(i) == QLatin1Char('-') && i + 1 < word.size() && inRun != run)
+            out += LongWords::joint();
     }
 }
 
@@ -39,7 +42,7 @@ void addPathBreaks(QString& out, const QString& word, int nameRun)
             ++to;
         while (to < word.size() && isSeparator(word.at(to)))
             ++to;
-        addRuns(out, word.mid(from, to - from), nameRun);
+        addRuns(out, word.mid(from, to - from), nameRun, true);
         const bool nameBefore = to - from > 0 && !isSeparator(word.at(from));
         if (to < word.size() && (nameBefore || from > 0))
             out += LongWords::breakPoint();
@@ -48,6 +51,13 @@ void addPathBreaks(QString& out, const QString& word, int nameRun)
 }
 
 } // namespace
+
+QString LongWords::plain(QString shown)
+{
+    shown.remove(breakPoint());
+    shown.remove(joint());
+    return shown;
+}
 
 QString LongWords::breakable(const QString& text, int run)
 {

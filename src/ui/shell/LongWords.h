@@ -13,9 +13,14 @@ public:
     // A zero-width space after every `run` characters of one word; in a
     // word of more than `run` characters that holds "/" or "\", one after
     // each separator instead (and inside a name only every pathNameRun()
-    // characters).
+    // characters), and a joint after each hyphen of its names.
     static QString breakable(const QString& text, int run = 24);
     static constexpr QChar breakPoint() { return QChar(0x200B); }
+    // Keeps the parts of a hyphenated name of a path on one line (a word
+    // joiner after the hyphen).
+    static constexpr QChar joint() { return QChar(0x2060); }
+    // The text as `breakable` had it.
+    static QString plain(QString shown);
     // About a popup's line of text.
     static constexpr int pathNameRun() { return 64; }
 };

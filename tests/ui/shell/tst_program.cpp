@@ -782,7 +782,7 @@ private slots:
             QVERIFY2(widths.at(i) <= std::max(openedWidth, leastWidths.at(i)),
                      qPrintable(QStringLiteral("%1: %2 px, opened %3, %4 without the line")
                                     .arg(i).arg(widths.at(i)).arg(openedWidth).arg(leastWidths.at(i))));
-        const QString whole = QString(itemsText).remove(LongWords::breakPoint());
+        const QString whole = LongWords::plain(itemsText);
         QVERIFY(whole.size() > 150);
         for (const QString& tip : qAsConst(toolTips))
             QCOMPARE(tip, whole);
@@ -847,7 +847,7 @@ private slots:
                     return;
                 // Once placed: the first show may move it.
                 QCoreApplication::processEvents();
-                boxText = box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text().remove(LongWords::breakPoint());
+                boxText = LongWords::plain(box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text());
                 boxFrame = box->frameGeometry();
                 // All of it laid out in the size it has, no text cut.
                 boxWhole = box->height() >= box->minimumSizeHint().height() && TextFit::cutTexts(box).isEmpty();
@@ -921,7 +921,7 @@ private slots:
                 auto* text = area->widget() ? area->widget()->findChild<QLabel*>() : nullptr;
                 if (!text)
                     return;
-                boxText = text->text().remove(LongWords::breakPoint());
+                boxText = LongWords::plain(text->text());
                 boxFrame = box->frameGeometry();
                 cut = TextFit::cutTexts(box);
                 // What of the text the box leaves to its scroll bar.
