@@ -4,6 +4,7 @@
 #include "support/FakeThread.h"
 #include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
+#include "support/TestUserFolders.h"
 #include "support/TestScreenshots.h"
 #include "support/WithoutFileOverride.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -615,6 +616,16 @@ private slots:
         QFETCH(bool, heldAtStart);
         QFETCH(QString, said);
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // A long data path, whatever the machine's temporary folder: the
+        // not-open line holds it.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreDataHome = qScopeGuard([dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
+        QString longHome = QDir(TestUserFolders::root()).filePath(QStringLiteral("data"));
+        while (longHome.size() < 140)
+            longHome = QDir(longHome).filePath(QStringLiteral("shop-floor-records"));
+        QVERIFY(QDir().mkpath(longHome));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(longHome));
+        QVERIFY(appData().size() >= 150);
         QDir(appData()).removeRecursively();
         QDir().mkpath(appData());
         const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
