@@ -36,12 +36,6 @@ QPoint WindowFit::placed(const QRect& client, const QMargins& frame, const QRect
     return QPoint(left + frame.left(), top + frame.top());
 }
 
-bool WindowFit::grewOutOf(const QSize& old, const QRect& client, const QMargins& frame, const QRect& available)
-{
-    const bool grew = client.width() > old.width() || client.height() > old.height();
-    return old.isValid() && grew && !available.contains(client.marginsAdded(frame));
-}
-
 QRect WindowFit::opened(const QSize& size, const QMargins& frame, const QRect& available)
 {
     const QSize client = fitted(size, QSize(), room(available, frame));

@@ -22,10 +22,6 @@ public:
     // The client's top-left that moves the frame into the available area,
     // left and top first where it is larger.
     static QPoint placed(const QRect& client, const QMargins& frame, const QRect& available);
-    // A window that grew from client size `old` to `client` (its frame
-    // `frame`) and whose frame no longer lies inside the available area: it
-    // asks for a fit, whatever made it grow.
-    static bool grewOutOf(const QSize& old, const QRect& client, const QMargins& frame, const QRect& available);
     // Where a window of client size `size` opens: no larger than the room,
     // its frame in the middle of the available area (at its left or top
     // where that is all the room there is).

@@ -87,13 +87,11 @@ void u_MainWindow::resizeEvent(QResizeEvent* event)
         queueFit(QSize());
         return;
     }
-    // Grown to the layout's new minimum (a page asked for more room), or
-    // grown out of the screen's available area in any other way.
+    // Grown to the layout's new minimum: a page asked for more room.
     const QSize now = event->size();
     const QSize old = event->oldSize();
-    const bool out = screen() && WindowFit::grewOutOf(old, geometry(), frameMargins(), screen()->availableGeometry());
-    const bool forcedWider = now.width() > old.width() && (out || now.width() == minimumWidth());
-    const bool forcedTaller = now.height() > old.height() && (out || now.height() == minimumHeight());
+    const bool forcedWider = now.width() > old.width() && now.width() == minimumWidth();
+    const bool forcedTaller = now.height() > old.height() && now.height() == minimumHeight();
     if (old.isValid() && (forcedWider || forcedTaller))
         queueFit(QSize(forcedWider ? old.width() : now.width(), forcedTaller ? old.height() : now.height()));
 }

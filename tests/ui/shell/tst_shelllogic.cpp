@@ -259,28 +259,6 @@ private slots:
         QCOMPARE(WindowFit::placed(client, QMargins(1, 19, 1, 1), available), expected);
     }
 
-    // A window that grew asks for a fit where its frame left the available
-    // area (a 30-pixel panel at the top), however it grew.
-    void windowFitGrewOut_data()
-    {
-        QTest::addColumn<QSize>("old");
-        QTest::addColumn<QRect>("client");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow("grew inside") << QSize(1100, 700) << QRect(1, 49, 1255, 740) << false;
-        QTest::newRow("foot 6 px below the screen") << QSize(1100, 780) << QRect(1, 49, 1255, 756) << true;
-        QTest::newRow("wider than the screen") << QSize(1100, 700) << QRect(1, 49, 1300, 700) << true;
-        QTest::newRow("did not grow") << QSize(1255, 756) << QRect(1, 49, 1255, 756) << false;
-        QTest::newRow("no size before") << QSize() << QRect(1, 49, 1300, 900) << false;
-    }
-
-    void windowFitGrewOut()
-    {
-        QFETCH(QSize, old);
-        QFETCH(QRect, client);
-        QFETCH(bool, expected);
-        QCOMPARE(WindowFit::grewOutOf(old, client, QMargins(1, 19, 1, 1), QRect(0, 30, 1280, 770)), expected);
-    }
-
     // The window's first place on a 1280x800 screen with a 30-pixel panel
     // at the top, under a frame with a 19-pixel title bar.
     void windowFitOpened_data()
