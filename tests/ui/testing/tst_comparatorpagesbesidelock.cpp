@@ -180,7 +180,8 @@ private slots:
         OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
         if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-                const WindowTicks ticks;
+        onWindowThread->arm();
+        const WindowTicks ticks;
 
         // The page is made now, beside the lock.
         QWidget* page = openPage(name);
@@ -193,11 +194,12 @@ private slots:
         QVERIFY(said);
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
         QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
-        // Still held a while: the window keeps ticking, far below a read's
-        // wait for the lock, and nothing of the file has landed.
+        // Still held a while: the window keeps ticking, no statement on the
+        // file runs on its thread, and nothing of the file has landed.
         const int ticksAsked = ticks.count();
         QTRY_VERIFY(ticks.count() > ticksAsked + 100);
-        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        onWindowThread->disarm();
+        QVERIFY2(onWindowThread->ran().isEmpty(), qPrintable(onWindowThread->said()));
         QCOMPARE(fields.serial->text(), QStringLiteral("FO-C01"));
         QVERIFY(!offered(fields.serial).contains(QStringLiteral("FO-C01")));
         QVERIFY(fields.locked->isEnabled());
@@ -251,7 +253,8 @@ private slots:
         OtherWriterHold other(seed.userDatabasePath(), "EXCLUSIVE");
         if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
-                QString opened;
+        onWindowThread->arm();
+        QString opened;
         QString shown;
         ModalCloser closer([&](QDialog* dialog) {
             opened = QString::fromLatin1(dialog->metaObject()->className());
@@ -266,9 +269,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
         const int ticksAsked = ticks.count();
         QTRY_VERIFY(ticks.count() > ticksAsked + 50);
-        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        onWindowThread->disarm();
+        QVERIFY2(onWindowThread->ran().isEmpty(), qPrintable(onWindowThread->said()));
         QVERIFY(opened.isEmpty());
         QVERIFY(prompts.questions().isEmpty());
+        qInfo().noquote() << button << "longest stall of the window while held:" << ticks.longest() << "ms";
 
         closer.fileLetGo();
         other.finish();
@@ -392,6 +397,7 @@ private slots:
         if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
         onWindowThread->arm();
+        const WindowTicks ticks;
         auto* said = page->findChild<QLabel*>(QStringLiteral("lblDatabaseWait"));
         if (typedWhileHeld) {
             typeSerial();
@@ -405,6 +411,7 @@ private slots:
         QCOMPARE(sent(), QStringList());
         onWindowThread->disarm();
         QVERIFY2(onWindowThread->ran().isEmpty(), qPrintable(onWindowThread->said()));
+        qInfo().noquote() << startButton << "longest stall of the window while held:" << ticks.longest() << "ms";
 
         // The look-ups land once the other program lets go; a look-up asked
         // after that answers after the refused start's reads would have.
