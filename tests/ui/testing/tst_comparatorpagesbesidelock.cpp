@@ -328,7 +328,8 @@ private slots:
         if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
         QStringList opened;
-        ModalCloser closer([&opened](QDialog* dialog) { opened << QString::fromLatin1(dialog->metaObject()->className()); });
+        ModalCloser closer(
+            [&opened](QDialog* dialog) { opened << QString::fromLatin1(dialog->metaObject()->className()); });
         auto* press = page->findChild<QPushButton*>(button);
         QVERIFY(press && press->isEnabled());
         QTest::mouseClick(press, Qt::LeftButton);
@@ -385,7 +386,8 @@ private slots:
                 for (const QJsonObject& r : set.instrument().requests()) {
                     const QString command = r.value("command").toString();
                     if (command == QLatin1String("set") || command == QLatin1String("run"))
-                        kinds << command + "/" + (command == QLatin1String("run") ? r.value("mode") : r.value("type")).toString();
+                        kinds << command + "/"
+                                     + (command == QLatin1String("run") ? r.value("mode") : r.value("type")).toString();
                 }
                 return kinds;
             });
