@@ -196,9 +196,14 @@ private slots:
         QVERIFY(board.call([](FakeVorel& fake) { return fake.start(); }));
         emit window->beginDeviceScan(QVector<QString>{boardAddress});
         QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().vorelDevices.isEmpty(), 30000);
+        // Opened from the side bar, as a user does: its Vorel entries unfold.
         u_ManualMeterTesting::registerPage();
-        auto* manual = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
-        QVERIFY(manual);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnVorelTesting")), Qt::LeftButton);
+        auto* entry = window->findChild<QPushButton*>(QStringLiteral("btnManualMeterTesting"));
+        QTRY_VERIFY(entry->isVisible());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<u_ManualMeterTesting*>() && window->findChild<u_ManualMeterTesting*>()->isVisible());
+        auto* manual = window->findChild<u_ManualMeterTesting*>();
         manual->setSelectedDevice(window->getLastStatus().vorelDevices.firstKey());
         QTRY_VERIFY_WITH_TIMEOUT(window->getLastStatus().vorelDevices.first().isConnected, 30000);
         TextFit::settle(window);
