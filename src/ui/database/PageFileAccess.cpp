@@ -3,6 +3,7 @@
 #include "database/DatabaseHandle.h"
 #include "ui/database/PageReadWorker.h"
 #include "ui/database/u_DatabaseTable.h"
+#include "ui/shell/PromptService.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -160,6 +161,33 @@ void PageFileAccess::readHandle(const std::function<void(DatabaseHandle&)>& read
             return handle.heldAnswers() == heldBefore ? ErrorCodeString() : heldRead();
         },
         [done](const ErrorCodeString&) { done(); });
+}
+
+void PageFileAccess::readHandleOnce(const std::function<void(DatabaseHandle&)>& read,
+                                    const std::function<void(bool)>& done)
+{
+    ++writesAsked;
+    watchLocks();
+    worker->write(
+        this,
+        [read](DatabaseHandle& handle) {
+            const int heldBefore = handle.heldAnswers();
+            read(handle);
+            return handle.heldAnswers() == heldBefore ? ErrorCodeString() : heldRead();
+        },
+        [this, done](const ErrorCodeString& answer) {
+            --writesAsked;
+            watchLocks();
+            done(isHeld(answer));
+        });
+}
+
+bool PageFileAccess::toldUnwritable(QWidget* parent, const ErrorCodeString& answer)
+{
+    if (answer.errorCode == 0 || isHeld(answer))
+        return false;
+    PromptService::instance().showWarning(parent, tr("Database"), answer.toString());
+    return true;
 }
 
 void PageFileAccess::noteHeld(bool was, bool now)

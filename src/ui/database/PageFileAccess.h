@@ -14,6 +14,7 @@ class DatabaseHandle;
 class PageReadWorker;
 class QLabel;
 class QTimer;
+class QWidget;
 class u_DatabaseTable;
 
 // A page's reads and writes of the file, off the window's thread (on a
@@ -52,6 +53,16 @@ public:
     // cannot be read) hands `done` a T().
     template <typename T>
     void read(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&)>& done);
+    // Runs `read` on the worker's handle once, as read() does, and hands
+    // `done` its result and whether a statement of it found the file held
+    // (then the result is no answer): for an action that must not act later
+    // than asked. A read not made hands `done` a T() (not held).
+    template <typename T>
+    void readOnce(const std::function<T(DatabaseHandle&)>& read, const std::function<void(const T&, bool)>& done);
+    // The answer of whenWritable() says that the file cannot take a write
+    // (for another reason than another program's hold): the user is told
+    // why, over `parent`, and true comes back.
+    static bool toldUnwritable(QWidget* parent, const ErrorCodeString& answer);
     // A read or write waits for another program's lock now.
     bool waits() const { return heldAsks > 0 || workerWaits; }
     // The answer of a read whose statement found the file held.
@@ -77,6 +88,8 @@ private:
     // Runs `read` on the worker's handle as a write runs, again while a
     // statement of it answered held; then `done`.
     void readHandle(const std::function<void(DatabaseHandle&)>& read, const std::function<void()>& done);
+    // The same, once: `done` hears whether it found the file held.
+    void readHandleOnce(const std::function<void(DatabaseHandle&)>& read, const std::function<void(bool)>& done);
 
     const QString notOpen;
     u_DatabaseTable* const table;
@@ -101,4 +114,17 @@ void PageFileAccess::read(const std::function<T(DatabaseHandle&)>& read, const s
     const auto result = std::make_shared<T>();
     readHandle([read, result](DatabaseHandle& handle) { *result = read(handle); },
                [result, done] { done(*result); });
+}
+
+template <typename T>
+void PageFileAccess::readOnce(const std::function<T(DatabaseHandle&)>& read,
+                              const std::function<void(const T&, bool)>& done)
+{
+    if (!worker) {
+        done(T(), false);
+        return;
+    }
+    const auto result = std::make_shared<T>();
+    readHandleOnce([read, result](DatabaseHandle& handle) { *result = read(handle); },
+                   [result, done](bool held) { done(*result, held); });
 }

@@ -5,9 +5,10 @@
 class QLabel;
 
 // The line a database page shows beside its pager or above its actions (the
-// start's error, a wait for another program): it wraps inside the page, its
-// long words (a path) broken where they would not fit, so it never widens
-// the window; the tool tip has the whole text.
+// start's error, a wait for another program): it takes the width its row
+// leaves it and wraps there, its long words (a path) broken where they would
+// not fit, so it never widens the window nor squeezes the page's controls,
+// whatever its length; the tool tip has the whole text.
 class PageNoticeLine
 {
 public:

@@ -113,8 +113,15 @@ private:
     // `stored` where it is stored, else the CT (VT) of the form's fields.
     Ct ctFromForm(const Ct& stored, bool newKey);
     Vt vtFromForm(const Vt& stored, bool newKey);
-    void editCt();
-    void editVt();
+    // The CT (Ct) or VT (Vt) editor, once the shown one is read; an editor
+    // whose own reads met another program's lock opens again once the file
+    // can take a write, and a file that cannot take one is told.
+    template <typename Tut>
+    void editTut();
+    Ct tutFromForm(const Ct& stored) { return ctFromForm(stored, false); }
+    Vt tutFromForm(const Vt& stored) { return vtFromForm(stored, false); }
+    void showTut(const Ct& ct) { showCt(ct); }
+    void showTut(const Vt& vt) { showVt(vt); }
     // The regular tick's TUT check and measurement collection; `info` still
     // holds the previous entry.
     void checkTut(const FennickDeviceInfo& next);

@@ -26,6 +26,7 @@
 #include <QTableWidgetItem>
 
 #include <cmath>
+#include <type_traits>
 
 // Transformer under test, collected measurements and their saving.
 
@@ -73,6 +74,54 @@ QAction* warningAction(QLineEdit* field, const QString& tip)
     action->setToolTip(tip);
     action->setVisible(false);
     return action;
+}
+
+// What the CT and the VT editors differ in.
+Ct editedOf(const u_EditCt& editor)
+{
+    return editor.getCt();
+}
+
+Vt editedOf(const u_EditVt& editor)
+{
+    return editor.getVt();
+}
+
+const QString& serialOf(const Ct& ct)
+{
+    return ct.ctSerial;
+}
+
+const QString& serialOf(const Vt& vt)
+{
+    return vt.vtSerial;
+}
+
+QPair<double, double> nominalsOf(const Ct& ct, int position)
+{
+    const CtRatio ratio = ct.ctRatios.value(position);
+    return qMakePair(ratio.priNoml, ratio.secNoml);
+}
+
+QPair<double, double> nominalsOf(const Vt& vt, int position)
+{
+    const VtRatio ratio = vt.vtRatios.value(position);
+    return qMakePair(ratio.priNoml, ratio.secNoml);
+}
+
+template <typename Tut>
+Tut storedTut(DatabaseHandle& handle, const QString& serial);
+
+template <>
+Ct storedTut<Ct>(DatabaseHandle& handle, const QString& serial)
+{
+    return handle.getCt(serial);
+}
+
+template <>
+Vt storedTut<Vt>(DatabaseHandle& handle, const QString& serial)
+{
+    return handle.getVt(serial);
 }
 
 } // namespace
@@ -312,15 +361,13 @@ Vt u_FennickTesting::vtFromForm(const Vt& stored, bool newKey)
 }
 
 // --- the editors ----------------------------------------------------------------
-// Each opens once the shown transformer is read; an editor whose own reads
-// met another program's lock opens again once the file is free.
 
 void u_FennickTesting::on_btnEditCT_clicked()
 {
     if (openingEditor)
         return;
     openingEditor = true;
-    editCt();
+    editTut<Ct>();
 }
 
 void u_FennickTesting::on_btnEditVT_clicked()
@@ -328,75 +375,61 @@ void u_FennickTesting::on_btnEditVT_clicked()
     if (openingEditor)
         return;
     openingEditor = true;
-    editVt();
+    editTut<Vt>();
 }
 
-void u_FennickTesting::editCt()
+template <typename Tut>
+void u_FennickTesting::editTut()
 {
-    readCt(ui->txtCTSN->text().trimmed(), [this](const Ct& stored) {
-        QPointer<u_EditCt> editor = new u_EditCt(preferences, ctFromForm(stored, false), this);
+    constexpr bool isCt = std::is_same<Tut, Ct>::value;
+    using Editor = std::conditional_t<isCt, u_EditCt, u_EditVt>;
+    QLineEdit* serialField = isCt ? ui->txtCTSN : ui->txtVTSN;
+    QComboBox* ratios = isCt ? ui->cmbCtRatio : ui->cmbVtRatio;
+    // What the two sides differ in.
+    const auto lookUp = [this](const QString& serial, const std::function<void()>& then) {
+        if constexpr (isCt)
+            lookUpCt(serial, then);
+        else
+            lookUpVt(serial, then);
+    };
+    const auto edit = [this, serialField, ratios, lookUp](const Tut& stored) {
+        QPointer<Editor> editor = new Editor(preferences, tutFromForm(stored), this);
         if (!editor->readWhole()) {
             delete editor.data();
-            files->whenWritable([this](const ErrorCodeString&) { editCt(); });
+            files->whenWritable([this](const ErrorCodeString& answer) {
+                if (PageFileAccess::toldUnwritable(this, answer))
+                    openingEditor = false;
+                else
+                    editTut<Tut>();
+            });
             return;
         }
         openingEditor = false;
-        editor->newRatioPriNoml = 5.0;
+        editor->newRatioPriNoml = isCt ? 5.0 : 120.0;
         editor->requireNonZeroPrimary = true;
         const int result = editor->exec();
         if (!editor)
             return;
-        const Ct edited = editor->getCt();
+        const Tut edited = editedOf(*editor);
         delete editor.data();
         if (result != QDialog::Accepted)
             return;
-        if (!edited.ctSerial.isEmpty()) {
-            refreshSerialCompleters();
-            ui->txtCTSN->setText(edited.ctSerial);
-            lookUpCt(edited.ctSerial, [this, edited] {
-                const CtRatio chosen = edited.ctRatios.value(ui->cmbCtRatio->currentData().toInt());
-                selectedPriNoml = chosen.priNoml;
-                selectedSecNoml = chosen.secNoml;
-            });
-        } else {
-            showCt(edited);
-            lookUpCt(QString());
-        }
-    });
-}
-
-void u_FennickTesting::editVt()
-{
-    readVt(ui->txtVTSN->text().trimmed(), [this](const Vt& stored) {
-        QPointer<u_EditVt> editor = new u_EditVt(preferences, vtFromForm(stored, false), this);
-        if (!editor->readWhole()) {
-            delete editor.data();
-            files->whenWritable([this](const ErrorCodeString&) { editVt(); });
+        if (serialOf(edited).isEmpty()) {
+            showTut(edited);
+            lookUp(QString(), nullptr);
             return;
         }
-        openingEditor = false;
-        editor->newRatioPriNoml = 120.0;
-        editor->requireNonZeroPrimary = true;
-        const int result = editor->exec();
-        if (!editor)
-            return;
-        const Vt edited = editor->getVt();
-        delete editor.data();
-        if (result != QDialog::Accepted)
-            return;
-        if (!edited.vtSerial.isEmpty()) {
-            refreshSerialCompleters();
-            ui->txtVTSN->setText(edited.vtSerial);
-            lookUpVt(edited.vtSerial, [this, edited] {
-                const VtRatio chosen = edited.vtRatios.value(ui->cmbVtRatio->currentData().toInt());
-                selectedPriNoml = chosen.priNoml;
-                selectedSecNoml = chosen.secNoml;
-            });
-        } else {
-            showVt(edited);
-            lookUpVt(QString());
-        }
-    });
+        refreshSerialCompleters();
+        serialField->setText(serialOf(edited));
+        // The ratio chosen in the editor stamps the session.
+        lookUp(serialOf(edited), [this, edited, ratios] {
+            const QPair<double, double> chosen = nominalsOf(edited, ratios->currentData().toInt());
+            selectedPriNoml = chosen.first;
+            selectedSecNoml = chosen.second;
+        });
+    };
+    const QString serial = serialField->text().trimmed();
+    files->read<Tut>([serial](DatabaseHandle& handle) { return storedTut<Tut>(handle, serial); }, edit);
 }
 
 // --- the regular tick --------------------------------------------------------------

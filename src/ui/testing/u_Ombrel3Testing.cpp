@@ -24,6 +24,11 @@ u_Ombrel3Testing::u_Ombrel3Testing(u_MainWindow* parent)
     setStyleSheet(TestingPageStyle::pageSheet());
     m_files = new PageFileAccess(db.getDbPath(), databaseNotOpenText(), nullptr, this);
     m_files->sayWaitsIn(ui->lblDatabaseWait);
+    // A start whose reads come to wait for another program's lock gives up.
+    connect(m_files, &PageFileAccess::waitsChanged, this, [this](bool waits) {
+        if (waits)
+            refuseHeldStart();
+    });
 
     m_chkTut = {ui->chkTut1, ui->chkTut2, ui->chkTut3, ui->chkTut4, ui->chkTut5};
     m_txtSerialTut = {ui->txtSerialTut1, ui->txtSerialTut2, ui->txtSerialTut3, ui->txtSerialTut4,

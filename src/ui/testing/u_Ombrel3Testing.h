@@ -21,8 +21,10 @@
 #include <QVector>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class BoardRequestChain;
 class DevicePrompt;
@@ -61,6 +63,10 @@ public:
 
     // Makes the main window create this page for "u_Ombrel3Testing".
     static void registerPage();
+
+    // What a start pressed while another program holds the database says:
+    // nothing was sent, then or later.
+    static QString heldStartText();
 
     // The test set of that id becomes the page's (a blank info when the last
     // status does not hold it); the page is redrawn.
@@ -150,9 +156,15 @@ private:
     Ombrel3TutRules::Row tutRow(int row) const;
     // Collects the rows' CTs (new ones stored) off the window's thread,
     // with `alsoRead` read after, and hands them to `done`; a CT that could
-    // not be saved is told and ends it.
+    // not be saved is told and ends it. Where the file is held it stores
+    // nothing, and nothing once `givenUp` is set, and says so to `held`.
     void collectTuts(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
-                     const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done);
+                     const std::shared_ptr<std::atomic<bool>>& givenUp,
+                     const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done,
+                     const std::function<void()>& held);
+    // The start that waits gives up: nothing is sent, then or later, and
+    // the user is told so.
+    void refuseHeldStart();
     // The serial the user types next takes the focus; no entry during a run.
     void focusSerialEntry();
     // The rows' CTs (and what `alsoRead` reads) once collected and valid.
@@ -188,6 +200,9 @@ private:
     bool m_ribbonListsAsked = false;
     // A start waits for its CTs; an editor for its CT.
     bool m_starting = false;
+    // The start that waits (its answer is dropped once it gave up).
+    int m_startsAsked = 0;
+    std::shared_ptr<std::atomic<bool>> m_startGivenUp;
     bool m_openingEditor = false;
 
     // TUT row widgets, rows 1 to 5

@@ -112,6 +112,12 @@ double u_Ombrel3Testing::getManualTestSecCurrent()
 
 // ---- runs ---------------------------------------------------------------------
 
+QString u_Ombrel3Testing::heldStartText()
+{
+    return tr("Another program holds the database; nothing was sent to the test set. Please press again in a "
+              "moment.");
+}
+
 bool u_Ombrel3Testing::deviceUsable() const
 {
     return !m_devInfo.id.deviceSerial.isEmpty() && m_devInfo.isConnected;
@@ -279,17 +285,19 @@ void u_Ombrel3Testing::on_btnEditSeq_clicked()
 }
 
 // The editor opens once the file is free; one whose own reads met another
-// program's lock after all opens again once it is.
+// program's lock after all opens again once it is. A file that cannot take
+// a write is told.
 void u_Ombrel3Testing::openSequenceEditor(const QString& name)
 {
     if (m_openingEditor)
         return;
     m_openingEditor = true;
-    m_files->whenWritable([this, name](const ErrorCodeString&) {
+    m_files->whenWritable([this, name](const ErrorCodeString& answer) {
         m_openingEditor = false;
         u_EditOmbrel3Seq editor(m_prefs, name, this);
         if (!editor.readWhole()) {
-            openSequenceEditor(name);
+            if (!PageFileAccess::toldUnwritable(this, answer))
+                openSequenceEditor(name);
             return;
         }
         if (editor.exec() != QDialog::Accepted)

@@ -243,7 +243,8 @@ void u_Ombrel3Testing::editTut(QPushButton* button)
 }
 
 // The editor opens once the row's CT is read; one whose own reads met
-// another program's lock opens again once the file is free.
+// another program's lock opens again once the file can take a write, and a
+// file that cannot take one is told.
 void u_Ombrel3Testing::editTutRow(int row)
 {
     const QString serial = m_txtSerialTut[row]->text().trimmed();
@@ -262,7 +263,12 @@ void u_Ombrel3Testing::editTutRow(int row)
                               }
                               u_EditCt editor(getKelmPreferences(), ct, testRatio(), testRatio(), this);
                               if (!editor.readWhole()) {
-                                  m_files->whenWritable([this, row](const ErrorCodeString&) { editTutRow(row); });
+                                  m_files->whenWritable([this, row](const ErrorCodeString& answer) {
+                                      if (PageFileAccess::toldUnwritable(this, answer))
+                                          m_openingEditor = false;
+                                      else
+                                          editTutRow(row);
+                                  });
                                   return;
                               }
                               m_openingEditor = false;
@@ -273,7 +279,9 @@ void u_Ombrel3Testing::editTutRow(int row)
 }
 
 void u_Ombrel3Testing::collectTuts(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
-                                   const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done)
+                                   const std::shared_ptr<std::atomic<bool>>& givenUp,
+                                   const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& done,
+                                   const std::function<void()>& held)
 {
     QVector<Ombrel3TutRules::Row> rows;
     for (int row = 0; row < Ombrel3TutRules::tutCount; ++row)
@@ -283,16 +291,16 @@ void u_Ombrel3Testing::collectTuts(const std::function<Sequence(DatabaseHandle&)
     const QString user = getKelmPreferences().userName;
     const QDateTime now = DatabaseHandle::stampNow();
     using Answer = QPair<Ombrel3TutRules::Collected, Sequence>;
-    m_files->read<Answer>(
-        [rows, ratio, user, now, alsoRead](DatabaseHandle& handle) {
+    m_files->readOnce<Answer>(
+        [rows, ratio, user, now, alsoRead, givenUp](DatabaseHandle& handle) {
             // A read that met the lock answers "not stored": nothing is
-            // saved after it, and the whole is asked again.
+            // saved after it, nor once the start gave up.
             const int heldBefore = handle.heldAnswers();
             const Ombrel3TutRules::Store store{
                 [&handle](const QString& serial) { return handle.getCt(serial); },
                 []() { return DatabaseHandle::generateRecordKey(); },
-                [&handle, heldBefore](const Ct& ct) {
-                    if (handle.heldAnswers() != heldBefore)
+                [&handle, heldBefore, givenUp](const Ct& ct) {
+                    if (handle.heldAnswers() != heldBefore || givenUp->load())
                         return PageFileAccess::heldRead();
                     return handle.saveCt(ct);
                 },
@@ -303,8 +311,15 @@ void u_Ombrel3Testing::collectTuts(const std::function<Sequence(DatabaseHandle&)
                 answer.second = alsoRead(handle);
             return answer;
         },
-        [this, done](const Answer& answer) {
+        [this, done, held, givenUp](const Answer& answer, bool wasHeld) {
+            // A start that gave up has been told.
+            if (givenUp->load())
+                return;
             const Ombrel3TutRules::Collected& collected = answer.first;
+            if (wasHeld) {
+                held();
+                return;
+            }
             if (collected.failedTut != 0) {
                 PromptService::instance().showWarning(this, tr("KELM"),
                                                       tr("Failed to save new Ct info for TUT: ")
@@ -325,20 +340,48 @@ ErrorCodeString u_Ombrel3Testing::validateTuts(const JArray<Ct, 5>& ctInfos)
     return Ombrel3TutRules::validate(ctInfos, marks);
 }
 
+// A start reads the rows' CTs at once and acts in the answer, never later:
+// one pressed while the page waits for another program's lock, or whose own
+// reads come to wait, sends nothing and says so.
 void u_Ombrel3Testing::whenTutsReady(const std::function<Sequence(DatabaseHandle&)>& alsoRead,
                                      const std::function<void(const JArray<Ct, 5>&, const Sequence&)>& start)
 {
     if (m_starting)
         return;
+    if (m_files->waits()) {
+        PromptService::instance().showWarning(this, tr("Database"), heldStartText());
+        return;
+    }
     m_starting = true;
+    const int asked = ++m_startsAsked;
+    m_startGivenUp = std::make_shared<std::atomic<bool>>(false);
     // A CT that could not be saved has been reported; the start ends there.
-    collectTuts(alsoRead, [this, start](const JArray<Ct, 5>& ctInfos, const Sequence& sequence) {
-        m_starting = false;
-        const ErrorCodeString checked = validateTuts(ctInfos);
-        if (checked.errorCode != 0) {
-            PromptService::instance().showWarning(this, tr("Cannot start sequence test"), checked.errorString);
-            return;
-        }
-        start(ctInfos, sequence);
-    });
+    collectTuts(
+        alsoRead, m_startGivenUp,
+        [this, asked, start](const JArray<Ct, 5>& ctInfos, const Sequence& sequence) {
+            if (asked != m_startsAsked)
+                return;
+            m_starting = false;
+            const ErrorCodeString checked = validateTuts(ctInfos);
+            if (checked.errorCode != 0) {
+                PromptService::instance().showWarning(this, tr("Cannot start sequence test"), checked.errorString);
+                return;
+            }
+            start(ctInfos, sequence);
+        },
+        [this, asked] {
+            if (asked == m_startsAsked)
+                refuseHeldStart();
+        });
+}
+
+void u_Ombrel3Testing::refuseHeldStart()
+{
+    if (!m_starting)
+        return;
+    m_starting = false;
+    ++m_startsAsked;
+    if (m_startGivenUp)
+        m_startGivenUp->store(true);
+    PromptService::instance().showWarning(this, tr("Database"), heldStartText());
 }

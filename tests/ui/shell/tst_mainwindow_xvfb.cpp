@@ -11,6 +11,7 @@
 #include "support/ui/XvfbRun.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,7 +113,8 @@ private slots:
 
     // Under a window manager (openbox) on the smallest screen the window
     // opens inside the screen's available area, its frame included, as wide
-    // as its form.
+    // as its form; Manual Test with a board, the page that asks for the most
+    // room, keeps it there.
     void opensInsideTheScreenUnderAWindowManager()
     {
         const QString shot = screenshotPath(QStringLiteral("u_MainWindow-window-manager"));
@@ -164,6 +166,7 @@ private slots:
             managed = framed();
         QVERIFY(managed);
 
+        FakeInstrument::installTestSuffix();
         registerKelmCoreMetaTypes();
         ScriptedPromptService prompts;
         auto* window = new u_MainWindow;
@@ -187,6 +190,28 @@ private slots:
         // Where the window asked to be: in the middle.
         const int offCentre = window->frameGeometry().center().x() - available.center().x();
         QVERIFY2(qAbs(offCentre) <= 1, qPrintable(rectText(window->frameGeometry())));
+
+        const QString boardAddress = LoopbackClaim::claim(QStringLiteral("127.73.9.2"));
+        FakeOnThread<FakeVorel> board(boardAddress);
+        QVERIFY(board.call([](FakeVorel& fake) { return fake.start(); }));
+        emit window->beginDeviceScan(QVector<QString>{boardAddress});
+        QTRY_VERIFY_WITH_TIMEOUT(!window->getLastStatus().vorelDevices.isEmpty(), 30000);
+        // Opened from the side bar, as a user does: its Vorel entries unfold.
+        u_ManualMeterTesting::registerPage();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnVorelTesting")), Qt::LeftButton);
+        auto* entry = window->findChild<QPushButton*>(QStringLiteral("btnManualMeterTesting"));
+        QTRY_VERIFY(entry->isVisible());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTRY_VERIFY(window->findChild<u_ManualMeterTesting*>() && window->findChild<u_ManualMeterTesting*>()->isVisible());
+        auto* manual = window->findChild<u_ManualMeterTesting*>();
+        manual->setSelectedDevice(window->getLastStatus().vorelDevices.firstKey());
+        QTRY_VERIFY_WITH_TIMEOUT(window->getLastStatus().vorelDevices.first().isConnected, 30000);
+        TextFit::settle(window);
+        // Once the manager has done what the window asked.
+        QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("Manual Test: ") + rectText(window->frameGeometry())
+                                + QStringLiteral(" in ") + rectText(available)));
+        qInfo().noquote() << "Manual Test's frame" << rectText(window->frameGeometry()) << "in" << rectText(available);
         QVERIFY(window->grab().save(shot));
 
         QVERIFY(KelmCore::shutDownAndWait(core, 15000));

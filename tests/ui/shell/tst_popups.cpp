@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTextLayout>
 
 #include <limits>
 #include <memory>
@@ -130,6 +131,23 @@ private slots:
         QTest::newRow("space ends a run") << QString(20, 'A') + " " + QString(20, 'B')
                                           << QString(20, 'A') + " " + QString(20, 'B');
         QTest::newRow("break kept") << QString(20, 'A') + zw + QString(20, 'B') << QString(20, 'A') + zw + QString(20, 'B');
+        // A path breaks after its separators, never inside a name (nor at
+        // a hyphen of one).
+        const auto joined = [](QString text) { return text.replace("-", "-" + QString(LongWords::joint())); };
+        QTest::newRow("path") << "/tmp/a-rather-long-temporary-folder/unknownDb-20270103.db"
+                              << "/tmp/" + zw + joined("a-rather-long-temporary-folder/") + zw
+                                     + joined("unknownDb-20270103.db");
+        QTest::newRow("path in a sentence") << "Kept at /home/ann/.local/share/Kelmworks/sc-newer/data/kelm.db now."
+                                            << "Kept at /home/" + zw + "ann/" + zw + ".local/" + zw + "share/" + zw
+                                                   + "Kelmworks/" + zw + joined("sc-newer/") + zw + "data/" + zw
+                                                   + "kelm.db now.";
+        QTest::newRow("windows path") << "C:\\Users\\Ann\\Documents\\Kelmworks\\kelm.db"
+                                      << "C:\\" + zw + "Users\\" + zw + "Ann\\" + zw + "Documents\\" + zw
+                                             + "Kelmworks\\" + zw + "kelm.db";
+        QTest::newRow("double separator, trailing one") << "/srv//shared-kelmworks-data/"
+                                                        << "/srv//" + zw + joined("shared-kelmworks-data/");
+        QTest::newRow("a name longer than a line") << "/d/" + QString(70, 'N') + "/e"
+                                                   << "/d/" + zw + QString(64, 'N') + zw + "NNNNNN/" + zw + "e";
     }
 
     void breakPointsInLongWords()
@@ -167,6 +185,54 @@ private slots:
         QCOMPARE(label->text().remove(LongWords::breakPoint()), text);
         QVERIFY(label->width() <= 500);
         QVERIFY(label->height() > 3 * label->fontMetrics().height());
+        const QStringList cut = TextFit::cutTexts(popup.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A long path in a popup wraps at its separators only: every line but
+    // the last ends with a separator or a blank, and nothing is cut.
+    void pathWrapsAtSeparators_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("message") << false;
+        QTest::newRow("warning") << true;
+    }
+
+    void pathWrapsAtSeparators()
+    {
+        QFETCH(bool, warning);
+        const QString path = QStringLiteral("/tmp/a-rather-long-temporary-folder-name-Xy7Qw2/kelm-test-tst_program-"
+                                            "AbC123/home/.local/share/Kelmworks/sc-newer/data/unknownDb-20270103-"
+                                            "031500.db");
+        const QString text = QStringLiteral("The database was set aside: ") + path;
+        std::unique_ptr<QDialog> popup;
+        if (warning)
+            popup = std::make_unique<u_WarningPopup>(QStringLiteral("KELM"), text, nullptr);
+        else
+            popup = std::make_unique<u_MessagePopup>(QStringLiteral("KELM"), text, nullptr);
+        popup->show();
+        QVERIFY(QTest::qWaitForWindowExposed(popup.get()));
+        QCoreApplication::processEvents();
+        auto* label = child<QLabel>(popup.get(), warning ? "lblWarning" : "lblMessage");
+        QCOMPARE(LongWords::plain(label->text()), text);
+        // The lines as the label lays them out.
+        QTextLayout layout(label->text(), label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label->contentsRect().width());
+            lines << label->text().mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('|'))));
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QString line = LongWords::plain(lines.at(i));
+            QVERIFY2(line.endsWith(QLatin1Char('/')) || line.endsWith(QLatin1Char(' ')),
+                     qPrintable(lines.join(QLatin1Char('|'))));
+        }
         const QStringList cut = TextFit::cutTexts(popup.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }

@@ -4,6 +4,7 @@
 #include "support/FakeThread.h"
 #include "support/LoopbackClaim.h"
 #include "support/TestMain.h"
+#include "support/TestUserFolders.h"
 #include "support/TestScreenshots.h"
 #include "support/WithoutFileOverride.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -615,6 +616,16 @@ private slots:
         QFETCH(bool, heldAtStart);
         QFETCH(QString, said);
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // A long data path, whatever the machine's temporary folder: the
+        // not-open line holds it.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const auto restoreDataHome = qScopeGuard([dataHome] { qputenv("XDG_DATA_HOME", dataHome); });
+        QString longHome = QDir(TestUserFolders::root()).filePath(QStringLiteral("data"));
+        while (longHome.size() < 140)
+            longHome = QDir(longHome).filePath(QStringLiteral("shop-floor-records"));
+        QVERIFY(QDir().mkpath(longHome));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(longHome));
+        QVERIFY(appData().size() >= 150);
         QDir(appData()).removeRecursively();
         QDir().mkpath(appData());
         const QString dbPath = QDir(appData()).filePath(QStringLiteral("kelm.db"));
@@ -782,7 +793,7 @@ private slots:
             QVERIFY2(widths.at(i) <= std::max(openedWidth, leastWidths.at(i)),
                      qPrintable(QStringLiteral("%1: %2 px, opened %3, %4 without the line")
                                     .arg(i).arg(widths.at(i)).arg(openedWidth).arg(leastWidths.at(i))));
-        const QString whole = QString(itemsText).remove(LongWords::breakPoint());
+        const QString whole = LongWords::plain(itemsText);
         QVERIFY(whole.size() > 150);
         for (const QString& tip : qAsConst(toolTips))
             QCOMPARE(tip, whole);
@@ -847,7 +858,7 @@ private slots:
                     return;
                 // Once placed: the first show may move it.
                 QCoreApplication::processEvents();
-                boxText = box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text().remove(LongWords::breakPoint());
+                boxText = LongWords::plain(box->findChild<QLabel*>(QStringLiteral("lblWarning"))->text());
                 boxFrame = box->frameGeometry();
                 // All of it laid out in the size it has, no text cut.
                 boxWhole = box->height() >= box->minimumSizeHint().height() && TextFit::cutTexts(box).isEmpty();
@@ -921,7 +932,7 @@ private slots:
                 auto* text = area->widget() ? area->widget()->findChild<QLabel*>() : nullptr;
                 if (!text)
                     return;
-                boxText = text->text().remove(LongWords::breakPoint());
+                boxText = LongWords::plain(text->text());
                 boxFrame = box->frameGeometry();
                 cut = TextFit::cutTexts(box);
                 // What of the text the box leaves to its scroll bar.

@@ -383,9 +383,10 @@ private slots:
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
     }
 
-    // A start pressed while another program holds kelm.db: the page says
-    // that it waits and sends nothing; once the file is free the new CT is
-    // stored once and the run starts.
+    // A start pressed while another program holds kelm.db sends nothing,
+    // then or once the file is free, stores no new CT and says so; pressed
+    // again once the file is free, the new CT is stored once and the run
+    // starts.
     void startBesideAnotherProgramsLock_data()
     {
         QTest::addColumn<QString>("startButton");
@@ -417,25 +418,28 @@ private slots:
         auto* said = child<QLabel>("lblDatabaseWait");
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
         QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
-        const int ticksAsked = ticks.count();
-        QTRY_VERIFY(ticks.count() > ticksAsked + 50);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts->texts(), QStringList{u_Ombrel3Testing::heldStartText()}, 15000);
         QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
         QCOMPARE(kinds(*setA), QStringList());
-        QVERIFY(prompts->questions().isEmpty());
         QCOMPARE(tutSerial(1)->text(), serial);
 
         other.finish();
+        QTRY_VERIFY_WITH_TIMEOUT(said->isHidden(), 15000);
+        const auto storedCount = [&serial] {
+            KeyValueArray rows;
+            DatabaseHandle(userDatabasePath())
+                .querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Ct WHERE ctSerial = ?"), {serial}),
+                              &rows);
+            return rows.value(0).value(QStringLiteral("n"));
+        };
+        QCOMPARE(storedCount(), QStringLiteral("0"));
+        // Pressed again: the requests of this press alone reach the set.
+        QTest::mouseClick(child<QPushButton>(startButton), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(startedRuns(*setA), runs + 1, 15000);
         QCOMPARE(kinds(*setA), (QStringList{"set/ctInfo", "run/sequenceMode"}));
-        QVERIFY(prompts->questions().isEmpty());
-        KeyValueArray rows;
-        QCOMPARE(DatabaseHandle(userDatabasePath())
-                     .querySqlite3(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Ct WHERE ctSerial = ?"),
-                                                {serial}),
-                                   &rows)
-                     .errorCode,
-                 0);
-        QCOMPARE(rows.value(0).value(QStringLiteral("n")), QStringLiteral("1"));
+        QVERIFY2(prompts->texts() == QStringList{u_Ombrel3Testing::heldStartText()},
+                 qPrintable(prompts->texts().join('\n')));
+        QCOMPARE(storedCount(), QStringLiteral("1"));
         QTRY_VERIFY(said->isHidden());
         QVERIFY(showMode(idA, Ombrel3Status::sequence));
     }
