@@ -6,6 +6,7 @@
 #include "support/ui/WindowTicks.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "database/search/LocalSearch.h"
+#include "database/sqlite/ConnectionLocks.h"
 #include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
 #include "support/ui/SearchWait.h"
@@ -571,6 +572,9 @@ private slots:
         auto* bar = child<QProgressBar>("barImport");
         bool firstWasWait = false;
         bool answered = false;
+        // No writer of the program waited a lock out before the wait showed.
+        const qint64 runOutBefore = ConnectionLocks::writerWaitsRunOutMade();
+        qint64 runOutAtWait = -1;
         QTimer look;
         look.setInterval(1);
         connect(&look, &QTimer::timeout, this, [&] {
@@ -578,6 +582,7 @@ private slots:
                 return;
             if (said->isVisible() || bar->value() > 0) {
                 answered = true;
+                runOutAtWait = ConnectionLocks::writerWaitsRunOutMade();
                 firstWasWait = said->isVisible() && bar->value() <= 0;
             }
         });
@@ -596,8 +601,11 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
         qInfo().noquote() << QTest::currentDataTag() << "wait text shown" << sincePress.elapsed() << "ms after Yes";
-        if (!afterFirstBatch)
+        if (!afterFirstBatch) {
+            QTRY_VERIFY(answered);
             QVERIFY(firstWasWait);
+            QCOMPARE(runOutAtWait, runOutBefore);
+        }
         QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
         QVERIFY(page->isBusy());
         QVERIFY(child<QPushButton>("btnCancelImport")->isEnabled());
