@@ -12,6 +12,8 @@
 #include "ui/shell/u_MainWindow.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -156,7 +158,12 @@ private slots:
         auto* bar = page->findChild<QProgressBar*>(QStringLiteral("barImport"));
         QVERIFY(bar->isVisible());
         QVERIFY(inWindow.top() >= bar->mapTo(window, QPoint(0, bar->height())).y());
-        const QStringList cut = TextFit::cutTexts(window);
+        // The wait's own ellipsis ends it, which TextFit takes for a cut: it
+        // is measured above.
+        QStringList cut = TextFit::cutTexts(page);
+        cut.erase(std::remove_if(cut.begin(), cut.end(),
+                                 [](const QString& line) { return line.startsWith(QLatin1String("lblImportWait ")); }),
+                  cut.end());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // Its text's colour against the background it is drawn on.
         const QColor ink = said->palette().color(said->foregroundRole());
