@@ -4,6 +4,7 @@
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/ModalCloser.h"
+#include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/SearchWait.h"
 #include "support/ui/WindowThreadStatements.h"
@@ -67,6 +68,8 @@ class TestSideBarBesideLock : public QObject
 
     QTemporaryDir dir;
     QString seed;
+    // Results whose items and stations are whole, so a result opens.
+    QString resultsSeed;
     std::unique_ptr<ScriptedPromptService> prompts;
     std::unique_ptr<WindowThreadStatements> statements;
     u_MainWindow* window = nullptr;
@@ -129,12 +132,16 @@ private slots:
         QVERIFY(itemsfixture::fill(db));
         QVERIFY(SequencePageFixture::clearSequences(db));
         QCOMPARE(db.saveSequence(SequencePageFixture::trennicSequence(QStringLiteral("Daily"))).errorCode, 0);
+        resultsSeed = dir.filePath(QStringLiteral("results.db"));
+        ResultsPageSeed results;
+        QVERIFY(results.fill(resultsSeed));
     }
 
     void init()
     {
         QFile::remove(kelmDbPath());
-        QVERIFY(QFile::copy(seed, kelmDbPath()));
+        const bool results = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("Test Results:"));
+        QVERIFY(QFile::copy(results ? resultsSeed : seed, kelmDbPath()));
         QFile(kelmDbPath()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         statements = std::make_unique<WindowThreadStatements>(kelmDbPath());
         prompts = std::make_unique<ScriptedPromptService>();
@@ -167,6 +174,8 @@ private slots:
         QTest::newRow("Import") << "u_DbImport" << "cmbItemToImport" << "" << "" << "" << "";
         QTest::newRow("Items: meter editor") << "u_DbItems" << "" << "Meters" << "Edit" << "M-3" << "u_EditMeter";
         QTest::newRow("Items: new meter") << "u_DbItems" << "" << "Meters" << "new" << "" << "u_EditMeter";
+        QTest::newRow("Items: new ct") << "u_DbItems" << "" << "Cts" << "new" << "" << "u_EditCt";
+        QTest::newRow("Items: new vt") << "u_DbItems" << "" << "Vts" << "new" << "" << "u_EditVt";
         QTest::newRow("Items: ct editor") << "u_DbItems" << "" << "Cts" << "Edit" << "CT-1" << "u_EditCt";
         QTest::newRow("Items: vt editor") << "u_DbItems" << "" << "Vts" << "Edit" << "VT-2" << "u_EditVt";
         QTest::newRow("Items: site editor")
@@ -220,7 +229,6 @@ private slots:
         statements->arm();
         QString opened;
         ModalCloser closer([&](QDialog* dialog) { opened = QString::fromLatin1(dialog->metaObject()->className()); });
-        std::unique_ptr<u_FullSync> picker;
         const WindowTicks ticks;
 
         if (popup.isEmpty()) {
@@ -232,37 +240,56 @@ private slots:
             QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("btnAddNew")), Qt::LeftButton);
         } else if (popup == QLatin1String("double-click")) {
             const QRect cell = cellOf(table, id);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         } else if (popup == QLatin1String("full sync")) {
             I_DeviceInfo info;
             info.id.deviceType = OrvaneDevice::VOREL;
             info.id.deviceModel = QStringLiteral("Vorel");
             info.id.deviceSerial = QStringLiteral("V-1");
-            picker = std::make_unique<u_FullSync>(info, Sequence::Cat7281, prefs(), nullptr);
-            picker->show();
-            opened = QStringLiteral("u_FullSync");
+            auto* devicesPage = qobject_cast<u_Devices*>(shown);
+            QVERIFY(devicesPage);
+            devicesPage->showFullSyncPopup(info, Sequence::Cat7281);
         } else {
             chooseFromMenu(table, popup);
         }
         const int ticked = ticks.count();
         QTRY_VERIFY(ticks.count() > ticked + 20);
-        auto* said = shown->findChild<QLabel*>(QStringLiteral("lblSearching"));
-        const bool reads = pageName != QLatin1String("u_Devices") && pageName != QLatin1String("u_DbImport");
-        if (reads && said && !popup.isEmpty())
+        const bool devices = pageName == QLatin1String("u_Devices");
+        auto* said = shown->findChild<QLabel*>(devices ? QStringLiteral("lblFileWait") : QStringLiteral("lblSearching"));
+        const bool reads = !popup.isEmpty() || (!devices && pageName != QLatin1String("u_DbImport"));
+        if (reads && said && !popup.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 5000);
+        }
+        const auto pickerShown = [shown] {
+            auto* picker = shown->findChild<u_FullSync*>();
+            return picker && picker->isVisible();
+        };
         QTest::qWait(qMax<qint64>(0, holdMs() - held.elapsed()));
         const QStringList ran = statements->ran();
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
                           << "ms;" << ran.size() << "statement(s) on the window's thread";
         statements->disarm();
         QVERIFY2(ran.isEmpty(), qPrintable(statements->said()));
-        if (!popup.isEmpty() && popup != QLatin1String("full sync"))
-            QVERIFY(!closer.openedWhileHeld());
+        if (!popup.isEmpty())
+            QVERIFY(!closer.openedWhileHeld() && !pickerShown());
 
         closer.fileLetGo();
         OtherWriter::finish(other);
-        if (!opens.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(opened, opens, 15000);
+        if (popup == QLatin1String("full sync")) {
+            // A modal picker is closed by the closer, which notes it.
+            QTRY_VERIFY_WITH_TIMEOUT(pickerShown() || !opened.isEmpty(), 15000);
+            if (auto* picker = shown->findChild<u_FullSync*>(); picker && picker->isVisible()) {
+                opened = QStringLiteral("u_FullSync");
+                picker->reject();
+            }
+        }
+        if (!opens.isEmpty()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(opened == opens, qPrintable(opened + QLatin1Char('|')
+                                                                    + prompts->texts().join(QLatin1Char('|'))),
+                                      15000);
+        }
         if (said && reads)
             QTRY_VERIFY_WITH_TIMEOUT(said->isHidden() || said->text() != u_DatabaseTable::lockWaitText(), 15000);
     }
