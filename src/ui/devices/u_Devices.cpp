@@ -243,6 +243,15 @@ void u_Devices::showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVIC
 {
     if (fullSyncPopup || fullSyncLook)
         return;
+    if (!isKnownDeviceType(devInfo.id.deviceType)) {
+        qWarning().noquote() << "void u_Devices::showFullSyncPopup(const I_DeviceInfo&, Sequence::SEQUENCE_DEVICE_TYPE)"
+                             << "Invalid device";
+        return;
+    }
+    if (!loadRequestOf(devInfo.id.deviceType)) {
+        emit mainWindow->clearFullSyncPopupFlag(devInfo.id);
+        return;
+    }
     // The picker reads kelm.db as it opens: it opens once a look off the
     // window's thread found the file free, and the page says that it waits
     // meanwhile.
@@ -262,18 +271,9 @@ void u_Devices::openFullSyncPopup(const I_DeviceInfo& devInfo, Sequence::SEQUENC
 {
     if (fullSyncPopup)
         return;
-    if (!isKnownDeviceType(devInfo.id.deviceType)) {
-        qWarning().noquote() << "void u_Devices::showFullSyncPopup(const I_DeviceInfo&, Sequence::SEQUENCE_DEVICE_TYPE)"
-                             << "Invalid device";
-        return;
-    }
     u_MainWindow* window = mainWindow;
     const DeviceId id = devInfo.id;
     const LoadRequest load = loadRequestOf(id.deviceType);
-    if (!load) {
-        emit window->clearFullSyncPopupFlag(id);
-        return;
-    }
 
     QPointer<u_Devices> self(this);
     const eLambda loadReply = [self](ErrorCodeString err) {
