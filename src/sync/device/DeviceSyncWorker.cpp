@@ -284,10 +284,10 @@ void DeviceSyncWorker::executeSyncProcess()
 
     // Nothing of the instrument is held open while another program holds
     // kelm.db: the job waits first. A file that answers otherwise is left
-    // to the steps below to tell.
-    // A first look whose statements wait no longer than a window's: beside
-    // a hold the wait is said at once, before the job's own handle waits
-    // out the lock (longer while the program's pages read the file).
+    // to the steps below to tell. A first look, whose statements wait no
+    // longer than a window's, says the wait at once, before the job's own
+    // handle waits out the lock (longer while the program's pages read
+    // the file).
     bool lookSaidWait = false;
     {
         DatabaseHandle look(localDb.getDbPath());
