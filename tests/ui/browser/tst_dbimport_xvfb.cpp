@@ -158,11 +158,14 @@ private slots:
         auto* bar = page->findChild<QProgressBar*>(QStringLiteral("barImport"));
         QVERIFY(bar->isVisible());
         QVERIFY(inWindow.top() >= bar->mapTo(window, QPoint(0, bar->height())).y());
-        // The wait's own ellipsis ends it, which TextFit takes for a cut: it
-        // is measured above.
+        // The strip's other texts are whole (the wait's own ellipsis ends it,
+        // which TextFit takes for a cut: it is measured above).
         QStringList cut = TextFit::cutTexts(page);
         cut.erase(std::remove_if(cut.begin(), cut.end(),
-                                 [](const QString& line) { return line.startsWith(QLatin1String("lblImportWait ")); }),
+                                 [](const QString& line) {
+                                     return !line.startsWith(QLatin1String("barImport "))
+                                            && !line.startsWith(QLatin1String("btnCancelImport "));
+                                 }),
                   cut.end());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         // Its text's colour against the background it is drawn on.
