@@ -182,6 +182,7 @@ private slots:
             << "u_DbItems" << "" << "Meter Sites" << "Edit" << "ST-1" << "u_EditMeterSitePopup";
         QTest::newRow("Items: charger editor")
             << "u_DbItems" << "" << "EVSE Chargers" << "Edit" << "EV-1" << "u_EditEvseChargerPopup";
+        QTest::newRow("Items: view results") << "u_DbItems" << "" << "Meters" << "View Results" << "M-1" << "";
         QTest::newRow("Sequences: editor")
             << "u_DbSequence" << "" << "Trennic" << "Edit" << "Daily" << "u_EditTrennicSeq";
         QTest::newRow("Sequences: new") << "u_DbSequence" << "" << "Trennic" << "new" << "" << "u_EditTrennicSeq";
@@ -256,22 +257,31 @@ private slots:
         const int ticked = ticks.count();
         QTRY_VERIFY(ticks.count() > ticked + 20);
         const bool devices = pageName == QLatin1String("u_Devices");
-        auto* said = shown->findChild<QLabel*>(devices ? QStringLiteral("lblFileWait") : QStringLiteral("lblSearching"));
+        // View Results goes to the results page, which says that it waits.
+        QWidget* now = popup == QLatin1String("View Results") ? window->currentPage() : shown;
+        auto* said = now->findChild<QLabel*>(devices ? QStringLiteral("lblFileWait") : QStringLiteral("lblSearching"));
         const bool reads = !popup.isEmpty() || (!devices && pageName != QLatin1String("u_DbImport"));
-        if (reads && said && !popup.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 5000);
-        }
         const auto pickerShown = [shown] {
             auto* picker = shown->findChild<u_FullSync*>();
             return picker && picker->isVisible();
         };
+        // A popup's ask has met the hold: the page says it waits, or (a
+        // fault) the popup opened or read on the window's thread.
+        if (reads && said && !popup.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(said->text() == u_DatabaseTable::lockWaitText() || !opened.isEmpty()
+                                         || !statements->ran().isEmpty(),
+                                     5000);
+        }
         QTest::qWait(qMax<qint64>(0, holdMs() - held.elapsed()));
         const QStringList ran = statements->ran();
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
                           << "ms;" << ran.size() << "statement(s) on the window's thread";
         statements->disarm();
         QVERIFY2(ran.isEmpty(), qPrintable(statements->said()));
+        if (reads && said && !popup.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(said->text(), u_DatabaseTable::lockWaitText(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 5000);
+        }
         if (!popup.isEmpty())
             QVERIFY(!closer.openedWhileHeld() && !pickerShown());
 
