@@ -2,14 +2,21 @@
 #include "exports/CustomExportRun.h"
 #include "exports/dialogs/u_CustomExportParam.h"
 #include "exports/dialogs/u_CustomExportWizard.h"
+#include "database/HeldFileWait.h"
+#include "support/OtherWriter.h"
 #include "support/TestScreenshots.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
+#include "support/ui/WindowTicks.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,12 +41,18 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Answers the file-name popup once it is up: the value typed, then Proceed.
+// Answers the file-name popup once it is up (the export starts once the
+// file answered a look): the value typed, then Proceed.
 void answerCustomValues(const QString& value)
 {
-    QTimer::singleShot(0, [value] {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, value] {
         auto* popup = qobject_cast<u_CustomExportParam*>(QApplication::activeModalWidget());
-        QVERIFY(popup);
+        if (!popup)
+            return;
+        poll->deleteLater();
+        poll->stop();
         QCOMPARE(popup->windowTitle(), QStringLiteral("Custom Export File Name Custom Values"));
         auto* edit = popup->findChild<QLineEdit*>(QStringLiteral("txtField"));
         QTest::keyClicks(edit, value);
@@ -48,6 +61,7 @@ void answerCustomValues(const QString& value)
             TestScreenshots::path(QStringLiteral("custom_export_params.png"))));
         QTest::mouseClick(popup->findChild<QPushButton*>(QStringLiteral("btnProceed")), Qt::LeftButton);
     });
+    poll->start();
 }
 
 } // namespace
@@ -124,7 +138,8 @@ private slots:
         QTest::mouseClick(exportButton, Qt::LeftButton);
 
         const QString path = QDir(out.path()).filePath(QStringLiteral("a_b_L1.txt"));
-        QCOMPARE(readAll(path), QByteArray("meterSerial,form\nB'2 -> 9S\nC3 -> 12S"));
+        QTRY_COMPARE(readAll(path), QByteArray("meterSerial,form\nB'2 -> 9S\nC3 -> 12S"));
+        QTRY_VERIFY(progressOf(wizard).endsWith(QLatin1String("Export successful!")));
         QVERIFY(progressOf(wizard).endsWith(QLatin1String("Export successful!")));
         QVERIFY(!exportButton->isEnabled());
         QVERIFY(openFile->isVisible());
@@ -150,7 +165,8 @@ private slots:
         answerCustomValues(QStringLiteral("L2"));
         QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("btnExport")), Qt::LeftButton);
 
-        QCOMPARE(prompts.questions().size(), 1);
+        QTRY_COMPARE(prompts.questions().size(), 1);
+        QTRY_VERIFY(progressOf(wizard).endsWith(QLatin1String("User canceled.")));
         const PromptQuestion& q = prompts.questions().first();
         QCOMPARE(q.text, QStringLiteral("Custom Export file already exists. Overwrite file?"));
         QCOMPARE(q.yesText, QStringLiteral("Overwrite"));
@@ -158,6 +174,41 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("old"));
         QVERIFY(progressOf(wizard).endsWith(QLatin1String("User canceled.")));
         QVERIFY(!wizard.findChild<QCheckBox*>(QStringLiteral("chkOpenFile"))->isVisible());
+    }
+
+    // EXPORT while another program holds kelm.db: nothing of the file is
+    // read on the window's thread, the wizard says that it waits, and the
+    // export is written once the other program lets go.
+    void exportWaitsBesideAnotherProgramsLock()
+    {
+        const QString dbPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                   .filePath(QStringLiteral("kelm.db"));
+        WindowThreadStatements statements(dbPath);
+        ScriptedPromptService prompts;
+        u_CustomExportWizard wizard(CustomExport::TargetMeter, {meterRow(QStringLiteral("A1"))}, prefs, nullptr);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QProcess other;
+        OtherWriter::start(other, dbPath, "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        statements.arm();
+        const WindowTicks ticks;
+        answerCustomValues(QStringLiteral("L3"));
+        QTest::mouseClick(wizard.findChild<QPushButton*>(QStringLiteral("btnExport")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(progressOf(wizard).contains(HeldFileWait::waitText()), 15000);
+        const int ticked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticked + 20);
+        const QString path = QDir(out.path()).filePath(QStringLiteral("a_b_L3.txt"));
+        QVERIFY(!QFileInfo::exists(path));
+        qInfo().noquote() << "longest stall of the window while held:" << ticks.longest() << "ms";
+        statements.disarm();
+        QVERIFY2(statements.ran().isEmpty(), qPrintable(statements.said()));
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(path), QByteArray("meterSerial,form\nA1 -> 2S"), 15000);
+        QTRY_VERIFY(progressOf(wizard).endsWith(QLatin1String("Export successful!")));
     }
 
     // Texts of the definition are escaped in the More Info tool tip.

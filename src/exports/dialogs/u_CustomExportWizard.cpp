@@ -2,7 +2,10 @@
 
 #include "exports/CustomExportRun.h"
 #include "exports/dialogs/u_CustomExportParam.h"
+#include "database/DatabaseHandle.h"
+#include "database/HeldFileWait.h"
 #include "exports/hosts/FileManagerReveal.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/DesktopOpener.h"
 #include "ui/shell/PromptService.h"
@@ -80,7 +83,26 @@ void u_CustomExportWizard::on_btnExport_clicked()
     ui->chkOverwrite->setEnabled(false);
     ui->cmbCExport->setEnabled(false);
     outputFilePath.clear();
+    if (look)
+        return;
+    look = new PageFileAccess(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                  .filePath(QStringLiteral("kelm.db")),
+                              QString(), nullptr, this);
+    connect(look, &PageFileAccess::waitsChanged, this, [this](bool waits) {
+        if (waits && !saidWait) {
+            saidWait = true;
+            appendProgress(HeldFileWait::waitText(), false);
+        }
+    });
+    look->read<bool>([](DatabaseHandle& handle) { return !handle.getTableNames().isEmpty(); },
+                     [this](const bool&) {
+                         look->deleteLater();
+                         runExport();
+                     });
+}
 
+void u_CustomExportWizard::runExport()
+{
     const QString dbPath = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
                                .filePath(QStringLiteral("kelm.db"));
     CustomExportRun run(target, selectedRecords, dbPath);

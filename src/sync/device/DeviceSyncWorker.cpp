@@ -284,9 +284,23 @@ void DeviceSyncWorker::executeSyncProcess()
 
     // Nothing of the instrument is held open while another program holds
     // kelm.db: the job waits first. A file that answers otherwise is left
-    // to the steps below to tell.
+    // to the steps below to tell. A first look, whose statements wait no
+    // longer than a window's, says the wait at once, before the job's own
+    // handle waits out the lock (longer while the program's pages read
+    // the file).
+    bool lookSaidWait = false;
+    {
+        DatabaseHandle look(localDb.getDbPath());
+        look.setWindowWaits(true);
+        if (HeldFileWait::isHeld(look.runInTransaction([] { return ErrorCodeString(); }))) {
+            lookSaidWait = true;
+            emit databaseWaitChanged(true);
+        }
+    }
     const HeldFileWait::End free = HeldFileWait::untilWritable(
         localDb, nullptr, [this](bool waits) { emit databaseWaitChanged(waits); }, SqliteTunables::heldFileWaitMs());
+    if (lookSaidWait)
+        emit databaseWaitChanged(false);
     if (free == HeldFileWait::End::TimedOut)
         return finish(HeldFileWait::nothingWrittenText());
     localHeldAtStart = localDb.heldAnswers();

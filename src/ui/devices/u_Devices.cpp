@@ -2,6 +2,8 @@
 
 #include "instruments/tables/OrvaneDevice.h"
 #include "sync/picker/u_FullSync.h"
+#include "database/HeldFileWait.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/devices/DevicePageRules.h"
 #include "ui/devices/u_AdvancedConsole.h"
 #include "ui/devices/u_DeviceCell.h"
@@ -17,7 +19,9 @@
 #include <QAction>
 #include <QDebug>
 #include <QHash>
+#include <QDir>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -52,6 +56,8 @@ u_Devices::u_Devices(u_MainWindow* parent)
     setStyleSheet(DevicePageRules::styleSheet());
     ui->stkProgressContainer->setCurrentIndex(0);
     ui->prgScanBar->hide();
+    ui->lblFileWait->setText(HeldFileWait::waitText());
+    ui->lblFileWait->hide();
 
     flowLayout = new u_FlowLayout(-1, -1, -1);
     flowLayout->setHorizontalSpacing(20);
@@ -235,20 +241,39 @@ void u_Devices::contextMenuSelected(const QString& menuItem, const DeviceId& dev
 
 void u_Devices::showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType)
 {
-    if (fullSyncPopup)
+    if (fullSyncPopup || fullSyncLook)
         return;
     if (!isKnownDeviceType(devInfo.id.deviceType)) {
         qWarning().noquote() << "void u_Devices::showFullSyncPopup(const I_DeviceInfo&, Sequence::SEQUENCE_DEVICE_TYPE)"
                              << "Invalid device";
         return;
     }
+    if (!loadRequestOf(devInfo.id.deviceType)) {
+        emit mainWindow->clearFullSyncPopupFlag(devInfo.id);
+        return;
+    }
+    // The picker reads kelm.db as it opens: it opens once a look off the
+    // window's thread found the file free, and the page says that it waits
+    // meanwhile.
+    auto* look = new PageFileAccess(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db")),
+        QString(), nullptr, this);
+    fullSyncLook = look;
+    connect(look, &PageFileAccess::waitsChanged, ui->lblFileWait, &QLabel::setVisible);
+    look->whenWritable([this, look, devInfo, seqDevType](const ErrorCodeString&) {
+        ui->lblFileWait->hide();
+        look->deleteLater();
+        openFullSyncPopup(devInfo, seqDevType);
+    });
+}
+
+void u_Devices::openFullSyncPopup(const I_DeviceInfo& devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType)
+{
+    if (fullSyncPopup)
+        return;
     u_MainWindow* window = mainWindow;
     const DeviceId id = devInfo.id;
     const LoadRequest load = loadRequestOf(id.deviceType);
-    if (!load) {
-        emit window->clearFullSyncPopupFlag(id);
-        return;
-    }
 
     QPointer<u_Devices> self(this);
     const eLambda loadReply = [self](ErrorCodeString err) {

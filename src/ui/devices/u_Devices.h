@@ -15,6 +15,7 @@ class u_DeviceScanGuide;
 class u_DeviceScanPopup;
 class u_FlowLayout;
 class u_FullSync;
+class PageFileAccess;
 
 namespace Ui {
 class u_Devices;
@@ -42,6 +43,7 @@ public:
     QVector<u_DeviceCell*> tiles() const;
 
 public slots:
+    // Opens the picker once the file answers a look off the window's thread.
     void showFullSyncPopup(I_DeviceInfo devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType);
 
 private slots:
@@ -49,6 +51,7 @@ private slots:
     void on_btnHelp_clicked();
 
 private:
+    void openFullSyncPopup(const I_DeviceInfo& devInfo, Sequence::SEQUENCE_DEVICE_TYPE seqDevType);
     void updateDevicesDisplayed(const KelmStatus& status);
     u_DeviceCell* createDeviceCell(const I_DeviceInfo& info, const Version& dbSchemaRev);
     void contextMenuSelected(const QString& menuItem, const DeviceId& devId);
@@ -57,6 +60,9 @@ private:
 
     Ui::u_Devices* ui;
     QPointer<u_FullSync> fullSyncPopup;
+    // The look off the window's thread that the full sync's picker waits
+    // for: it reads the file as it opens.
+    QPointer<PageFileAccess> fullSyncLook;
     QPointer<u_DeviceScanPopup> scanPopup;
     u_FlowLayout* flowLayout = nullptr;
     QVector<u_DeviceCell*> deviceCells;

@@ -2,11 +2,16 @@
 
 #include "support/OtherWriterHold.h"
 #include "support/TestMain.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "database/search/LocalSearch.h"
+#include "database/sqlite/ConnectionLocks.h"
 #include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
+#include "support/ui/SearchWait.h"
 #include "ui/database/browser/u_DbImport.h"
+#include "ui/database/browser/u_DbItems.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "instruments/tables/MeterFormPreset.h"
 #include "ui/shell/u_MainWindow.h"
@@ -74,6 +79,7 @@ class TestDbImport : public QObject
 
     SequencePageFixture fixture;
     std::unique_ptr<ScriptedPromptService> prompts;
+    std::unique_ptr<WindowThreadStatements> statements;
     u_MainWindow* window = nullptr;
     u_DbImport* page = nullptr;
     UrlCatcher catcher;
@@ -150,13 +156,16 @@ private slots:
     {
         QVERIFY(fixture.makeTemplate());
         u_DbImport::registerPage();
+        u_DbItems::registerPage();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void init()
     {
+        QFile::remove(LocalSearch::searchFileOf(SequencePageFixture::kelmDbPath()));
         QVERIFY(fixture.reset());
+        statements = std::make_unique<WindowThreadStatements>(SequencePageFixture::kelmDbPath());
         prompts = std::make_unique<ScriptedPromptService>();
         catcher.urls.clear();
         window = new u_MainWindow;
@@ -170,6 +179,7 @@ private slots:
         window = nullptr;
         page = nullptr;
         prompts.reset();
+        statements.reset();
     }
 
     void kinds_data()
@@ -485,19 +495,30 @@ private slots:
         QTest::addColumn<bool>("afterFirstBatch");
         QTest::addColumn<QString>("counts");
         QTest::addColumn<QStringList>("tableRows");
+        QTest::addColumn<bool>("searchFile");
+        QTest::addColumn<bool>("itemsPage");
         QTest::newRow("meters") << QVector<int>{0} << "Meters" << meterFile(3) << false
-                                << "Saved 3; already stored 0; failed 0" << QStringList{"Meter=3"};
+                                << "Saved 3; already stored 0; failed 0" << QStringList{"Meter=3"} << false << false;
+        // Its connections attach the search file, as the program's do.
+        QTest::newRow("meters, beside the search file")
+            << QVector<int>{0} << "Meters" << meterFile(3) << false << "Saved 3; already stored 0; failed 0"
+            << QStringList{"Meter=3"} << true << false;
+        // The items page's reader is open on the file, as it is once the
+        // page was shown.
+        QTest::newRow("meters, beside the items page's reads")
+            << QVector<int>{0} << "Meters" << meterFile(3) << false << "Saved 3; already stored 0; failed 0"
+            << QStringList{"Meter=3"} << true << true;
         QTest::newRow("cts") << QVector<int>{1} << "Cts"
                              << QByteArray(ctHeader + "\nC1,100,5,0.3,0.2,4,1\nC2,200,5,0.3,0.2,4,1\n") << false
-                             << "Saved 2; already stored 0; failed 0" << QStringList{"Ct=2"};
+                             << "Saved 2; already stored 0; failed 0" << QStringList{"Ct=2"} << false << false;
         QTest::newRow("meter sites")
             << QVector<int>{2} << "Meter Sites"
             << sitesFile()
             << false << "Saved 2; already stored 0; failed 0"
-            << QStringList{"MeterStation=2", "Meter=2", "Ct=6"};
+            << QStringList{"MeterStation=2", "Meter=2", "Ct=6"} << false << false;
         QTest::newRow("meters, held after the first batch")
             << QVector<int>{0} << "Meters" << meterFile(3000) << true << "Saved 3,000; already stored 0; failed 0"
-            << QStringList{"Meter=3000"};
+            << QStringList{"Meter=3000"} << false << false;
     }
     void saveLandsOnceAnotherProgramLetsGo()
     {
@@ -507,6 +528,19 @@ private slots:
         QFETCH(bool, afterFirstBatch);
         QFETCH(QString, counts);
         QFETCH(QStringList, tableRows);
+        QFETCH(bool, searchFile);
+        QFETCH(bool, itemsPage);
+        if (searchFile) {
+            LocalSearch::useSearchFile(SequencePageFixture::kelmDbPath());
+            DatabaseHandle db(SequencePageFixture::kelmDbPath());
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QVERIFY(db.hasLocalSearch());
+        }
+        if (itemsPage) {
+            window->preferencesUpdated(prefsFor(families));
+            QVERIFY(window->jumpToPage(QStringLiteral("u_DbItems")));
+            QVERIFY(waitForSearches());
+        }
         showPage(prefsFor(families, fixture.dir.filePath(QStringLiteral("logs"))));
         load(kind, csv);
         const int asked = prompts->questions().size();
@@ -530,17 +564,48 @@ private slots:
         if (!afterFirstBatch && !other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const WindowTicks ticks;
+        if (!afterFirstBatch)
+            statements->arm();
+        // The page's first answer after Yes: the wait (a bar's move first
+        // would show "0 of 3" alone while the save waits).
+        auto* said = child<QLabel>("lblImportWait");
+        auto* bar = child<QProgressBar>("barImport");
+        bool firstWasWait = false;
+        bool answered = false;
+        // No writer of the program waited a lock out before the wait showed.
+        const qint64 runOutBefore = ConnectionLocks::writerWaitsRunOutMade();
+        qint64 runOutAtWait = -1;
+        QTimer look;
+        look.setInterval(1);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (answered || !page->isBusy())
+                return;
+            if (said->isVisible() || bar->value() > 0) {
+                answered = true;
+                runOutAtWait = ConnectionLocks::writerWaitsRunOutMade();
+                firstWasWait = said->isVisible() && bar->value() <= 0;
+            }
+        });
         prompts->scriptYes();
         QTest::mouseClick(child<QPushButton>("btnSave"), Qt::LeftButton);
+        QElapsedTimer sincePress;
+        sincePress.start();
+        look.start();
         if (afterFirstBatch) {
             QTRY_VERIFY_WITH_TIMEOUT(reached.available() == 1, 20000);
             if (!other.holdNow())
                 QSKIP("python3 with sqlite3 cannot hold the database here");
+            statements->arm();
             proceed.release();
         }
 
-        auto* said = child<QLabel>("lblImportWait");
         QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 15000);
+        qInfo().noquote() << QTest::currentDataTag() << "wait text shown" << sincePress.elapsed() << "ms after Yes";
+        if (!afterFirstBatch) {
+            QTRY_VERIFY(answered);
+            QVERIFY(firstWasWait);
+            QCOMPARE(runOutAtWait, runOutBefore);
+        }
         QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
         QVERIFY(page->isBusy());
         QVERIFY(child<QPushButton>("btnCancelImport")->isEnabled());
@@ -549,6 +614,8 @@ private slots:
         QCOMPARE(prompts->questions().size(), asked + 1);
         qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
                           << "ms";
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
 
         other.finish();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isBusy(), 30000);

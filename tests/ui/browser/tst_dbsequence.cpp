@@ -7,6 +7,7 @@
 #include "support/ui/ModalCloser.h"
 #include "support/ui/ModalDialogScript.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/browser/SequencePageRules.h"
 #include "ui/database/browser/u_DbSequence.h"
@@ -36,6 +37,7 @@ class TestDbSequence : public QObject, public BrowserPageFixture<u_DbSequence>
 
     SequencePageFixture fixture;
     std::unique_ptr<DatabaseHandle> db;
+    std::unique_ptr<WindowThreadStatements> statements;
 
     void showPage(const KelmPreferences& prefs)
     {
@@ -96,6 +98,7 @@ private slots:
     void init()
     {
         QVERIFY(fixture.reset());
+        statements = std::make_unique<WindowThreadStatements>(SequencePageFixture::kelmDbPath());
         db = std::make_unique<DatabaseHandle>(SequencePageFixture::kelmDbPath());
         openWindow(1300, 800);
     }
@@ -105,6 +108,7 @@ private slots:
         DatabaseHandle::setStampClock({});
         closeWindow();
         db.reset();
+        statements.reset();
     }
 
     void kinds_data()
@@ -435,6 +439,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        statements->arm();
         QString shown;
         int rows = -1;
         ModalCloser closer([&](QDialog* dialog) {
@@ -456,7 +461,8 @@ private slots:
         QVERIFY(shown.isEmpty());
         qInfo().noquote() << QTest::currentDataTag()
                           << "editor: longest stall of the window while held:" << ticks.longest() << "ms";
-        QVERIFY2(ticks.longest() < 1000, qPrintable(QString::number(ticks.longest())));
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
 
         closer.fileLetGo();
         OtherWriter::finish(other);

@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "database/HeldFileWait.h"
+#include "database/sqlite/ConnectionLocks.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/sqlite/SqliteTunables.h"
 #include "instruments/quibex/JsonQuibex.h"
@@ -14,6 +15,7 @@
 #include "support/instrument/FakeInstrumentIdentity.h"
 #include "support/instrument/FakeQuibex.h"
 #include "support/sync/SyncFixtures.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/devices/u_DeviceCell.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QTimer>
 
 #include <atomic>
 
@@ -356,23 +359,61 @@ private slots:
     void quickSyncWaitsForTheHeldFile_data()
     {
         QTest::addColumn<QString>("family");
-        QTest::newRow("quibex") << QStringLiteral("quibex");
-        QTest::newRow("vorel") << QStringLiteral("vorel");
+        QTest::addColumn<bool>("pageReads");
+        QTest::newRow("quibex") << QStringLiteral("quibex") << false;
+        QTest::newRow("vorel") << QStringLiteral("vorel") << false;
+        // A page's reader is open on the file, as the items page's is once
+        // it was shown.
+        QTest::newRow("quibex, beside a page's reads") << QStringLiteral("quibex") << true;
     }
     void quickSyncWaitsForTheHeldFile()
     {
         QFETCH(QString, family);
+        QFETCH(bool, pageReads);
         std::unique_ptr<FakeOnThread<FakeInstrument>> vorel;
         std::unique_ptr<FakeOnThread<FakeQuibex>> quibex;
         HeldSync sync;
         QVERIFY(startHeldSync(family, vorel, quibex, sync));
+        std::unique_ptr<PageFileAccess> page;
+        if (pageReads) {
+            page = std::make_unique<PageFileAccess>(kelmPath(), QString(), nullptr, nullptr);
+            bool read = false;
+            page->readList({SqlStatement(QStringLiteral("SELECT tagName FROM Tag"))}, QStringLiteral("tagName"),
+                           [&read](const QStringList&) { read = true; });
+            QTRY_VERIFY(read);
+        }
         OtherWriterHold other(kelmPath(), "EXCLUSIVE");
         if (!other.holdNow())
             QSKIP("python3 with sqlite3 cannot hold the database here");
 
+        // The job's first word after the request is its wait: the tile
+        // never shows its percentage alone while the job waits.
+        // No writer of the program waited a lock out before the wait was said.
+        const qint64 runOutBefore = ConnectionLocks::writerWaitsRunOutMade();
+        qint64 runOutAtWait = -1;
+        bool firstWasWait = false;
+        bool moved = false;
+        QTimer look;
+        look.setInterval(1);
+        connect(&look, &QTimer::timeout, this, [&] {
+            const I_DeviceInfo now = snapshot(sync.id);
+            if (moved || (!now.syncWaitsForDatabase && now.syncProgress <= 0.001))
+                return;
+            moved = true;
+            runOutAtWait = ConnectionLocks::writerWaitsRunOutMade();
+            firstWasWait = now.syncWaitsForDatabase && now.syncProgress <= 0.001;
+        });
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
         ErrorReply reply;
         emit requester.sync(sync.id, true, reply.callback());
+        look.start();
         QTRY_VERIFY_WITH_TIMEOUT(snapshot(sync.id).syncWaitsForDatabase, 15000);
+        qInfo().noquote() << QTest::currentDataTag() << "the job said that it waits" << sinceAsked.elapsed()
+                          << "ms after the request";
+        QTRY_VERIFY(moved);
+        QVERIFY(firstWasWait);
+        QCOMPARE(runOutAtWait, runOutBefore);
         const I_DeviceInfo waiting = snapshot(sync.id);
         u_DeviceCell tile(waiting, DatabaseHandle::CURRENT_SCHEMA_VERSION, nullptr);
         tile.updateInfo(waiting, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});

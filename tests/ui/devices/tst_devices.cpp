@@ -391,8 +391,9 @@ private slots:
         board.syncProgress = 5.0;
         board.fullSyncPopup = true;
         window->kelmStatusUpdated(s);
+        // It opens once a look off the window's thread found the file free.
+        QTRY_VERIFY(page->findChild<u_FullSync*>());
         QPointer<u_FullSync> picker = page->findChild<u_FullSync*>();
-        QVERIFY(picker);
         QVERIFY(!load->isEnabled());
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), scrolled);
@@ -580,6 +581,10 @@ private slots:
         s.trennicDevices.first().fullSyncPopup = true;
         window->kelmStatusUpdated(s);
         window->kelmStatusUpdated(s);
+        // It opens once a look off the window's thread found the file free,
+        // once for both updates.
+        QTRY_VERIFY(!page->findChildren<u_FullSync*>().isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(page->findChildren<u_FullSync*>().size(), 1);
         // A second request while it is open is dropped.
         page->showFullSyncPopup(s.trennicDevices.first(), Sequence::Cat7281);

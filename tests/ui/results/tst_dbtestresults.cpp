@@ -6,6 +6,7 @@
 #include "support/ui/ModalCloser.h"
 #include "support/ui/ResultsPageSeed.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/ResultMenuGroups.h"
@@ -64,6 +65,7 @@ class TestDbTestResults : public QObject, public BrowserPageFixture<u_DbTestResu
     QTemporaryDir dir;
     ResultsPageSeed seed;
     QString seedCopy;
+    std::unique_ptr<WindowThreadStatements> statements;
 
     void showPage(const KelmPreferences& prefs)
     {
@@ -205,6 +207,7 @@ private slots:
     void init()
     {
         QVERIFY(copySeed(seedCopy));
+        statements = std::make_unique<WindowThreadStatements>(kelmDbPath());
         openWindow(1400, 900);
         showPage(prefsFor(allFamilies));
         prompts->clear();
@@ -213,6 +216,7 @@ private slots:
     void cleanup()
     {
         closeWindow();
+        statements.reset();
     }
 
     void kindsFollowFamilies_data()
@@ -790,6 +794,7 @@ private slots:
         if (!holdFile(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        statements->arm();
         ModalCloser closer;
         const WindowTicks ticks;
         const auto stall = qScopeGuard([&ticks] {
@@ -802,7 +807,8 @@ private slots:
         QVERIFY(!notice->isHidden());
         QVERIFY(page->waitsForFile());
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
-        QVERIFY(ticks.longest() < 1000);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
         QVERIFY(prompts->questions().isEmpty());
         QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
 

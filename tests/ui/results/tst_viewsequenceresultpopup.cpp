@@ -3,6 +3,7 @@
 #include "support/OtherWriter.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
+#include "support/ui/WindowThreadStatements.h"
 #include "support/ui/WindowTicks.h"
 #include "ui/database/u_DatabaseTable.h"
 #include "ui/results/widgets/u_EditTestResultParams.h"
@@ -466,6 +467,7 @@ private slots:
     void datWaitsBesideAnotherProgramsLock()
     {
         QDir(prefs.datFileExportPath).removeRecursively();
+        WindowThreadStatements statements(localDatabasePath());
         ScriptedPromptService prompts;
         auto popup = open(MeterKind);
         auto* notice = popup->findChild<QLabel*>(QStringLiteral("lblWaits"));
@@ -474,6 +476,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&] { letGo(other); });
+        statements.arm();
         const WindowTicks ticks;
         const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
         QTest::mouseClick(button(*popup, "btnDat"), Qt::LeftButton);
@@ -481,7 +484,8 @@ private slots:
         QVERIFY(!settled(*popup));
         const int ticksAsked = ticks.count();
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
-        QVERIFY(ticks.longest() < 1000);
+        statements.disarm();
+        QVERIFY2(statements.ran().isEmpty(), qPrintable(statements.said()));
         QVERIFY(prompts.questions().isEmpty());
         QVERIFY(QDir(prefs.datFileExportPath).entryList(QDir::Files).isEmpty());
 
@@ -753,6 +757,7 @@ private slots:
         QFETCH(QByteArray, box);
         QFETCH(QByteArray, begin);
         const bool edits = !box.isEmpty();
+        WindowThreadStatements statements(localDatabasePath());
         ScriptedPromptService prompts;
         if (edits)
             prompts.scriptYes(); // apply the change
@@ -773,6 +778,7 @@ private slots:
         if (!OtherWriter::held(other))
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&] { letGo(other); });
+        statements.arm();
         const WindowTicks ticks;
         const auto stall = qScopeGuard([&ticks] { sayStall(ticks); });
         if (edits) {
@@ -788,7 +794,8 @@ private slots:
         QTRY_VERIFY(ticks.count() > ticksAsked + 20);
         QCOMPARE(shownKey(), keyBefore);
         QCOMPARE(prompts.questions().size(), edits ? 1 : 0);
-        QVERIFY(ticks.longest() < 1000);
+        statements.disarm();
+        QVERIFY2(statements.ran().isEmpty(), qPrintable(statements.said()));
 
         letGo(other);
         QTRY_VERIFY_WITH_TIMEOUT(shownKey() != keyBefore, 15000);

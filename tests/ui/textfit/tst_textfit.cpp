@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/TestScreenshots.h"
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/EditorSaveBesideLock.h"
 #include "support/ui/PromptsWithHook.h"
@@ -11,6 +12,8 @@
 #include "ui/database/u_EditMeter.h"
 #include "ui/database/u_EditVt.h"
 #include "database/DatabaseHandle.h"
+#include "database/HeldFileWait.h"
+#include "ui/devices/u_DeviceCell.h"
 #include "ui/devices/u_Devices.h"
 #include "ui/devices/u_SeqTestItem.h"
 #include "ui/results/widgets/u_DbTestResults.h"
@@ -347,6 +350,47 @@ private slots:
                                  [](const QString& line) { return line.startsWith(QLatin1String("lblFileWait ")); }),
                   cut.end());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A quick sync that waits for another program's hold: the tile's word
+    // shows whole inside the tile, readable on the strip it is drawn on.
+    void syncTileWaitWhole_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Quibex tile") << "quibex";
+        QTest::newRow("Vorel tile") << "vorel";
+    }
+    void syncTileWaitWhole()
+    {
+        QFETCH(QString, family);
+        I_DeviceInfo info;
+        info.id.deviceType = family == QLatin1String("quibex") ? OrvaneDevice::QUIBEX : OrvaneDevice::VOREL;
+        info.id.deviceModel = family;
+        info.id.deviceSerial = QStringLiteral("S-1");
+        info.isConnected = true;
+        info.syncProgress = 0.001;
+        info.syncWaitsForDatabase = true;
+        u_DeviceCell tile(info, DatabaseHandle::CURRENT_SCHEMA_VERSION, nullptr);
+        tile.updateInfo(info, DatabaseHandle::CURRENT_SCHEMA_VERSION, {});
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        tile.layout()->activate();
+        QCoreApplication::processEvents();
+        auto* said = tile.findChild<QLabel*>(QStringLiteral("lblSyncSummary"));
+        QVERIFY(said && said->isVisible());
+        QCOMPARE(said->text(), HeldFileWait::waitText());
+        const QRect inTile(said->mapTo(&tile, QPoint(0, 0)), said->size());
+        QVERIFY(tile.rect().contains(inTile));
+        QVERIFY2(said->height() >= said->heightForWidth(said->width()),
+                 qPrintable(QStringLiteral("%1 px of %2").arg(said->height()).arg(said->heightForWidth(said->width()))));
+        QVERIFY(within(tile.frameGeometry().size(), kScreen));
+        // The word's ink against the strip under it (its own pale ground).
+        const QImage shot = tile.grab().toImage();
+        shot.save(TestScreenshots::path(QStringLiteral("u_DeviceCell-waits-%1.png").arg(family)));
+        const QColor ink = said->palette().color(said->foregroundRole());
+        const QColor ground = shot.pixelColor(inTile.topLeft() + QPoint(inTile.width() / 2, 1));
+        QVERIFY2(qAbs(qGray(ink.rgb()) - qGray(ground.rgb())) > 100,
+                 qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), ground.name())));
     }
 };
 

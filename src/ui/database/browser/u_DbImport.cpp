@@ -9,6 +9,7 @@
 #include "ui/database/browser/ImportPreview.h"
 #include "ui/database/browser/ImportPreviewModel.h"
 #include "ui/database/browser/ImportSaveLog.h"
+#include "ui/database/PageFileAccess.h"
 #include "ui/database/PageNoticeLine.h"
 #include "ui/database/u_CustomTableWidget.h"
 #include "ui/shell/CommonStyleSheet.h"
@@ -26,6 +27,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -182,7 +184,13 @@ void u_DbImport::setBusy(bool on)
         ui->btnSave->setEnabled(false);
     ui->barImport->setVisible(on);
     ui->btnCancelImport->setVisible(false);
-    ui->lblImportWait->hide();
+    saveWaits = false;
+    showWait();
+}
+
+void u_DbImport::showWait()
+{
+    ui->lblImportWait->setVisible(busy && (saveWaits || (lookWaits && !saveStarted)));
 }
 
 void u_DbImport::on_btnSelectFileToImport_clicked()
@@ -313,24 +321,73 @@ void u_DbImport::on_btnSave_clicked()
     ui->btnCancelImport->setEnabled(true);
     ui->btnCancelImport->show();
     const QDateTime when = QDateTime::currentDateTime();
+    // The save starts once a look off the window's thread could begin a
+    // write; while another program holds the file the look's wait shows.
+    saveStarted = false;
+    const int ask = ++saveAsks;
+    lookLetGo();
+    files = new PageFileAccess(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("kelm.db")),
+        notOpen, nullptr, this);
+    connect(files, &PageFileAccess::waitsChanged, this, [this](bool waits) {
+        lookWaits = waits;
+        showWait();
+    });
+    files->whenWritable([this, ask, when](const ErrorCodeString&) {
+        if (ask != saveAsks || !busy || saveStarted)
+            return;
+        lookLetGo();
+        startSave(when);
+    });
+    showWait();
+}
+
+void u_DbImport::lookLetGo()
+{
+    // Its reader stays open no longer than the look: the save's writes
+    // would wait for it to give way at each statement that meets a hold.
+    if (files)
+        files->deleteLater();
+    files = nullptr;
+    lookWaits = false;
+}
+
+void u_DbImport::startSave(const QDateTime& when)
+{
+    saveStarted = true;
+    showWait();
     worker->save(
         this,
         [this](int done, int total) {
             ui->barImport->setRange(0, total);
             ui->barImport->setValue(done);
         },
-        [this](bool waits) { ui->lblImportWait->setVisible(waits && busy); },
+        [this](bool waits) {
+            saveWaits = waits;
+            showWait();
+        },
         [this, when](const ImportWorker::Saved& saved) { showSaved(when, saved); });
 }
 
 void u_DbImport::on_btnCancelImport_clicked()
 {
     ui->btnCancelImport->setEnabled(false);
-    worker->cancel();
+    if (saveStarted) {
+        worker->cancel();
+        return;
+    }
+    // Cancelled while the look waits: nothing was written.
+    ++saveAsks;
+    lookLetGo();
+    ImportWorker::Saved saved;
+    saved.counts.notSaved = model->rowCount();
+    saved.counts.cancelled = true;
+    showSaved(QDateTime::currentDateTime(), saved);
 }
 
 void u_DbImport::showSaved(const QDateTime& when, const ImportWorker::Saved& saved)
 {
+    saveStarted = false;
     setBusy(false);
     const QString counts = (saved.counts.cancelled ? tr("Import cancelled after the current batch.\n") : QString())
                            + saved.counts.text();

@@ -15,6 +15,7 @@ namespace Ui {
 class u_DbImport;
 }
 class ImportPreviewModel;
+class PageFileAccess;
 class QTableView;
 class QTimer;
 class u_MainWindow;
@@ -62,10 +63,25 @@ private:
     void showSaved(const QDateTime& when, const ImportWorker::Saved& saved);
     // Buttons and the progress row for a job running or not.
     void setBusy(bool on);
+    // The save of the file read, once the file could begin a write.
+    void startSave(const QDateTime& when);
+    // The wait's line follows the look at the file and the save's waits.
+    void showWait();
+    // Ends the look at the file, if one runs.
+    void lookLetGo();
 
     Ui::u_DbImport* ui;
     ImportPreviewModel* model = nullptr;
     QPointer<ImportWorker> worker;
+    // A look at the file off the window's thread before a save starts: its
+    // wait (another program's hold, the search file's attach) shows at once.
+    QPointer<PageFileAccess> files;
+    // Counts SAVE's Yes answers: a look answered for an earlier one, or
+    // for one cancelled, is dropped.
+    int saveAsks = 0;
+    bool saveStarted = false;
+    bool lookWaits = false;
+    bool saveWaits = false;
     QStringList columnCaptions;
     bool busy = false;
     // The set-up shortly after new preferences; any set-up made before it

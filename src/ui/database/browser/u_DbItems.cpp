@@ -381,9 +381,12 @@ void u_DbItems::openEditor(const KeyValues& record)
 {
     const ItemKind kind = currentKind();
     const QString id = record.value(kind.idColumn());
-    const bool readsItself = kind.text == ItemKind::meterSites() || kind.text == ItemKind::evseChargers();
-    const bool readFirst = !id.isEmpty()
-        && (kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts());
+    const bool transformerOrMeter =
+        kind.text == ItemKind::meters() || kind.text == ItemKind::cts() || kind.text == ItemKind::vts();
+    // A new item's editor reads its lists itself as it opens.
+    const bool readsItself = kind.text == ItemKind::meterSites() || kind.text == ItemKind::evseChargers()
+        || (transformerOrMeter && id.isEmpty());
+    const bool readFirst = !id.isEmpty() && transformerOrMeter;
     if (openingEditor)
         return;
     if (!readFirst && !readsItself) {
