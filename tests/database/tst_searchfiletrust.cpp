@@ -2204,11 +2204,22 @@ private slots:
         QTest::addColumn<int>("meterCount");
         // The disk's size once room comes back; empty where it does not.
         QTest::addColumn<QByteArray>("grownTo");
+        // The stops for room before the making waits for room.
+        QTest::addColumn<int>("stops");
         // The making gets part of the way (the whole file would not fit).
-        QTest::newRow("room for a part") << QByteArray("8m") << 12000 << QByteArray();
+        QTest::newRow("room for a part") << QByteArray("8m") << 12000 << QByteArray() << 1;
         // Less room than the margin from the start.
-        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000 << QByteArray();
-        QTest::newRow("room back, less than the whole making") << QByteArray("12m") << 20000 << QByteArray("24m");
+        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000 << QByteArray() << 1;
+        QTest::newRow("room back, less than the whole making") << QByteArray("12m") << 20000 << QByteArray("24m") << 1;
+        // Stopped for a large piece's room with half of its 12 MB made, its
+        // units all made (its indexes count none): the room given back
+        // holds what it made and the margin, and it begins again at once
+        // (its pieces bounded by what is left), until the room is short of
+        // the margin (about 7.6 MB made). The room back holds the whole
+        // file and the margin, though less than was free after the first
+        // give-back and all it gave back then.
+        QTest::newRow("room back for the whole file, stopped late")
+            << QByteArray("14m") << 20000 << QByteArray("20000k") << 2;
     }
 
     void fullDiskGivesTheSearchFileBack()
@@ -2216,6 +2227,7 @@ private slots:
         QFETCH(QByteArray, size);
         QFETCH(int, meterCount);
         QFETCH(QByteArray, grownTo);
+        QFETCH(int, stops);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2240,7 +2252,7 @@ private slots:
         {
             BackgroundBuilder builder(path, LocalSearch::build());
             builder.start();
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("stopped for room")), 40000);
+            QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("stopped for room")) == stops, 40000);
             QVERIFY2(log.contains(QStringLiteral("it gave back")), qPrintable(log.messages().join(QLatin1Char('\n'))));
             QCOMPARE(QFileInfo(searchFile).size(), 0);
             QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
@@ -2273,7 +2285,7 @@ private slots:
         } else {
             // Nothing was made again meanwhile (the saves' own page of the
             // search file aside).
-            QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
+            QCOMPARE(log.count(QStringLiteral("stopped for room")), stops);
             QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
         }
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));

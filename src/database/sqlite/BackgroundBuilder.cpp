@@ -488,6 +488,8 @@ void BackgroundBuilder::afterMadePiece(Run& run, const StepBuild::Progress& prog
     // Searches that read around the structure meanwhile may read it now.
     if (progress.whole && run.making)
         run.db->structureMade();
+    if (progress.whole && run.room)
+        run.room->wholeMade();
     if (!run.making && !progress.whole) {
         run.makingTime.start();
         run.graceSpentMs = 0;
@@ -503,7 +505,7 @@ bool BackgroundBuilder::giveBack(Run& run, const ErrorCodeString& why)
     if (isBusy(back))
         return false;
     run.owesRoom = false;
-    run.room->stopped(given);
+    run.room->stopped(given, run.lastDone, run.lastTotal);
     const QString stop =
         QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)").arg(build_.name, why.toString());
     if (back.errorCode != 0)
