@@ -181,6 +181,46 @@ private slots:
         QVERIFY(amounts.at(kWorking + kIdle) <= amounts.at(kWorking));
     }
 
+    // An interrupt that stops a write of a piece rolls SQLite's whole
+    // transaction back. The piece fails, and nothing it runs after that
+    // (its step takes the stopped write for nothing done) commits on its own.
+    void anInterruptedPieceCommitsNothing()
+    {
+        WriterFile file;
+        QVERIFY(file.made);
+        SqliteConnection& db = file.writer;
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        int stopped = SQLITE_OK;
+        build.step = [&](sqlite3* raw, int, bool, StepBuild::Progress* progress) {
+            sqlite3_create_function(
+                raw, "stop_here", 0, SQLITE_UTF8, &db,
+                [](sqlite3_context* context, int, sqlite3_value**) {
+                    static_cast<SqliteConnection*>(sqlite3_user_data(context))->interrupt();
+                    sqlite3_result_int(context, 1);
+                },
+                nullptr, nullptr);
+            sqlite3_exec(raw, "INSERT INTO T VALUES ('before')", nullptr, nullptr, nullptr);
+            stopped = sqlite3_exec(raw,
+                                   "INSERT INTO T WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                   "WHERE x < 1000) SELECT stop_here() FROM c",
+                                   nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, "INSERT INTO T VALUES ('after')", nullptr, nullptr, nullptr);
+            progress->whole = true;
+            return ErrorCodeString();
+        };
+        StepBuild::Progress progress;
+        const ErrorCodeString result = db.runBuildStep(build, 1, true, &progress);
+        QCOMPARE(stopped, SQLITE_INTERRUPT);
+        QVERIFY(result.errorCode != 0);
+        QVERIFY(!db.inTransaction());
+        KeyValueArray rows;
+        QCOMPARE(db.runBatch({SqlStatement(QStringLiteral("SELECT group_concat(name, ' ') AS names FROM T"))}, &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("names")), QStringLiteral("a b c"));
+    }
+
     // A save that comes while a piece holds the file waits the piece out,
     // however long it runs (here many times the save's own time-out), and
     // is in before the builder's next piece.
