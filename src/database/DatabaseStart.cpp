@@ -4,6 +4,8 @@
 #include "core/OwnFolder.h"
 #include "database/DatabaseHandle.h"
 #include "database/search/LocalSearch.h"
+#include "database/search/SearchFileCheck.h"
+#include "database/search/SearchTableNames.h"
 #include "database/sqlite/FileLooks.h"
 #include "database/sqlite/KeptNames.h"
 #include "database/sqlite/StaleSuperJournals.h"
@@ -300,6 +302,32 @@ QString notReadable(const Version& version)
     if (version == Version())
         return QStringLiteral("it holds no schema version: it is no database of this program");
     return QStringLiteral("it is of schema %1, which this program does not read").arg(version.toString());
+}
+
+// A journal or log played into kelm.db (or the file put back) may leave
+// its change counter as it was (a journal without page 1): kelm.db takes a
+// new pair id, so that no search file is taken as paired with it until it
+// is made again. Written once the file is known sound, before the mark of
+// the play goes. Where that write fails, this process's connections replace
+// the search file (set aside, not dropped: it was not looked at).
+void unpairSearchFile(DatabaseHandle& db, const QString& dbPath)
+{
+    const QString pair = SearchTableNames::pairTable();
+    KeyValueArray rows;
+    ErrorCodeString result = db.querySqlite3(
+        SqlStatement(QStringLiteral("SELECT 1 AS found FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {pair}),
+        &rows);
+    if (result.isOk() && !rows.isEmpty())
+        result = db.querySqlite3(SqlStatement(QStringLiteral("UPDATE main.\"%1\" SET \"id\" = lower(hex(randomblob(16)))")
+                                                  .arg(pair)),
+                                 nullptr);
+    if (result.isOk())
+        return;
+    const QString search = LocalSearch::searchFileOf(dbPath);
+    qWarning().noquote() << kSignature << "The search file could not be unpaired after a play, it is replaced:"
+                         << result.toString();
+    SearchFileCheck::doubt(FileLooks::idOf(search), false,
+                           QStringLiteral("kelm.db was played into, and could not be unpaired from it"));
 }
 
 DatabaseStart::Step journalStep(const ForeignJournals::SetAside& moved)
@@ -664,8 +692,10 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
                 return unread(checked);
             const QString wrong = checked.isOk() ? notReadable(found.version) : checked.errorString;
             if (wrong.isEmpty()) {
-                // Sound: a log goes into the file before the check is
-                // told done (a start killed meanwhile checks it again).
+                // Sound: the search file is made again, and a log goes into
+                // the file before the check is told done (a start killed
+                // meanwhile checks it again).
+                unpairSearchFile(db, dbPath);
                 db.querySqlite3(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE);"), nullptr);
                 db.setKeepsLogOnClose(false);
                 donePending(checkAt);
@@ -735,6 +765,8 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
             // The file put back runs on only where it passes the check
             // itself; damage it holds is told once, with the stop.
             const ErrorCodeString checked = failedRead.isOk() ? db.integrityCheck() : failedRead;
+            if (checked.isOk())
+                unpairSearchFile(db, dbPath);
             if (!DatabaseHandle::isFailedRead(checked)
                 || DatabaseHandle::failedRead(checked) == DatabaseHandle::FailedRead::Damaged)
                 donePending(checkAt);
@@ -748,6 +780,7 @@ QVector<DatabaseStart::Step> DatabaseStart::run(DatabaseHandle& db, const QStrin
             const ErrorCodeString checked = db.quickCheck();
             if (DatabaseHandle::isFailedRead(checked))
                 return unread(checked);
+            unpairSearchFile(db, dbPath);
             steps.append(step(Kind::Checked, dbPath));
         }
         if (found.version != DatabaseHandle::CURRENT_SCHEMA_VERSION) {

@@ -181,6 +181,102 @@ private slots:
         QVERIFY(amounts.at(kWorking + kIdle) <= amounts.at(kWorking));
     }
 
+    // An interrupt that stops a write of a piece rolls SQLite's whole
+    // transaction back. The piece fails, and nothing it runs after that
+    // (its step takes the stopped write for nothing done) commits on its own.
+    void anInterruptedPieceCommitsNothing()
+    {
+        WriterFile file;
+        QVERIFY(file.made);
+        SqliteConnection& db = file.writer;
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        int stopped = SQLITE_OK;
+        build.step = [&](sqlite3* raw, int, bool, StepBuild::Progress* progress) {
+            sqlite3_create_function(
+                raw, "stop_here", 0, SQLITE_UTF8, &db,
+                [](sqlite3_context* context, int, sqlite3_value**) {
+                    static_cast<SqliteConnection*>(sqlite3_user_data(context))->interrupt();
+                    sqlite3_result_int(context, 1);
+                },
+                nullptr, nullptr);
+            sqlite3_exec(raw, "INSERT INTO T VALUES ('before')", nullptr, nullptr, nullptr);
+            stopped = sqlite3_exec(raw,
+                                   "INSERT INTO T WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                   "WHERE x < 1000) SELECT stop_here() FROM c",
+                                   nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, "INSERT INTO T VALUES ('after')", nullptr, nullptr, nullptr);
+            progress->whole = true;
+            return ErrorCodeString();
+        };
+        StepBuild::Progress progress;
+        const ErrorCodeString result = db.runBuildStep(build, 1, true, &progress);
+        QCOMPARE(stopped, SQLITE_INTERRUPT);
+        QVERIFY(result.errorCode != 0);
+        QVERIFY(!db.inTransaction());
+        KeyValueArray rows;
+        QCOMPARE(db.runBatch({SqlStatement(QStringLiteral("SELECT group_concat(name, ' ') AS names FROM T"))}, &rows)
+                     .errorCode,
+                 0);
+        QCOMPARE(rows.value(0).value(QStringLiteral("names")), QStringLiteral("a b c"));
+    }
+
+    // A builder stopped (as the program's quit stops it) ends with its
+    // piece: a piece that its stop interrupted, failing as a making's piece
+    // that met damage would (its look stopped, a statement after it breaks
+    // a constraint of the search tables), has no check of the file after
+    // it. A check under way as the stop comes ends at once, whichever of
+    // its statements runs then.
+    void aStopEndsWithThePiece_data()
+    {
+        QTest::addColumn<bool>("duringTheCheck");
+        QTest::newRow("stopped in the piece") << false;
+        QTest::newRow("stopped in the check of the file") << true;
+    }
+
+    void aStopEndsWithThePiece()
+    {
+        QFETCH(bool, duringTheCheck);
+        WriterFile file;
+        QVERIFY(file.made);
+        // A statement of some seconds, which an interrupt stops.
+        const char* const kLong = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 30000000) "
+                                  "SELECT COUNT(*) FROM c";
+        std::atomic<bool> running{false};
+        std::atomic<int> checks{0};
+        QMutex mutex;
+        QVector<int> checkResults;
+        StepBuild build;
+        build.name = QStringLiteral("test structure");
+        build.step = [&](sqlite3* raw, int, bool, StepBuild::Progress*) {
+            if (!duringTheCheck) {
+                running = true;
+                sqlite3_exec(raw, kLong, nullptr, nullptr, nullptr);
+            }
+            return ErrorCodeString(1000 + SQLITE_CONSTRAINT, QStringLiteral("NOT NULL constraint failed: kelm_ls_pend.item"));
+        };
+        BackgroundBuilder::DamageCheck check = [&](const ErrorCodeString&, SqliteConnection& db) {
+            ++checks;
+            // Two long statements, as a check of the pages and of the rows.
+            for (int i = 0; i < 2; ++i) {
+                running = true;
+                const int code = db.runBatch({SqlStatement(QString::fromLatin1(kLong))}, nullptr).errorCode;
+                QMutexLocker lock(&mutex);
+                checkResults << code;
+            }
+            return ErrorCodeString();
+        };
+        auto builder = std::make_unique<BackgroundBuilder>(file.path, build);
+        builder->setDamageCheck(check);
+        builder->setOnDamage([](const ErrorCodeString&) {});
+        builder->start();
+        QTRY_VERIFY(running.load());
+        builder.reset();
+        QCOMPARE(checks.load(), duringTheCheck ? 1 : 0);
+        // Each of the check's statements stopped.
+        QCOMPARE(checkResults, duringTheCheck ? (QVector<int>{1000 + SQLITE_INTERRUPT, 1000 + SQLITE_INTERRUPT}) : QVector<int>());
+    }
+
     // A save that comes while a piece holds the file waits the piece out,
     // however long it runs (here many times the save's own time-out), and
     // is in before the builder's next piece.

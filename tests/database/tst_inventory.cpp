@@ -468,12 +468,13 @@ private slots:
     // The manufacturers of the latest revisions, walked in their lookup
     // index, are those the grouping of every meter's revisions gives (read
     // where the index is not there): superseded, dirty and tied revisions,
-    // NULL and empty names, wildcards and quotes in the text.
+    // NULL and empty names, wildcards and quotes in the text, empty dates
+    // and dates that are no number.
     void manufacturersOfTheLatestRevisions_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("names");
-        QTest::newRow("every name") << QString() << 6;
+        QTest::newRow("every name") << QString() << 7;
         QTest::newRow("a piece of several") << "acme" << 3;
         QTest::newRow("a wildcard as itself") << "acme_" << 1;
         QTest::newRow("a quote") << "'" << 1;
@@ -482,6 +483,9 @@ private slots:
         QTest::newRow("the name of a dirty latest revision") << "Dirty" << 0;
         QTest::newRow("a tie, the smaller key") << "Tie" << 1;
         QTest::newRow("no name") << "zz" << 0;
+        QTest::newRow("an empty latest date") << "Empty date" << 0;
+        QTest::newRow("a latest date that is no number") << "Odd date" << 0;
+        QTest::newRow("an older revision without a date") << "ated Co" << 1;
     }
 
     void manufacturersOfTheLatestRevisions()
@@ -506,11 +510,16 @@ private slots:
             made(QStringLiteral("N"), 1, QStringLiteral("Null before")), made(QStringLiteral("N"), 2, QStringLiteral("x")),
             made(QStringLiteral("E"), 1, QString()), made(QStringLiteral("W"), 1, QStringLiteral("ACMEX1")),
             made(QStringLiteral("Q"), 1, QStringLiteral("o'acme_1")), made(QStringLiteral("Q2"), 1, QStringLiteral("o'acme_1")),
+            made(QStringLiteral("ED"), 1, QStringLiteral("Empty date Co")), made(QStringLiteral("OD"), 1, QStringLiteral("Older Co")),
+            made(QStringLiteral("OD"), 2, QStringLiteral("Odd date Co")), made(QStringLiteral("UD"), 1, QStringLiteral("Undated Co")),
+            made(QStringLiteral("UD"), 2, QStringLiteral("Dated Co")),
         };
         QCOMPARE(db->saveMeters(meters).errorCode, 0);
         QCOMPARE(db->querySqlite3(QStringLiteral("UPDATE Meter SET meterManufacturer = NULL WHERE meterSerial = 'N' "
                                                  "AND meterManufacturer = 'x'; UPDATE Meter SET meterManufacturer = '' "
-                                                 "WHERE meterSerial = 'E'"),
+                                                 "WHERE meterSerial = 'E'; UPDATE Meter SET insertedDateTime = '' WHERE "
+                                                 "meterManufacturer IN ('Empty date Co', 'Undated Co'); UPDATE Meter SET "
+                                                 "insertedDateTime = 'n/a' WHERE meterManufacturer = 'Odd date Co'"),
                                   nullptr)
                      .errorCode,
                  0);

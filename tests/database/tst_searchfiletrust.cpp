@@ -16,6 +16,7 @@
 #include "database/sqlite/CompanionFile.h"
 #include "database/search/SearchConnection.h"
 #include "database/DatabaseHandle.h"
+#include "database/DatabaseStart.h"
 #include "database/sqlite/FileTraffic.h"
 #include "database/search/LocalSearch.h"
 #include "database/search/SearchRunner.h"
@@ -255,6 +256,23 @@ QByteArray hotJournalOf(const QString& searchFile, const QString& from, const QS
     }
     // (Page 1 is journaled as the commit begins: a journal of a commit
     // stopped before then leaves it as it is.)
+    return journal;
+}
+
+// The hot journal of a commit of `sql` on the database file at `path`
+// whose pages are journaled and none yet written: it holds no record of
+// page 1, which SQLite journals as the commit ends. Unsynced, its header
+// is whole from its first record on. The file is left as it was.
+QByteArray journalWithoutPage1(const QString& path, const QString& sql)
+{
+    QByteArray journal;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, ("PRAGMA synchronous = OFF; BEGIN; " + sql).toUtf8().constData(), nullptr, nullptr, nullptr)
+               == SQLITE_OK)
+        journal = contentOf(path + QStringLiteral("-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     return journal;
 }
 
@@ -2186,11 +2204,22 @@ private slots:
         QTest::addColumn<int>("meterCount");
         // The disk's size once room comes back; empty where it does not.
         QTest::addColumn<QByteArray>("grownTo");
+        // The stops for room before the making waits for room.
+        QTest::addColumn<int>("stops");
         // The making gets part of the way (the whole file would not fit).
-        QTest::newRow("room for a part") << QByteArray("8m") << 12000 << QByteArray();
+        QTest::newRow("room for a part") << QByteArray("8m") << 12000 << QByteArray() << 1;
         // Less room than the margin from the start.
-        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000 << QByteArray();
-        QTest::newRow("room back, less than the whole making") << QByteArray("12m") << 20000 << QByteArray("24m");
+        QTest::newRow("less than the margin") << QByteArray("1600k") << 2000 << QByteArray() << 1;
+        QTest::newRow("room back, less than the whole making") << QByteArray("12m") << 20000 << QByteArray("24m") << 1;
+        // Stopped for a large piece's room with half of its 12 MB made, its
+        // units all made (its indexes count none): the room given back
+        // holds what it made and the margin, and it begins again at once
+        // (its pieces bounded by what is left), until the room is short of
+        // the margin (about 7.6 MB made). The room back holds the whole
+        // file and the margin, though less than was free after the first
+        // give-back and all it gave back then.
+        QTest::newRow("room back for the whole file, stopped late")
+            << QByteArray("14m") << 20000 << QByteArray("20000k") << 2;
     }
 
     void fullDiskGivesTheSearchFileBack()
@@ -2198,6 +2227,7 @@ private slots:
         QFETCH(QByteArray, size);
         QFETCH(int, meterCount);
         QFETCH(QByteArray, grownTo);
+        QFETCH(int, stops);
         const QString disk = qEnvironmentVariable(kSmallDisk);
         if (disk.isEmpty())
             return runOnASmallDisk(QTest::currentTestFunction(), QTest::currentDataTag());
@@ -2222,7 +2252,7 @@ private slots:
         {
             BackgroundBuilder builder(path, LocalSearch::build());
             builder.start();
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("stopped for room")), 40000);
+            QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("stopped for room")) == stops, 40000);
             QVERIFY2(log.contains(QStringLiteral("it gave back")), qPrintable(log.messages().join(QLatin1Char('\n'))));
             QCOMPARE(QFileInfo(searchFile).size(), 0);
             QCOMPARE(QFileInfo(SearchFileCheck::journalOf(searchFile)).size(), 0);
@@ -2255,7 +2285,7 @@ private slots:
         } else {
             // Nothing was made again meanwhile (the saves' own page of the
             // search file aside).
-            QCOMPARE(log.count(QStringLiteral("stopped for room")), 1);
+            QCOMPARE(log.count(QStringLiteral("stopped for room")), stops);
             QVERIFY(QFileInfo(searchFile).size() <= SearchFileCheck::kPageSize);
         }
         QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
@@ -2395,6 +2425,73 @@ private slots:
         LocalSearch::registerSearch();
         DatabaseHandle db(path);
         QVERIFY(db.hasLocalSearch());
+    }
+
+    // A journal played into kelm.db at the start, and found sound there,
+    // that leaves page 1 (and kelm.db's change counter) as it was: the
+    // search file is not taken as paired with the file it left, here or in
+    // the next process (kelm.db's pair is another's), until it is made
+    // again. Meanwhile the searches give the template's rows.
+    // The journal is a copy's, without page 1, that undoes 20 models.
+    void playedJournalLeavesTheSearchFileUnpaired()
+    {
+        const QString path = userFile();
+        QVERIFY(!path.isEmpty());
+        const QString searchFile = LocalSearch::searchFileOf(path);
+        const QString copy = path + QStringLiteral(".copy");
+        // Models of one length, so that the change below rewrites its rows
+        // in place.
+        QVERIFY(outside(path, QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = 'OLD-' || substr(\"meterSerial\", 3)")));
+        QVERIFY(QFile::copy(path, copy));
+        const QString change = QStringLiteral("UPDATE \"Meter\" SET \"meterModel\" = 'NEW-' || substr(\"meterSerial\", 3) "
+                                              "WHERE \"meterSerial\" < 'M-0020'");
+        QVERIFY(outside(path, change));
+        const DatabaseTableQuery changed = MeterSearchFiles::query(QStringLiteral("%NEW-%"), true);
+        {
+            DatabaseHandle db(path);
+            QCOMPARE(db.createLocalSearch().errorCode, 0);
+            QCOMPARE(count(db, changed), 20);
+        }
+        const QByteArray journal = journalWithoutPage1(copy, change);
+        QVERIFY(!journal.isEmpty());
+        {
+            QFile hot(path + QStringLiteral("-journal"));
+            QVERIFY(hot.open(QIODevice::WriteOnly));
+            QCOMPARE(hot.write(journal), qint64(journal.size()));
+        }
+        QVector<DatabaseStart::Step> steps;
+        {
+            DatabaseHandle db(path);
+            steps = DatabaseStart::run(db, QDir(QFileInfo(path).path()).filePath(QStringLiteral("Archives")));
+        }
+        QVector<DatabaseStart::Kind> kinds;
+        for (const DatabaseStart::Step& s : steps)
+            kinds << s.kind;
+        QVERIFY(kinds.contains(DatabaseStart::Kind::JournalKept));
+        QVERIFY(kinds.contains(DatabaseStart::Kind::Checked));
+        QVERIFY(!kinds.contains(DatabaseStart::Kind::JournalPutBack));
+        QCOMPARE(DatabaseStart::toTell(steps).first().why, ForeignJournals::Why::KeptBeforePlay);
+        // The play undid the change in kelm.db.
+        QCOMPARE(valueOf(path, QStringLiteral("SELECT COUNT(*) FROM \"Meter\" WHERE \"meterModel\" LIKE 'NEW-%'")),
+                 QStringLiteral("0"));
+        SearchRunner runner(path);
+        QVector<bool> asked;
+        const SearchRunner::Result result = search(runner, QStringLiteral("%NEW-%"), nullptr, &asked);
+        QCOMPARE(result.error.errorCode, 0);
+        QCOMPARE(result.rows.size(), 0);
+        QCOMPARE(asked, (QVector<bool>{true, false}));
+        DatabaseHandle db(path);
+        QVERIFY(!db.hasLocalSearch());
+        // What the next process finds: kelm.db's pair is not the search file's.
+        const QString pairId = QStringLiteral("SELECT \"id\" FROM \"kelm_search_pair\"");
+        QVERIFY(!valueOf(searchFile, pairId).isEmpty());
+        QVERIFY(valueOf(path, pairId) != valueOf(searchFile, pairId));
+        // Made again, it lists what kelm.db holds.
+        BackgroundBuilder builder(path, LocalSearch::build());
+        builder.start();
+        QTRY_VERIFY_WITH_TIMEOUT(db.hasLocalSearch(), 30000);
+        QCOMPARE(count(db, changed), 0);
+        QCOMPARE(count(db, MeterSearchFiles::query(QStringLiteral("%OLD-%"), true)), 40);
     }
 
     // A view planted in the pair table's place (the table renamed, the

@@ -79,6 +79,7 @@ BackgroundBuilder::~BackgroundBuilder()
     {
         QMutexLocker lock(&mutex_);
         stopping_ = true;
+        stopped_ = true;
         wake_.wakeAll();
         if (connection_)
             connection_->interrupt();
@@ -438,7 +439,19 @@ ErrorCodeString BackgroundBuilder::runPiece(Run& run, int amount, StepBuild::Pro
 
 bool BackgroundBuilder::afterFailedPiece(Run& run, const ErrorCodeString& result, bool tidyPiece)
 {
+    // Stopped (the program quits): nothing runs after the piece. A check of
+    // the whole file would hold the quit as long as it takes; one under way
+    // as the stop comes ends at its next step, whichever of its statements
+    // runs then.
+    {
+        QMutexLocker lock(&mutex_);
+        if (stopping_)
+            return false;
+    }
+    if (onDamage_ && damageCheck_)
+        run.db->setCancelCheck([this] { return stopped_.load(); });
     const ErrorCodeString damage = onDamage_ && damageCheck_ ? damageCheck_(result, *run.db) : ErrorCodeString();
+    run.db->setCancelCheck(nullptr);
     const bool corrupt = result.errorCode == 1000 + SQLITE_CORRUPT || result.errorCode == 1000 + SQLITE_NOTADB;
     // Damage of the companion (a piece of the making or of its upkeep met
     // it first): looked at as a read's, made again at once when its own
@@ -488,6 +501,8 @@ void BackgroundBuilder::afterMadePiece(Run& run, const StepBuild::Progress& prog
     // Searches that read around the structure meanwhile may read it now.
     if (progress.whole && run.making)
         run.db->structureMade();
+    if (progress.whole && run.room)
+        run.room->wholeMade();
     if (!run.making && !progress.whole) {
         run.makingTime.start();
         run.graceSpentMs = 0;
@@ -503,7 +518,7 @@ bool BackgroundBuilder::giveBack(Run& run, const ErrorCodeString& why)
     if (isBusy(back))
         return false;
     run.owesRoom = false;
-    run.room->stopped(given);
+    run.room->stopped(given, run.lastDone, run.lastTotal);
     const QString stop =
         QStringLiteral("BackgroundBuilder: making the %1 stopped for room (%2)").arg(build_.name, why.toString());
     if (back.errorCode != 0)

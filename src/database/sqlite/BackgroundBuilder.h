@@ -129,6 +129,8 @@ private:
     mutable QMutex mutex_;
     QWaitCondition wake_;
     bool stopping_ = false;
+    // stopping_, as the statements of a check of the file ask it.
+    std::atomic<bool> stopped_{false};
     bool woken_ = false;
     // Pieces of upkeep wait for the file's saves to pause; one came since
     // the builder last looked (nudge()).

@@ -30,7 +30,10 @@ QString BuildRoom::beforePiece(int amount)
     if (free < 0)
         return QString();
     const qint64 scale = (qint64(qMax(1, amount)) + lastAmount_ - 1) / lastAmount_;
-    const qint64 bound = qMax(kPieceFloor, lastBytes_ * scale);
+    qint64 bound = qMax(kPieceFloor, lastBytes_ * scale);
+    // After a stop for room, what is left of the making bounds its pieces.
+    if (left_ >= 0)
+        bound = qMin(bound, qMax(kPieceFloor, left_ - madeSince_));
     const qint64 kept = margin();
     if (free >= kept + bound)
         return QString();
@@ -46,18 +49,35 @@ void BuildRoom::pieceMade(int amount, qint64 bytes)
     // Its pages, and as many in its journal.
     lastBytes_ = 2 * bytes;
     lastAmount_ = qMax(1, amount);
+    if (left_ >= 0)
+        madeSince_ += bytes;
 }
 
-void BuildRoom::stopped(qint64 given)
+void BuildRoom::stopped(qint64 given, qint64 done, qint64 total)
 {
-    const qint64 free = freeBytes(folder_);
-    resumeAt_ = free < 0 ? -1 : free + qMax(given, kPieceFloor);
+    // All of it is made again: the file it had made, as a share of the
+    // whole (at least what it made, and what an earlier stop found).
+    const qint64 whole = done > 0 && total > done ? qint64(double(given) * double(total) / double(done)) : given;
+    left_ = qMax(qMax(left_, kPieceFloor), whole);
+    madeSince_ = 0;
+    waiting_ = true;
 }
 
 bool BuildRoom::mayBegin()
 {
-    if (resumeAt_ >= 0 && freeBytes(folder_) < resumeAt_)
-        return false;
-    resumeAt_ = -1;
+    if (waiting_) {
+        const qint64 free = freeBytes(folder_);
+        if (free >= 0 && free < left_ + margin() + kPieceFloor)
+            return false;
+    }
+    waiting_ = false;
     return true;
+}
+
+void BuildRoom::wholeMade()
+{
+    if (waiting_)
+        return;
+    left_ = -1;
+    madeSince_ = 0;
 }

@@ -9,6 +9,20 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// While a piece runs, nothing commits but its own COMMIT. An interrupt, a
+// full disk or an I/O error that stops one of its writes makes SQLite roll
+// the whole transaction back: a statement after that would run, and
+// commit, on its own. Its commit is turned into a rollback.
+struct PieceCommits
+{
+    bool own = false;
+    static int hook(void* self) { return static_cast<PieceCommits*>(self)->own ? 0 : 1; }
+};
+
+} // namespace
+
 ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amount, bool resume,
                                                StepBuild::Progress* progress)
 {
@@ -25,14 +39,26 @@ ErrorCodeString SqliteConnection::runBuildStep(const StepBuild& build, int amoun
     ErrorCodeString result = beginTransaction();
     if (result.errorCode != 0)
         return result;
+    PieceCommits commits;
+    sqlite3_commit_hook(db_, &PieceCommits::hook, &commits);
+    const auto unhooked = qScopeGuard([this] { sqlite3_commit_hook(db_, nullptr, nullptr); });
+    // After each part: the transaction is still open, or nothing more runs.
+    const auto stillOpen = [this](ErrorCodeString& r) {
+        if (r.errorCode == 0 && sqlite3_get_autocommit(db_))
+            r = ErrorCodeString(1000 + SQLITE_ABORT, QStringLiteral("The transaction was rolled back"));
+    };
     if (companion_)
         result = companion_->guard(db_, false);
+    stillOpen(result);
     if (result.errorCode == 0)
         result = build.step(db_, amount, resume, progress);
+    stillOpen(result);
     if (result.errorCode == 0 && companion_)
         result = companion_->beforeOwnCommit(db_);
+    stillOpen(result);
     if (locks_.interruptsSoFar() != interrupts)
         result = ErrorCodeString(1000 + SQLITE_INTERRUPT, QStringLiteral("interrupted"));
+    commits.own = true;
     if (result.errorCode == 0)
         result = exec("COMMIT;");
     if (result.errorCode != 0)

@@ -7,6 +7,9 @@
 -- stands at the first of its rows that is the latest of its item: the cost follows the values
 -- and their rows, never the whole table.
 --
+-- The items are those searchFromLatest.sql keeps: an item whose latest date, read as a number, is
+-- zero (empty, or no date at all) has no latest row.
+--
 -- ${CONDITIONS} names only the column (it is tested on the value), like:
 -- meterManufacturer LIKE '%MAR%'
 ---------------------------------------------------------------------------------------------------
@@ -24,7 +27,7 @@ WHERE ${COLUMN} IS NOT NULL AND ${CONDITIONS}
 AND EXISTS
 (
     SELECT 1 FROM ${TABLE_NAME} AS Held INDEXED BY ${COLUMN_INDEX}
-    WHERE Held.${COLUMN} = Walk.${COLUMN} AND Held.dirty = 0
+    WHERE Held.${COLUMN} = Walk.${COLUMN} AND Held.dirty = 0 AND CAST(Held.insertedDateTime AS REAL) <> 0
     AND NOT EXISTS
     (
         SELECT 1 FROM ${TABLE_NAME} AS Later
