@@ -105,7 +105,8 @@ private slots:
         u_EditHarmonic library(prefs, nullptr);
         library.show();
         QVERIFY(QTest::qWaitForWindowExposed(&library));
-        QTRY_COMPARE(library.row(1)->getHarmonic().waveformName, QStringLiteral("Third & fifth"));
+        // Its rows come from a read off the window's thread.
+        QTRY_VERIFY(library.row(1) && library.row(1)->getHarmonic().waveformName == QStringLiteral("Third & fifth"));
         QVERIFY(save(library, shots.at(1)));
 
         u_HarmonicBuilder builder(prefs, waveform("Third & fifth", 2, SynthWaveform::Current), nullptr);
