@@ -260,9 +260,14 @@ std::optional<QStringList> u_MeterSocket::readSerials(DatabaseHandle& db, int me
 void u_MeterSocket::showSerials(const std::optional<QStringList>& serials)
 {
     QCompleter* completer = ui->txtMeterSerial->completer();
-    auto* model = completer ? qobject_cast<QStringListModel*>(completer->model()) : nullptr;
-    if (!model) {
+    if (!completer) {
         qCritical() << "Meter serial completer not attached!";
+        setOfferedSerials({});
+        return;
+    }
+    auto* model = qobject_cast<QStringListModel*>(completer->model());
+    if (!model) {
+        qCritical() << "Meter serial completer model invalid type";
         setOfferedSerials({});
         return;
     }

@@ -85,6 +85,8 @@ void u_BulkMeterTesting::chooseInitialParams()
             // Parameters chosen meanwhile stay.
             if (paramsChosen)
                 return;
+            // Refreshes asked before are of the sequences this replaces.
+            ++refreshes;
             meterParams = initial.meter;
             usePresetServices();
             spSequence = initial.sp;

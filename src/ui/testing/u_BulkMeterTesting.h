@@ -96,8 +96,8 @@ private:
     BoardRequestChain* requestChain(const DeviceId& devId);
     // A tile's action: at once where it `stops` the board, else once the
     // file answered the press (nothing is sent where another program holds
-    // it; the latest press of a board acts).
-    void runTileAction(const u_MeterSocket* socket, bool stops,
+    // it); of a board's presses of one `kind` the latest acts.
+    void runTileAction(const u_MeterSocket* socket, const QString& kind, bool stops,
                        void (u_BulkMeterTesting::*action)(const u_MeterSocket*));
     void startTesting(const u_MeterSocket* socket);
     void switchVoltage(const u_MeterSocket* socket);

@@ -72,7 +72,7 @@ QString u_BulkMeterTesting::serviceNameFor(const VorelDeviceInfo& info) const
     return BulkTileRules::serviceFor(info.config.synthType, spService.name, tpService.name);
 }
 
-void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, bool stops,
+void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, const QString& kind, bool stops,
                                        void (u_BulkMeterTesting::*action)(const u_MeterSocket*))
 {
     const QPointer<const u_MeterSocket> tile(socket);
@@ -84,7 +84,7 @@ void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, bool stops,
     if (stops)
         run();
     else
-        board->press(socket->devInfo.id.deviceSerial, run);
+        board->press(socket->devInfo.id.deviceSerial + QLatin1Char(' ') + kind, run);
 }
 
 std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socket, const QString& service,
@@ -133,7 +133,7 @@ void u_BulkMeterTesting::meterSocketStartTestingClicked()
                                             tpSequence.recordKey != 0)
                            .action
                        != BulkTileRules::StartAction::StartSequence;
-    runTileAction(socket, stops, &u_BulkMeterTesting::startTesting);
+    runTileAction(socket, QStringLiteral("start"), stops, &u_BulkMeterTesting::startTesting);
 }
 
 void u_BulkMeterTesting::startTesting(const u_MeterSocket* socket)
@@ -199,7 +199,7 @@ void u_BulkMeterTesting::meterSocketVoltageClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketVoltageClicked()" << "Unknown sender";
         return;
     }
-    runTileAction(socket, BulkTileRules::voltageSwitchesOff(socket->devInfo.status.operatingMode),
+    runTileAction(socket, QStringLiteral("voltage"), BulkTileRules::voltageSwitchesOff(socket->devInfo.status.operatingMode),
                   &u_BulkMeterTesting::switchVoltage);
 }
 
@@ -236,7 +236,7 @@ void u_BulkMeterTesting::meterSocketPulseAlignClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketPulseAlignClicked()" << "Unknown sender";
         return;
     }
-    runTileAction(socket, false, &u_BulkMeterTesting::switchPulseAlign);
+    runTileAction(socket, QStringLiteral("pulse align"), false, &u_BulkMeterTesting::switchPulseAlign);
 }
 
 void u_BulkMeterTesting::switchPulseAlign(const u_MeterSocket* socket)

@@ -317,9 +317,10 @@ private:
     // file is free where their saves met another program's lock.
     void toggleOutput(OutputToggle::Button button);
     // A click's board action: the answers of the one before are cleared.
-    // Runs `action` at once where it `stops` the board, else once the file
-    // answered (nothing is sent where another program holds it).
-    void runBoardAction(bool stops, const std::function<void()>& action);
+    // Runs `action` at once where it `stops` the board (or reads nothing),
+    // else once the file answered its press (nothing is sent where another
+    // program holds it); of the presses of one `kind` the latest acts.
+    void runBoardAction(const QString& kind, bool stops, const std::function<void()>& action);
     // Starts `steps` unless a read or save of the action met another
     // program's lock (then nothing is sent, and the user is told so).
     void startBoardRequests(const QVector<BoardRequestChain::Step>& steps);

@@ -113,13 +113,13 @@ void u_ManualMeterTesting::cancelSequence(bool logAsStartSeq)
     requestChain()->start({cancel});
 }
 
-void u_ManualMeterTesting::runBoardAction(bool stops, const std::function<void()>& action)
+void u_ManualMeterTesting::runBoardAction(const QString& kind, bool stops, const std::function<void()>& action)
 {
     // Stopping the board reads nothing: it goes now, held file or not.
     if (stops)
         action();
     else
-        m_board->press(QString(), action);
+        m_board->press(kind, action);
 }
 
 void u_ManualMeterTesting::startBoardRequests(const QVector<BoardRequestChain::Step>& steps)
@@ -130,7 +130,8 @@ void u_ManualMeterTesting::startBoardRequests(const QVector<BoardRequestChain::S
 
 void u_ManualMeterTesting::on_btnStartTest_clicked()
 {
-    runBoardAction(m_devInfo.status.operatingMode == VorelStatus::OpSequence, [this] { startDriveTest(); });
+    runBoardAction(QStringLiteral("start test"), m_devInfo.status.operatingMode == VorelStatus::OpSequence,
+                   [this] { startDriveTest(); });
 }
 
 void u_ManualMeterTesting::startDriveTest()
@@ -183,7 +184,10 @@ void u_ManualMeterTesting::startDriveTest()
 
 void u_ManualMeterTesting::on_btnStartSeq_clicked()
 {
-    runBoardAction(m_devInfo.status.operatingMode == VorelStatus::OpSequence, [this] { startSequenceTest(); });
+    // Without a board nothing is read: said at once.
+    const bool noBoard = m_devInfo.id.deviceSerial.isEmpty() || !m_devInfo.isConnected;
+    runBoardAction(QStringLiteral("start sequence"), m_devInfo.status.operatingMode == VorelStatus::OpSequence || noBoard,
+                   [this] { startSequenceTest(); });
 }
 
 void u_ManualMeterTesting::startSequenceTest()
@@ -272,7 +276,7 @@ void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
 {
     // Switching off reads no set-up.
     const bool stops = OutputToggle::decide(button, m_devInfo.status, [](bool) { return WfgSetup(); }).switchOff;
-    runBoardAction(stops, [this, button] { switchOutput(button); });
+    runBoardAction(QStringLiteral("output %1").arg(int(button)), stops, [this, button] { switchOutput(button); });
 }
 
 void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)

@@ -206,32 +206,30 @@ void u_MeterParams::showForm(const Meter& library, int form)
 
 void u_MeterParams::on_cmbSpService_currentTextChanged(const QString& text)
 {
-    if (text.isEmpty()) {
-        ui->cmbSpSequence->clear();
-        return;
-    }
-    const QString service = MeterParamsLists::spServiceName(text);
-    // The list stays until the file answers.
-    readLatest<QStringList>(
-        QStringLiteral("sp sequences"),
-        [service](DatabaseHandle& handle) {
-            return MeterParamsLists::sequenceNames(handle, service, Sequence::VorelSeriesParallel);
-        },
-        [this](const QStringList& names) { fillSequences(ui->cmbSpSequence, names, spSequence.sequenceName); });
+    readSequences(false, text, spSequence.sequenceName);
 }
 
 void u_MeterParams::on_cmbTpService_currentTextChanged(const QString& text)
 {
-    if (text.isEmpty()) {
-        ui->cmbTpSequence->clear();
+    readSequences(true, text, tpSequence.sequenceName);
+}
+
+void u_MeterParams::readSequences(bool threePhase, const QString& serviceText, const QString& selected)
+{
+    QComboBox* box = threePhase ? ui->cmbTpSequence : ui->cmbSpSequence;
+    const QString kind = threePhase ? QStringLiteral("tp sequences") : QStringLiteral("sp sequences");
+    if (serviceText.isEmpty()) {
+        // No list to wait for.
+        ++asked[kind];
+        box->clear();
         return;
     }
+    const QString service = threePhase ? serviceText : MeterParamsLists::spServiceName(serviceText);
+    const Sequence::SEQUENCE_DEVICE_TYPE type = threePhase ? Sequence::VorelThreePhase : Sequence::VorelSeriesParallel;
+    // The list stays until the file answers.
     readLatest<QStringList>(
-        QStringLiteral("tp sequences"),
-        [text](DatabaseHandle& handle) {
-            return MeterParamsLists::sequenceNames(handle, text, Sequence::VorelThreePhase);
-        },
-        [this](const QStringList& names) { fillSequences(ui->cmbTpSequence, names, tpSequence.sequenceName); });
+        kind, [service, type](DatabaseHandle& handle) { return MeterParamsLists::sequenceNames(handle, service, type); },
+        [this, box, selected](const QStringList& names) { fillSequences(box, names, selected); });
 }
 
 void u_MeterParams::on_cmbClass_currentTextChanged(const QString& text)
@@ -257,11 +255,7 @@ void u_MeterParams::editSequence(int boardKind, bool newSequence)
     delete editor;
     if (result != QDialog::Accepted)
         return;
-    if (threePhase)
-        on_cmbTpService_currentTextChanged(services->currentText());
-    else
-        on_cmbSpService_currentTextChanged(services->currentText());
-    MeterComboValue::select(sequences, saved);
+    readSequences(threePhase, services->currentText(), saved);
 }
 
 void u_MeterParams::on_btnEditSpSequence_clicked()

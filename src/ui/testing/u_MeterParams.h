@@ -58,6 +58,9 @@ private:
     // sequence lists.
     void fillServices(int form, const QString& spEntry, const QString& tpEntry);
     void fillSequences(QComboBox* box, const QStringList& names, const QString& selected);
+    // Reads the sequences of the service entry `serviceText` into the
+    // board kind's list, `selected` current.
+    void readSequences(bool threePhase, const QString& serviceText, const QString& selected);
     // The library's meter of the form, its services and their sequences.
     void showForm(const Meter& library, int form);
     // Runs `read` off the window's thread (again while another program holds
