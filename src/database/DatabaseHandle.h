@@ -78,6 +78,9 @@ public:
     // after that at once, unless the lock is free. The next open takes it.
     void setWindowWaits(bool windowWaits);
     static constexpr int kWindowWaitMs = 30;
+    // A look off the window's thread found the file free: the next
+    // statements of this handle wait their kWindowWaitMs again.
+    void forgetHeldLately();
     // Statements of the handle answered held so far: a caller that read
     // before a write asks it, since a read that was held answers empty.
     int heldAnswers() const { return heldAnswers_; }

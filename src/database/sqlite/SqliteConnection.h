@@ -55,6 +55,7 @@ public:
     void setBuilds(bool builds) { locks_.setBuilds(builds); }
     // See ConnectionLocks::setWaitCapMs().
     void setWaitCapMs(int ms) { locks_.setWaitCapMs(ms); }
+    void forgetWaitRunOut() { locks_.forgetRunOut(); }
     // The database file as SQLite names it.
     QByteArray fileName() const { return locks_.fileName(); }
     // The lock waits and the file's traffic, as ConnectionLocks tells them.

@@ -28,13 +28,14 @@ void BoardActionGate::press(const QString& key, const std::function<void()>& act
     const quint64 serial = ++presses;
     latest[key] = serial;
     ++unanswered;
-    // An empty write transaction: the file takes the action's reads and its
-    // meter saves now, or another program holds it.
+    // The file answers the action's reads now, or another program holds it.
     worker->writeNow(
         this,
         [](DatabaseHandle& handle) {
             const int heldBefore = handle.heldAnswers();
-            const ErrorCodeString answer = handle.runInTransaction([] { return ErrorCodeString(); });
+            KeyValueArray rows;
+            const ErrorCodeString answer =
+                handle.querySqlite3(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), &rows);
             if (handle.heldAnswers() != heldBefore && answer.errorCode == 0)
                 return ErrorCodeString(1005, QStringLiteral("database is locked"));
             return answer;
@@ -52,6 +53,7 @@ void BoardActionGate::press(const QString& key, const std::function<void()>& act
                     PromptService::instance().showWarning(page, tr("Database"), answer.toString());
                 return;
             }
+            db.forgetHeldLately();
             heldAtAction = db.heldAnswers();
             const auto end = qScopeGuard([this] { heldAtAction = -1; });
             action();
