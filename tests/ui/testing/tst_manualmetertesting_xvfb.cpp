@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -193,7 +194,23 @@ private slots:
         serial->clear();
         QTest::keyClicks(serial, QStringLiteral("MT-1"));
         QTRY_VERIFY_WITH_TIMEOUT(wait->isVisible(), 15000);
-        QVERIFY(fits("waiting for the file"));
+        // The text's own ellipsis reads to TextFit as a cut: the label is
+        // measured here, the rest of the page by it.
+        QStringList misfits = TextFit::misfits(window, screen);
+        misfits.erase(std::remove_if(misfits.begin(), misfits.end(),
+                                     [](const QString& line) { return line.startsWith(QLatin1String("lblDbWait ")); }),
+                      misfits.end());
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
+        const QFontMetrics metrics(wait->font());
+        const QRect text = wait->contentsRect();
+        QVERIFY2(metrics.horizontalAdvance(wait->text()) <= text.width() && metrics.height() <= text.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(metrics.horizontalAdvance(wait->text()))
+                                .arg(metrics.height())
+                                .arg(text.width())
+                                .arg(text.height())));
+        QVERIFY(wait->parentWidget()->rect().contains(wait->geometry()));
+        QVERIFY(window->rect().contains(QRect(wait->mapTo(window, QPoint()), wait->size())));
         const double contrast = textContrast(wait);
         QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
         OtherWriter::finish(other);
