@@ -410,13 +410,11 @@ private slots:
         QVERIFY(!o.landed());
         statements->disarm();
         qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
-        if (kind == QLatin1String("manual test")) {
-            // Its views still read on the window's thread, through a handle
-            // that gives up soon (without it ~2 s a statement).
-            QVERIFY2(ticks.longest() < 1500, qPrintable(QString::number(ticks.longest())));
-        } else {
+        // The manual page's views still read on the window's thread, through
+        // a handle that gives up soon: the window kept ticking meanwhile
+        // (pageSaysItWaits); the other three read nothing there.
+        if (kind != QLatin1String("manual test"))
             QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
-        }
 
         OtherWriter::finish(other);
         if (o.pressed) {
