@@ -114,6 +114,12 @@ void DatabaseHandle::setWindowWaits(bool windowWaits)
     }
 }
 
+void DatabaseHandle::forgetHeldLately()
+{
+    if (connection_)
+        connection_->forgetWaitRunOut();
+}
+
 ErrorCodeString DatabaseHandle::noteHeld(const ErrorCodeString& answer)
 {
     if (failedRead(answer) == FailedRead::Held)

@@ -82,6 +82,9 @@ public:
     // file as it is, never copied into the file: a check of what a log makes
     // changes nothing of the file. Takes the open connection too.
     void setKeepsLogOnClose(bool keeps);
+    // A look off the window's thread found the file free: the next
+    // statements of this handle wait their kWindowWaitMs again.
+    void forgetHeldLately();
     // Statements of the handle answered held so far: a caller that read
     // before a write asks it, since a read that was held answers empty.
     int heldAnswers() const { return heldAnswers_; }

@@ -39,6 +39,9 @@ public:
     // that another holds (negative: as its kind waits), and for a while
     // after such a wait ran out it tries a lock once and waits no more.
     void setWaitCapMs(int ms) { waitCapMs_ = ms; }
+    // The next capped wait waits its cap again (a look elsewhere found the
+    // lock free since it ran out).
+    void forgetRunOut() { cappedRanOutAt_ = 0; }
 
     // The connection opened `db` on `file` (as SQLite names it): its busy
     // handler (and the cancel check's progress handler) are this one's, and

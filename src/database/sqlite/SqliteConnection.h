@@ -58,6 +58,7 @@ public:
     // While set, its close leaves a write-ahead log beside the file as it
     // is, never copied into the file (SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE).
     void setKeepsLogOnClose(bool keeps);
+    void forgetWaitRunOut() { locks_.forgetRunOut(); }
     // The database file as SQLite names it.
     QByteArray fileName() const { return locks_.fileName(); }
     // The lock waits and the file's traffic, as ConnectionLocks tells them.

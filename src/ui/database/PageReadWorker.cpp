@@ -41,6 +41,13 @@ void PageReadWorker::write(QObject* receiver, std::function<ErrorCodeString(Data
         done);
 }
 
+void PageReadWorker::writeNow(QObject* receiver, std::function<ErrorCodeString(DatabaseHandle&)> job,
+                              std::function<void(ErrorCodeString)> done)
+{
+    queue<ErrorCodeString>(
+        receiver, [this, job]() { return job(handle()); }, done);
+}
+
 DatabaseHandle& PageReadWorker::handle()
 {
     if (!writer) {

@@ -38,6 +38,11 @@ public:
     // gets its result, or the read's failure, on the receiver's thread.
     void write(QObject* receiver, std::function<ErrorCodeString(DatabaseHandle&)> write,
                std::function<void(ErrorCodeString)> done);
+    // Runs `write` on the worker's handle at once, without waiting for the
+    // file first: its statements answer held soon where another program
+    // holds the file.
+    void writeNow(QObject* receiver, std::function<ErrorCodeString(DatabaseHandle&)> write,
+                  std::function<void(ErrorCodeString)> done);
 
     // A read of the worker's waits a while for a lock of the file (another
     // program's, most likely); asked from any thread.

@@ -74,8 +74,8 @@ u_MeterSocket::u_MeterSocket(const VorelDeviceInfo& info, const KelmPreferences&
     ui->cmbTestNote->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; }"));
     ui->cmbTestNote->setEditable(true);
 
-    // Beside another program that holds the file the tile's handle answers
-    // held soon; what met the lock is read again once the file is free.
+    // The tile's reads run off the window's thread, again while another
+    // program holds the file.
     files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
     auto* model = new QStringListModel(this);
     auto* completer = new QCompleter(model, this);
@@ -216,9 +216,49 @@ void u_MeterSocket::setOfferedSerials(const QStringList& serials)
     offeredSerials = serials;
 }
 
-void u_MeterSocket::updateMeterSerialCompleterBuck(int meterForm, int meterVoltage)
+std::optional<QStringList> u_MeterSocket::readSerials(DatabaseHandle& db, int meterForm, int meterVoltage)
 {
     const char* const signature = "void u_MeterSocket::updateMeterSerialCompleterBuck(int, int)";
+    if ((meterForm == 0) != (meterVoltage == 0)) {
+        qWarning() << "Form and voltage restrictions should both be specified or nothing at all";
+        return std::nullopt;
+    }
+    if (meterForm <= 0 && meterVoltage <= 0)
+        return db.getAllMeterSerials();
+    const QString script = SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
+    if (script.isEmpty()) {
+        qCritical() << signature << "Failed to retrieve meter serials: Cannot open helper sql script";
+        return QStringList();
+    }
+    const QString serial = QStringLiteral("meterSerial");
+    const SqlStatement conditions(QStringLiteral("\"meterForm\" = ? AND \"meterVoltage\" = ?"),
+                                  {meterForm, meterVoltage});
+    const SqlStatement statement = SqlTemplate(script)
+                                       .fragment(QStringLiteral("${TABLE_NAME}"),
+                                                 SqlStatement(SqlTemplate::quoteIdentifier(QStringLiteral("Meter"))))
+                                       .identifier(QStringLiteral("${COL_ID}"), serial)
+                                       .fragment(QStringLiteral("${CONDITIONS}"), conditions)
+                                       .identifiers(QStringLiteral("${COLUMNS_LIST}"), {serial})
+                                       .identifier(QStringLiteral("${ORDER_BY_COLUMN}"), serial)
+                                       .direction(QStringLiteral("${ASC_DESC}"), QStringLiteral("ASC"))
+                                       .value(QStringLiteral("${LIMIT_NUM}"), -1)
+                                       .value(QStringLiteral("${OFFSET_NUM}"), 0)
+                                       .build();
+    KeyValueArray rows;
+    const ErrorCodeString err = db.querySqlite3(statement, &rows);
+    if (err.errorCode != 0) {
+        qCritical().noquote() << signature << "Failed to retrieve meter serials: " + err.errorString;
+        return QStringList();
+    }
+    QStringList serials;
+    serials.reserve(rows.size());
+    for (const KeyValues& row : qAsConst(rows))
+        serials.append(row.value(serial));
+    return serials;
+}
+
+void u_MeterSocket::showSerials(const std::optional<QStringList>& serials)
+{
     QCompleter* completer = ui->txtMeterSerial->completer();
     if (!completer) {
         qCritical() << "Meter serial completer not attached!";
@@ -231,50 +271,15 @@ void u_MeterSocket::updateMeterSerialCompleterBuck(int meterForm, int meterVolta
         setOfferedSerials({});
         return;
     }
-    if ((meterForm == 0) != (meterVoltage == 0)) {
-        qWarning() << "Form and voltage restrictions should both be specified or nothing at all";
+    if (!serials)
         return;
-    }
-    if (meterForm <= 0 && meterVoltage <= 0) {
-        model->setStringList(db.getAllMeterSerials());
-    } else if (meterForm > 0 && meterVoltage > 0) {
-        const QString script =
-            SqlScripts::read(DatabaseHandle::helperScriptPath() + QStringLiteral("searchFromLatest.sql"));
-        if (script.isEmpty()) {
-            qCritical() << signature << "Failed to retrieve meter serials: Cannot open helper sql script";
-            model->setStringList({});
-            setOfferedSerials({});
-            return;
-        }
-        const QString serial = QStringLiteral("meterSerial");
-        const SqlStatement conditions(QStringLiteral("\"meterForm\" = ? AND \"meterVoltage\" = ?"),
-                                      {meterForm, meterVoltage});
-        const SqlStatement statement = SqlTemplate(script)
-                                           .fragment(QStringLiteral("${TABLE_NAME}"),
-                                                     SqlStatement(SqlTemplate::quoteIdentifier(QStringLiteral("Meter"))))
-                                           .identifier(QStringLiteral("${COL_ID}"), serial)
-                                           .fragment(QStringLiteral("${CONDITIONS}"), conditions)
-                                           .identifiers(QStringLiteral("${COLUMNS_LIST}"), {serial})
-                                           .identifier(QStringLiteral("${ORDER_BY_COLUMN}"), serial)
-                                           .direction(QStringLiteral("${ASC_DESC}"), QStringLiteral("ASC"))
-                                           .value(QStringLiteral("${LIMIT_NUM}"), -1)
-                                           .value(QStringLiteral("${OFFSET_NUM}"), 0)
-                                           .build();
-        KeyValueArray rows;
-        const ErrorCodeString err = db.querySqlite3(statement, &rows);
-        if (err.errorCode != 0) {
-            qCritical().noquote() << signature << "Failed to retrieve meter serials: " + err.errorString;
-            model->setStringList({});
-            setOfferedSerials({});
-            return;
-        }
-        QStringList serials;
-        serials.reserve(rows.size());
-        for (const KeyValues& row : qAsConst(rows))
-            serials.append(row.value(serial));
-        model->setStringList(serials);
-    }
+    model->setStringList(*serials);
     setOfferedSerials(model->stringList());
+}
+
+void u_MeterSocket::updateMeterSerialCompleterBuck(int meterForm, int meterVoltage)
+{
+    showSerials(readSerials(db, meterForm, meterVoltage));
 }
 
 void u_MeterSocket::on_btnStartTesting_clicked()
@@ -304,16 +309,32 @@ void u_MeterSocket::on_btnLocate_clicked()
 
 void u_MeterSocket::on_txtMeterSerial_textEdited(QString arg1)
 {
-    // While another program holds the file the typed serial stays; it is
-    // looked up once the file is free.
-    files->runAgainWhileHeld(QStringLiteral("typed serial"), [this, arg1] { lookUpSerial(arg1); });
+    // Read off the window's thread; while another program holds the file
+    // the typed serial stays, and it is looked up once the file is free.
+    // Only the latest lookup's answer is shown.
+    struct Found
+    {
+        Meter meter;
+        std::optional<QStringList> serials;
+    };
+    const quint64 asked = ++lookUps;
+    files->read<Found>(
+        [typed = arg1.trimmed()](DatabaseHandle& handle) {
+            Found found;
+            found.meter = handle.getMeter(typed);
+            if (found.meter.recordKey != 0)
+                found.serials =
+                    readSerials(handle, found.meter.meterForm, static_cast<int>(found.meter.meterVoltage));
+            return found;
+        },
+        [this, asked](const Found& found) {
+            if (asked == lookUps)
+                showLookedUp(found.meter, found.serials);
+        });
 }
 
-void u_MeterSocket::lookUpSerial(const QString& typed)
+void u_MeterSocket::showLookedUp(const Meter& meter, const std::optional<QStringList>& serials)
 {
-    const Meter meter = db.getMeter(typed.trimmed());
-    if (files->heldSinceStep())
-        return;
     if (meter.recordKey == 0) {
         ui->txtCommSerial->setEnabled(true);
         ui->txtUtilitySerial->setEnabled(true);
@@ -323,7 +344,7 @@ void u_MeterSocket::lookUpSerial(const QString& typed)
     ui->txtMeterSerial->setText(meter.meterSerial);
     ui->txtUtilitySerial->setText(meter.meterUtilitySerial);
     ui->cmbTestNote->setCurrentText(devInfo.activeSequence.preTestNotes);
-    updateMeterSerialCompleterBuck(meter.meterForm, static_cast<int>(meter.meterVoltage));
+    showSerials(serials);
     ui->txtCommSerial->setEnabled(false);
     ui->txtUtilitySerial->setEnabled(false);
 }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace Ui {
 class u_MeterSocket;
 }
@@ -70,8 +72,12 @@ private:
     void applyPreferences();
     void apply(const MeterSocketDisplay& display);
     void setOfferedSerials(const QStringList& serials);
-    // Shows the stored meter of a typed serial, from the tile's handle.
-    void lookUpSerial(const QString& typed);
+    // The serials offered for a meter of `meterForm` and `meterVoltage` (all
+    // for 0 and 0); nothing where the two do not go together.
+    static std::optional<QStringList> readSerials(DatabaseHandle& db, int meterForm, int meterVoltage);
+    void showSerials(const std::optional<QStringList>& serials);
+    // Shows the stored meter of a typed serial (none: recordKey 0).
+    void showLookedUp(const Meter& meter, const std::optional<QStringList>& serials);
 
     Ui::u_MeterSocket* ui;
     KelmPreferences_1_0_3 prefs;
@@ -80,4 +86,6 @@ private:
     EditorFileGate* files = nullptr;
     QTimer pulseLampTimer;
     QStringList offeredSerials;
+    // Lookups of typed serials asked: an answer of an earlier one is dropped.
+    quint64 lookUps = 0;
 };

@@ -4,6 +4,7 @@
 #include "instruments/tables/OrvaneDevice.h"
 #include "records/MeterLibrary.h"
 #include "ui/database/EditorFileGate.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui/devices/u_FlowLayout.h"
 #include "ui/devices/u_MeterSocket.h"
 #include "ui/shell/PageRegistry.h"
@@ -34,13 +35,10 @@ u_BulkMeterTesting::u_BulkMeterTesting(u_MainWindow* parent)
     // Beside another program that holds the file the window's handle answers
     // held soon; what met the lock is read again once the file is free.
     files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
+    board = new BoardActionGate(db, this);
     meterParams = Meter(2);
     usePresetServices();
-    files->runAgainWhileHeld(QStringLiteral("opening"), [this] {
-        // Parameters chosen meanwhile stay.
-        if (!paramsChosen)
-            chooseInitialParams();
-    });
+    chooseInitialParams();
     showMeterParams();
     on_txtSpSequence_textChanged(ui->txtSpSequence->text());
     on_txtTpSequence_textChanged(ui->txtTpSequence->text());
@@ -68,13 +66,33 @@ Meter u_BulkMeterTesting::initialMeter(DatabaseHandle& db)
 
 void u_BulkMeterTesting::chooseInitialParams()
 {
-    const Meter meter = initialMeter(db);
-    if (files->heldSinceStep())
-        return;
-    meterParams = meter;
-    usePresetServices();
-    chooseInitialSequences();
-    showMeterParams();
+    struct Initial
+    {
+        Meter meter;
+        Sequence sp, tp;
+    };
+    files->read<Initial>(
+        [](DatabaseHandle& handle) {
+            Initial initial;
+            initial.meter = initialMeter(handle);
+            const MeterFormPreset preset = getMeterFormPreset(static_cast<quint8>(initial.meter.meterForm));
+            const Service tp = preset.services.isEmpty() ? Service() : preset.services.first();
+            initial.sp = firstSequence(handle, preset.service.name, Sequence::VorelSeriesParallel);
+            initial.tp = firstSequence(handle, tp.name, Sequence::VorelThreePhase);
+            return initial;
+        },
+        [this](const Initial& initial) {
+            // Parameters chosen meanwhile stay.
+            if (paramsChosen)
+                return;
+            // Refreshes asked before are of the sequences this replaces.
+            ++refreshes;
+            meterParams = initial.meter;
+            usePresetServices();
+            spSequence = initial.sp;
+            tpSequence = initial.tp;
+            showMeterParams();
+        });
 }
 
 void u_BulkMeterTesting::usePresetServices()
@@ -84,22 +102,14 @@ void u_BulkMeterTesting::usePresetServices()
     tpService = preset.services.isEmpty() ? Service() : preset.services.first();
 }
 
-void u_BulkMeterTesting::chooseInitialSequences()
+Sequence u_BulkMeterTesting::firstSequence(DatabaseHandle& db, const QString& service,
+                                           Sequence::SEQUENCE_DEVICE_TYPE type)
 {
-    const auto firstName = [this](const QString& service, Sequence::SEQUENCE_DEVICE_TYPE type) {
-        QStringList names = db.getAllSequenceNames(service, type);
-        names += db.getAllSequenceNames(Service::universal().name, type);
-        // Plain comparison of the UTF-16 code units.
-        std::sort(names.begin(), names.end());
-        return names.isEmpty() ? QString() : names.first();
-    };
-    const Sequence sp =
-        db.getSequence(firstName(spService.name, Sequence::VorelSeriesParallel), Sequence::VorelSeriesParallel);
-    const Sequence tp = db.getSequence(firstName(tpService.name, Sequence::VorelThreePhase), Sequence::VorelThreePhase);
-    if (files->heldSinceStep())
-        return;
-    spSequence = sp;
-    tpSequence = tp;
+    QStringList names = db.getAllSequenceNames(service, type);
+    names += db.getAllSequenceNames(Service::universal().name, type);
+    // Plain comparison of the UTF-16 code units.
+    std::sort(names.begin(), names.end());
+    return db.getSequence(names.isEmpty() ? QString() : names.first(), type);
 }
 
 void u_BulkMeterTesting::showMeterParams()
@@ -123,6 +133,7 @@ void u_BulkMeterTesting::setMeterParams(const Meter& meter, const Service& sp, c
                                         const Sequence& spSeq, const Sequence& tpSeq)
 {
     paramsChosen = true;
+    ++refreshes;
     meterParams = meter;
     spService = sp;
     tpService = tp;
@@ -146,7 +157,7 @@ void u_BulkMeterTesting::on_txtTpSequence_textChanged(const QString& text)
     markEmptySequence(ui->txtTpSequence, text);
 }
 
-Sequence u_BulkMeterTesting::refreshedSequence(const Sequence& sequence, const Service& service)
+Sequence u_BulkMeterTesting::refreshedSequence(DatabaseHandle& db, const Sequence& sequence, const Service& service)
 {
     const Sequence stored = db.getSequence(sequence.sequenceName, sequence.deviceType);
     if (stored.recordKey == 0)
@@ -158,16 +169,25 @@ Sequence u_BulkMeterTesting::refreshedSequence(const Sequence& sequence, const S
 
 void u_BulkMeterTesting::refreshPage()
 {
-    files->runAgainWhileHeld(QStringLiteral("sequences"), [this] {
-        const Sequence sp = refreshedSequence(spSequence, spService);
-        const Sequence tp = refreshedSequence(tpSequence, tpService);
-        // The sequences shown stay until the file answers.
-        if (files->heldSinceStep())
-            return;
-        spSequence = sp;
-        tpSequence = tp;
-        showMeterParams();
-    });
+    using Pair = QPair<Sequence, Sequence>;
+    const Sequence spShown = spSequence;
+    const Sequence tpShown = tpSequence;
+    const Service sp = spService;
+    const Service tp = tpService;
+    const quint64 asked = ++refreshes;
+    // The sequences shown stay until the file answers.
+    files->read<Pair>(
+        [spShown, tpShown, sp, tp](DatabaseHandle& handle) {
+            return Pair(refreshedSequence(handle, spShown, sp), refreshedSequence(handle, tpShown, tp));
+        },
+        [this, asked](const Pair& read) {
+            // Only the latest refresh, and none over parameters chosen since.
+            if (asked != refreshes)
+                return;
+            spSequence = read.first;
+            tpSequence = read.second;
+            showMeterParams();
+        });
 }
 
 QVector<u_MeterSocket*> u_BulkMeterTesting::sockets() const

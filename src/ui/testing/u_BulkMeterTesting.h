@@ -6,7 +6,6 @@
 #include "instruments/vorel/VorelDeviceInfo.h"
 #include "records/Meter.h"
 #include "records/Sequence.h"
-#include "ui/database/GivenAnswers.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/BulkMeterPreparation.h"
 
@@ -15,6 +14,7 @@
 #include <QVector>
 
 class BoardRequestChain;
+class BoardActionGate;
 class EditorFileGate;
 class u_FlowLayout;
 class u_MeterSocket;
@@ -79,23 +79,26 @@ private:
     static Meter initialMeter(DatabaseHandle& db);
     // The library's form-2 meter, its services and their first sequences.
     void chooseInitialParams();
-    void chooseInitialSequences();
+    // The first stored sequence of `service` (or the universal one's) by name.
+    static Sequence firstSequence(DatabaseHandle& db, const QString& service, Sequence::SEQUENCE_DEVICE_TYPE type);
     // The services of meterParams's form.
     void usePresetServices();
     void showMeterParams();
     static void markEmptySequence(QWidget* field, const QString& text);
     // The stored revision of the sequence when it still belongs to the
     // service (or to "Universal"), else an empty sequence.
-    Sequence refreshedSequence(const Sequence& sequence, const Service& service);
+    static Sequence refreshedSequence(DatabaseHandle& db, const Sequence& sequence, const Service& service);
     void removeSocket(u_MeterSocket* socket);
     u_MeterSocket* socketOfSender() const;
     u_MeterSocket* socketOf(const DeviceId& devId) const;
 
     // actions (u_BulkMeterTestingActions.cpp)
     BoardRequestChain* requestChain(const DeviceId& devId);
-    // A tile's action, run again once the file is free where its reads or
-    // saves met another program's lock.
-    void runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*));
+    // A tile's action: at once where it `stops` the board, else once the
+    // file answered the press (nothing is sent where another program holds
+    // it); of a board's presses of one `kind` the latest acts.
+    void runTileAction(const u_MeterSocket* socket, const QString& kind, bool stops,
+                       void (u_BulkMeterTesting::*action)(const u_MeterSocket*));
     void startTesting(const u_MeterSocket* socket);
     void switchVoltage(const u_MeterSocket* socket);
     void switchPulseAlign(const u_MeterSocket* socket);
@@ -106,11 +109,13 @@ private:
     Ui::u_BulkMeterTesting* ui;
     // The page's reads beside another program's lock.
     EditorFileGate* files = nullptr;
-    // What the user answered in each board's action under way, by board
-    // serial: its run after a held read or save asks no question again.
-    QMap<QString, GivenAnswers> answers;
+    // The presses of the tiles' board actions beside another program's lock.
+    BoardActionGate* board = nullptr;
     // The user set the parameters (the popup).
     bool paramsChosen = false;
+    // Refreshes of the sequences asked (and parameters set): an answer of an
+    // earlier one is dropped.
+    quint64 refreshes = 0;
     u_FlowLayout* flowLayout = nullptr;
     KelmStatus lastStatus;
     Meter meterParams;

@@ -5,7 +5,7 @@
 #include "ui/testing/u_BulkMeterTesting.h"
 
 #include "records/WfgSetup.h"
-#include "ui/database/EditorFileGate.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui/devices/u_MeterSocket.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_BulkTestMeterDiff.h"
@@ -17,8 +17,6 @@
 
 #include <QDebug>
 
-#include <memory>
-#include <utility>
 
 namespace {
 
@@ -74,16 +72,19 @@ QString u_BulkMeterTesting::serviceNameFor(const VorelDeviceInfo& info) const
     return BulkTileRules::serviceFor(info.config.synthType, spService.name, tpService.name);
 }
 
-void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, void (u_BulkMeterTesting::*action)(const u_MeterSocket*))
+void u_BulkMeterTesting::runTileAction(const u_MeterSocket* socket, const QString& kind, bool stops,
+                                       void (u_BulkMeterTesting::*action)(const u_MeterSocket*))
 {
     const QPointer<const u_MeterSocket> tile(socket);
-    const QString board = socket->devInfo.id.deviceSerial;
-    answers[board].clear();
-    // One action a board waits for the file: the latest.
-    files->runAgainWhileHeld(board, [this, tile, action] {
+    const auto run = [this, tile, action] {
         if (tile)
             (this->*action)(tile);
-    });
+    };
+    // Stopping the board reads nothing: it goes now, held file or not.
+    if (stops)
+        run();
+    else
+        board->press(socket->devInfo.id.deviceSerial + QLatin1Char(' ') + kind, run);
 }
 
 std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socket, const QString& service,
@@ -94,30 +95,19 @@ std::optional<Meter> u_BulkMeterTesting::prepareMeter(const u_MeterSocket* socke
     serials.commSerial = socket->getCommSerial();
     serials.utilitySerial = socket->getUtilitySerial();
 
-    GivenAnswers& given = answers[socket->devInfo.id.deviceSerial];
-    // The stored and the prepared meter of the comparison: the reason asked
-    // after it is about the same pair.
-    const auto compared = std::make_shared<std::pair<Meter, Meter>>();
     BulkMeterPreparation::Dialogs dialogs;
-    dialogs.compare = [this, service, &given, compared](const Meter& stored, const Meter& prepared) {
-        *compared = std::make_pair(stored, prepared);
-        return given.ask(QStringLiteral("update"), *compared, [&]() -> std::optional<Meter> {
-            u_BulkTestMeterDiff diff(getKelmPreferences(), stored, prepared, service, this);
-            if (diff.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return diff.getChosenMeter();
-        });
+    dialogs.compare = [this, service](const Meter& stored, const Meter& prepared) -> std::optional<Meter> {
+        u_BulkTestMeterDiff diff(getKelmPreferences(), stored, prepared, service, this);
+        if (diff.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return diff.getChosenMeter();
     };
-    if (askReason) {
-        dialogs.reason = [this, &given, compared] {
-            return given.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
-        };
-    }
+    if (askReason)
+        dialogs.reason = [this] { return RevisionReasonPrompt::ask(this); };
     const BulkMeterPreparation::Result result =
         BulkMeterPreparation(db, getKelmPreferences().userName).run(meterParams, serials, dialogs);
-    // A read or save met another program's lock: nothing is sent, and the
-    // click runs again once the file is free.
-    if (files->heldSinceStep())
+    // A read or save met another program's lock: nothing is sent.
+    if (board->metHeld())
         return std::nullopt;
     switch (result.outcome) {
     case BulkMeterPreparation::Outcome::Ready:
@@ -138,7 +128,12 @@ void u_BulkMeterTesting::meterSocketStartTestingClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketStartTestingClicked()" << "Unknown sender";
         return;
     }
-    runTileAction(socket, &u_BulkMeterTesting::startTesting);
+    const VorelDeviceInfo& info = socket->devInfo;
+    const bool stops = BulkTileRules::start(info.config.synthType, info.status.operatingMode, spSequence.recordKey != 0,
+                                            tpSequence.recordKey != 0)
+                           .action
+                       != BulkTileRules::StartAction::StartSequence;
+    runTileAction(socket, QStringLiteral("start"), stops, &u_BulkMeterTesting::startTesting);
 }
 
 void u_BulkMeterTesting::startTesting(const u_MeterSocket* socket)
@@ -204,7 +199,8 @@ void u_BulkMeterTesting::meterSocketVoltageClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketVoltageClicked()" << "Unknown sender";
         return;
     }
-    runTileAction(socket, &u_BulkMeterTesting::switchVoltage);
+    runTileAction(socket, QStringLiteral("voltage"), BulkTileRules::voltageSwitchesOff(socket->devInfo.status.operatingMode),
+                  &u_BulkMeterTesting::switchVoltage);
 }
 
 void u_BulkMeterTesting::switchVoltage(const u_MeterSocket* socket)
@@ -240,7 +236,7 @@ void u_BulkMeterTesting::meterSocketPulseAlignClicked()
         qWarning().noquote() << "void u_BulkMeterTesting::meterSocketPulseAlignClicked()" << "Unknown sender";
         return;
     }
-    runTileAction(socket, &u_BulkMeterTesting::switchPulseAlign);
+    runTileAction(socket, QStringLiteral("pulse align"), false, &u_BulkMeterTesting::switchPulseAlign);
 }
 
 void u_BulkMeterTesting::switchPulseAlign(const u_MeterSocket* socket)

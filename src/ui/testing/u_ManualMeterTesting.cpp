@@ -6,6 +6,7 @@
 #include "records/TestSetup.h"
 #include "ui/devices/u_PhasorGraph.h"
 #include "ui/database/EditorFileGate.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui/devices/u_WaveformGraph.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui/shell/PageRegistry.h"
@@ -85,6 +86,7 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
     // window's handle answers held soon, and what met the lock is read again
     // once the file is free.
     m_files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
+    m_board = new BoardActionGate(db, this);
 
     // Completers: the serial lists are read once, off the window's thread.
     ui->txtCompMtrSN->setProperty("DB_METER_FIELD_PROP", QStringLiteral("meterSerial"));

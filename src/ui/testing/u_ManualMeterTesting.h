@@ -4,8 +4,8 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
-#include "ui/database/GivenAnswers.h"
 #include "ui/shell/Iu_Widget.h"
+#include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/DevicePrompt.h"
 #include "ui/testing/OutputToggle.h"
 #include "ui/testing/TestingMeterList.h"
@@ -25,7 +25,7 @@
 #include <functional>
 #include <optional>
 
-class BoardRequestChain;
+class BoardActionGate;
 class EditorFileGate;
 class QAction;
 class QDateTimeEdit;
@@ -284,7 +284,8 @@ private:
     EditorFileGate* m_files = nullptr;
     // What the user answered in the board action under way: its run after
     // a held read or save asks no question again.
-    GivenAnswers m_answers;
+    // The presses of the board actions beside another program that holds the file.
+    BoardActionGate* m_board = nullptr;
     u_PhasorGraph* m_phasorGraph = nullptr;
     u_WaveformGraph* m_waveformGraph = nullptr;
     VorelDeviceInfo m_devInfo;
@@ -316,7 +317,13 @@ private:
     // file is free where their saves met another program's lock.
     void toggleOutput(OutputToggle::Button button);
     // A click's board action: the answers of the one before are cleared.
-    void runBoardAction(const std::function<void()>& action);
+    // Runs `action` at once where it `stops` the board (or reads nothing),
+    // else once the file answered its press (nothing is sent where another
+    // program holds it); of the presses of one `kind` the latest acts.
+    void runBoardAction(const QString& kind, bool stops, const std::function<void()>& action);
+    // Starts `steps` unless a read or save of the action met another
+    // program's lock (then nothing is sent, and the user is told so).
+    void startBoardRequests(const QVector<BoardRequestChain::Step>& steps);
     void switchOutput(OutputToggle::Button button);
     void startDriveTest();
     void startSequenceTest();

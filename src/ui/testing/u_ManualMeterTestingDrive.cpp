@@ -16,6 +16,7 @@
 #include "ui/testing/SpChannelCoupling.h"
 #include "ui/testing/WaveformComboItems.h"
 #include "ui/testing/WfgSetupFromUi.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui_u_ManualMeterTesting.h"
 
 #include <QDebug>
@@ -278,15 +279,16 @@ void u_ManualMeterTesting::showSpecialWaveforms()
 
 void u_ManualMeterTesting::liveUpdateWfg()
 {
-    m_files->runAgainWhileHeld(QStringLiteral("live update"), [this] { sendLiveUpdate(); });
+    m_board->press(QStringLiteral("live update"), [this] { sendLiveUpdate(); });
 }
 
 void u_ManualMeterTesting::sendLiveUpdate()
 {
     const WfgLiveUpdate::Decision decision =
         m_liveUpdate.decide(m_devInfo.status, [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
-    // A waveform read that met the lock: sent once the file is free.
-    if (m_files->heldSinceStep()) {
+    // A waveform read that met the lock: nothing is sent, and the next
+    // change sends the whole set-up.
+    if (m_board->metHeld()) {
         if (decision.request != WfgLiveUpdate::Request::None)
             m_liveUpdate.reset();
         return;

@@ -22,8 +22,6 @@
 #include <QPixmap>
 #include <QStringListModel>
 
-#include <memory>
-#include <utility>
 
 namespace {
 
@@ -419,22 +417,14 @@ ErrorCodeString u_ManualMeterTesting::saveMeterInfo(Meter& meter)
     const QString basisText = basisField ? basisField->text().trimmed() : QString();
     const QString basisColumn = basisField ? basisField->property("DB_METER_FIELD_PROP").toString() : QString();
 
-    // The stored and the edited meter of the comparison: the reason asked
-    // after it is about the same pair.
-    const auto compared = std::make_shared<std::pair<Meter, Meter>>();
     MeterInfoSave::Dialogs dialogs;
-    dialogs.compare = [this, compared](const Meter& stored, const Meter& edited) {
-        *compared = std::make_pair(stored, edited);
-        return m_answers.ask(QStringLiteral("update"), *compared, [&]() -> std::optional<Meter> {
-            u_MeterInfoDiff diff(getKelmPreferences(), stored, edited, this);
-            if (diff.exec() != QDialog::Accepted)
-                return std::nullopt;
-            return diff.getChosenMeter();
-        });
+    dialogs.compare = [this](const Meter& stored, const Meter& edited) -> std::optional<Meter> {
+        u_MeterInfoDiff diff(getKelmPreferences(), stored, edited, this);
+        if (diff.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return diff.getChosenMeter();
     };
-    dialogs.reason = [this, compared] {
-        return m_answers.ask(QStringLiteral("reason"), *compared, [this] { return RevisionReasonPrompt::ask(this); });
-    };
+    dialogs.reason = [this] { return RevisionReasonPrompt::ask(this); };
     return MeterInfoSave(db, getKelmPreferences().userName).save(meterFromUi(), basisColumn, basisText, dialogs,
                                                                   meter);
 }

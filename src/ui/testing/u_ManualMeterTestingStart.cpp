@@ -1,9 +1,12 @@
 // Starting tests and sequences, the location code and the output buttons.
 // Every board action is one chain of requests (BoardRequestChain); while a
-// chain waits for a reply, further start and output clicks are ignored.
+// chain waits for a reply, further start and output clicks are ignored. An
+// action that reads the file runs once the file answered its press, and
+// sends nothing where another program holds it (BoardActionGate).
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include "ui/database/EditorFileGate.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui/shell/PromptService.h"
 #include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
@@ -67,9 +70,8 @@ bool u_ManualMeterTesting::boardRequestInFlight() const
 bool u_ManualMeterTesting::metersForBoard(QVector<Meter>& meters)
 {
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
-    // A read or save met another program's lock: nothing is sent, and the
-    // click runs again once the file is free.
-    if (m_files->heldSinceStep())
+    // A read or save met another program's lock: nothing is sent.
+    if (m_board->metHeld())
         return false;
     if (prepared.errorCode == 0)
         return true;
@@ -111,15 +113,25 @@ void u_ManualMeterTesting::cancelSequence(bool logAsStartSeq)
     requestChain()->start({cancel});
 }
 
-void u_ManualMeterTesting::runBoardAction(const std::function<void()>& action)
+void u_ManualMeterTesting::runBoardAction(const QString& kind, bool stops, const std::function<void()>& action)
 {
-    m_answers.clear();
-    m_files->runAgainWhileHeld(QStringLiteral("board action"), action);
+    // Stopping the board reads nothing: it goes now, held file or not.
+    if (stops)
+        action();
+    else
+        m_board->press(kind, action);
+}
+
+void u_ManualMeterTesting::startBoardRequests(const QVector<BoardRequestChain::Step>& steps)
+{
+    if (!m_board->metHeld())
+        requestChain()->start(steps);
 }
 
 void u_ManualMeterTesting::on_btnStartTest_clicked()
 {
-    runBoardAction([this] { startDriveTest(); });
+    runBoardAction(QStringLiteral("start test"), m_devInfo.status.operatingMode == VorelStatus::OpSequence,
+                   [this] { startDriveTest(); });
 }
 
 void u_ManualMeterTesting::startDriveTest()
@@ -152,9 +164,6 @@ void u_ManualMeterTesting::startDriveTest()
     fields.measureType = ui->cmbMtMeasureType->currentData().toInt();
     fields.notes = ui->cmbTestNoteDrive->currentText();
     fields.setup = getWfgSetupFromUi(true);
-    // A waveform read that met the lock: nothing is sent.
-    if (m_files->heldSinceStep())
-        return;
     const Sequence seq = ManualTestSequence::build(fields);
 
     VorelPreferences prefs = m_devInfo.preferences;
@@ -167,15 +176,18 @@ void u_ManualMeterTesting::startDriveTest()
         if (page)
             page->on_btnSequence_clicked();
     };
-    requestChain()->start({setUserPrefsStep(window, devId, prefs, tr("Failed to set user info with message: ")),
-                           setMeterInfosStep(window, devId, meters, service,
-                                             tr("Failed to set meter info with message: ")),
-                           start});
+    startBoardRequests({setUserPrefsStep(window, devId, prefs, tr("Failed to set user info with message: ")),
+                        setMeterInfosStep(window, devId, meters, service,
+                                          tr("Failed to set meter info with message: ")),
+                        start});
 }
 
 void u_ManualMeterTesting::on_btnStartSeq_clicked()
 {
-    runBoardAction([this] { startSequenceTest(); });
+    // Without a board nothing is read: said at once.
+    const bool noBoard = m_devInfo.id.deviceSerial.isEmpty() || !m_devInfo.isConnected;
+    runBoardAction(QStringLiteral("start sequence"), m_devInfo.status.operatingMode == VorelStatus::OpSequence || noBoard,
+                   [this] { startSequenceTest(); });
 }
 
 void u_ManualMeterTesting::startSequenceTest()
@@ -196,9 +208,7 @@ void u_ManualMeterTesting::startSequenceTest()
     }
     QVector<Meter> meters;
     const ErrorCodeString prepared = prepareMeterInfoForTesting(meters);
-    // A read or save met another program's lock: the click runs again once
-    // the file is free.
-    if (m_files->heldSinceStep())
+    if (m_board->metHeld())
         return;
     if (prepared.errorCode != 0) {
         qWarning().noquote() << "[StartSeq] prepareMeterInfoForTesting failed:" << prepared.toString();
@@ -207,7 +217,7 @@ void u_ManualMeterTesting::startSequenceTest()
     }
     Sequence seq =
         db.getSequence(ui->cmbSequence->currentText(), SequenceOffer::deviceTypeFor(m_devInfo.config.synthType));
-    if (m_files->heldSinceStep())
+    if (m_board->metHeld())
         return;
     if (seq.recordKey == 0) {
         PromptService::instance().showWarning(this, tr("Cannot start sequence test"),
@@ -225,7 +235,7 @@ void u_ManualMeterTesting::startSequenceTest()
     const bool askInBox = m_prefs.uselocCodePopup;
     m_typedLocCode = ui->txtLocID->text().trimmed();
     LocationCodeCheck::Choice choice =
-        LocationCodeCheck::chooseAgainstDevice(ui->txtLocID->text(), deviceCode, askInBox, this, &m_answers);
+        LocationCodeCheck::chooseAgainstDevice(ui->txtLocID->text(), deviceCode, askInBox, this);
     if (choice.showInField)
         ui->txtLocID->setText(choice.code);
     if (!choice.proceed)
@@ -233,7 +243,7 @@ void u_ManualMeterTesting::startSequenceTest()
     m_typedLocCode = choice.code;
     on_txtLocID_textChanged(m_typedLocCode);
     choice = LocationCodeCheck::chooseAgainstSites(choice, deviceCode, askInBox, meters,
-                                                   LocationCodeCheck::fromDatabase(db), this, &m_answers);
+                                                   LocationCodeCheck::fromDatabase(db), this);
     if (!choice.proceed)
         return;
     if (choice.showInField) {
@@ -242,14 +252,11 @@ void u_ManualMeterTesting::startSequenceTest()
         on_txtLocID_textChanged(choice.code);
     }
     prefs.locationCode = m_typedLocCode;
-    // The sites' read met the lock: nothing is sent.
-    if (m_files->heldSinceStep())
-        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
-    requestChain()->start({setUserPrefsStep(window, devId, prefs, QString()),
-                           setMeterInfosStep(window, devId, meters, service, QString()),
-                           startSequenceStep(window, devId, seq, QString())});
+    startBoardRequests({setUserPrefsStep(window, devId, prefs, QString()),
+                        setMeterInfosStep(window, devId, meters, service, QString()),
+                        startSequenceStep(window, devId, seq, QString())});
 }
 
 void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
@@ -267,7 +274,9 @@ void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)
 {
-    runBoardAction([this, button] { switchOutput(button); });
+    // Switching off reads no set-up.
+    const bool stops = OutputToggle::decide(button, m_devInfo.status, [](bool) { return WfgSetup(); }).switchOff;
+    runBoardAction(QStringLiteral("output %1").arg(int(button)), stops, [this, button] { switchOutput(button); });
 }
 
 void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
@@ -279,9 +288,6 @@ void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
     const DeviceId devId = m_devInfo.id;
     const OutputToggle toggle = OutputToggle::decide(button, m_devInfo.status,
                                                      [this](bool withCurrents) { return getWfgSetupFromUi(withCurrents); });
-    // A waveform read that met the lock: nothing is sent.
-    if (m_files->heldSinceStep())
-        return;
 
     const QPointer<u_MainWindow> window(mainWindow);
     const QString setupName = toggle.setupName;
@@ -315,7 +321,7 @@ void u_ManualMeterTesting::switchOutput(OutputToggle::Button button)
     QVector<Meter> meters;
     if (!metersForBoard(meters))
         return;
-    requestChain()->start(
+    startBoardRequests(
         {setMeterInfosStep(window, devId, meters, service, tr("Failed to set meter info with message: ")), output});
 }
 

@@ -8,6 +8,7 @@
 #include "ui_u_MeterParams.h"
 
 #include <QCompleter>
+#include <QPair>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -35,6 +36,21 @@ void selectOrAppend(QComboBox* box, const QString& text)
 
 } // namespace
 
+template <typename T>
+void u_MeterParams::readLatest(const QString& kind, const std::function<T(DatabaseHandle&)>& read,
+                               const std::function<void(const T&)>& done)
+{
+    const quint64 serial = ++asked[kind];
+    ++unanswered;
+    ui->btnConfirm->setEnabled(false);
+    files->read<T>(read, [this, kind, serial, done](const T& result) {
+        if (--unanswered == 0)
+            ui->btnConfirm->setEnabled(true);
+        if (asked.value(kind) == serial)
+            done(result);
+    });
+}
+
 u_MeterParams::u_MeterParams(const Meter& meter, const Service& spService, const Service& tpService,
                              const Sequence& spSequence, const Sequence& tpSequence,
                              const KelmPreferences& prefs, QWidget* parent)
@@ -50,9 +66,8 @@ u_MeterParams::u_MeterParams(const Meter& meter, const Service& spService, const
     setStyleSheet(TestingPageStyle::popupSheet());
 
     fillLists();
-    // Beside another program that holds the file the popup's handle answers
-    // held soon; what met the lock is read again once the file is free, and
-    // CONFIRM waits for it.
+    // The popup's reads run off the window's thread, again while another
+    // program holds the file; CONFIRM waits for them.
     files = new EditorFileGate(db, ui->btnConfirm, ui->lblDbWait, this);
 
     auto* codes = new QStringListModel(this);
@@ -164,15 +179,15 @@ void u_MeterParams::on_cmbForm_currentTextChanged(const QString& text)
 {
     if (text.isEmpty())
         return;
-    files->runAgainWhileHeld(QStringLiteral("form"), [this, text] { showForm(text.toInt()); });
+    const int form = text.toInt();
+    // The fields stay until the file answers.
+    readLatest<Meter>(
+        QStringLiteral("form"), [form](DatabaseHandle& handle) { return MeterParamsLists::meterForForm(handle, form); },
+        [this, form](const Meter& library) { showForm(library, form); });
 }
 
-void u_MeterParams::showForm(int form)
+void u_MeterParams::showForm(const Meter& library, int form)
 {
-    const Meter library = MeterParamsLists::meterForForm(db, form);
-    // The fields stay until the file answers.
-    if (files->heldSinceStep())
-        return;
     showMeter(library);
     const QString entry = MeterParamsLists::spEntryText(spService.name);
     {
@@ -191,30 +206,30 @@ void u_MeterParams::showForm(int form)
 
 void u_MeterParams::on_cmbSpService_currentTextChanged(const QString& text)
 {
-    if (text.isEmpty()) {
-        ui->cmbSpSequence->clear();
-        return;
-    }
-    files->runAgainWhileHeld(QStringLiteral("sp sequences"), [this, text] {
-        const QStringList names =
-            MeterParamsLists::sequenceNames(db, MeterParamsLists::spServiceName(text), Sequence::VorelSeriesParallel);
-        // The list stays until the file answers.
-        if (!files->heldSinceStep())
-            fillSequences(ui->cmbSpSequence, names, spSequence.sequenceName);
-    });
+    readSequences(false, text, spSequence.sequenceName);
 }
 
 void u_MeterParams::on_cmbTpService_currentTextChanged(const QString& text)
 {
-    if (text.isEmpty()) {
-        ui->cmbTpSequence->clear();
+    readSequences(true, text, tpSequence.sequenceName);
+}
+
+void u_MeterParams::readSequences(bool threePhase, const QString& serviceText, const QString& selected)
+{
+    QComboBox* box = threePhase ? ui->cmbTpSequence : ui->cmbSpSequence;
+    const QString kind = threePhase ? QStringLiteral("tp sequences") : QStringLiteral("sp sequences");
+    if (serviceText.isEmpty()) {
+        // No list to wait for.
+        ++asked[kind];
+        box->clear();
         return;
     }
-    files->runAgainWhileHeld(QStringLiteral("tp sequences"), [this, text] {
-        const QStringList names = MeterParamsLists::sequenceNames(db, text, Sequence::VorelThreePhase);
-        if (!files->heldSinceStep())
-            fillSequences(ui->cmbTpSequence, names, tpSequence.sequenceName);
-    });
+    const QString service = threePhase ? serviceText : MeterParamsLists::spServiceName(serviceText);
+    const Sequence::SEQUENCE_DEVICE_TYPE type = threePhase ? Sequence::VorelThreePhase : Sequence::VorelSeriesParallel;
+    // The list stays until the file answers.
+    readLatest<QStringList>(
+        kind, [service, type](DatabaseHandle& handle) { return MeterParamsLists::sequenceNames(handle, service, type); },
+        [this, box, selected](const QStringList& names) { fillSequences(box, names, selected); });
 }
 
 void u_MeterParams::on_cmbClass_currentTextChanged(const QString& text)
@@ -240,11 +255,7 @@ void u_MeterParams::editSequence(int boardKind, bool newSequence)
     delete editor;
     if (result != QDialog::Accepted)
         return;
-    if (threePhase)
-        on_cmbTpService_currentTextChanged(services->currentText());
-    else
-        on_cmbSpService_currentTextChanged(services->currentText());
-    MeterComboValue::select(sequences, saved);
+    readSequences(threePhase, services->currentText(), saved);
 }
 
 void u_MeterParams::on_btnEditSpSequence_clicked()
@@ -289,21 +300,26 @@ void u_MeterParams::on_btnConfirm_clicked()
     fields.functionalityCode = ui->txtFunctionalityCode->text();
 
     // Accepted once both sequences could be read.
-    files->runAgainWhileHeld(QStringLiteral("confirm"), [this, fields] {
-        const Sequence sp = db.getSequence(ui->cmbSpSequence->currentText(), Sequence::VorelSeriesParallel);
-        const Sequence tp = db.getSequence(ui->cmbTpSequence->currentText(), Sequence::VorelThreePhase);
-        if (files->heldSinceStep())
-            return;
-        meter = MeterParamsLists::confirmedMeter(meter, fields);
-        spService = getService(MeterParamsLists::spServiceName(ui->cmbSpService->currentText()));
-        spSequence = sp;
-        tpService = getService(ui->cmbTpService->currentText());
-        tpSequence = tp;
-        const QString note = ui->txtTestReasonNote->text();
-        spSequence.testReason = note;
-        tpSequence.testReason = note;
-        accept();
-    });
+    using Pair = QPair<Sequence, Sequence>;
+    const QString spName = ui->cmbSpSequence->currentText();
+    const QString tpName = ui->cmbTpSequence->currentText();
+    readLatest<Pair>(
+        QStringLiteral("confirm"),
+        [spName, tpName](DatabaseHandle& handle) {
+            return Pair(handle.getSequence(spName, Sequence::VorelSeriesParallel),
+                        handle.getSequence(tpName, Sequence::VorelThreePhase));
+        },
+        [this, fields](const Pair& read) {
+            meter = MeterParamsLists::confirmedMeter(meter, fields);
+            spService = getService(MeterParamsLists::spServiceName(ui->cmbSpService->currentText()));
+            spSequence = read.first;
+            tpService = getService(ui->cmbTpService->currentText());
+            tpSequence = read.second;
+            const QString note = ui->txtTestReasonNote->text();
+            spSequence.testReason = note;
+            tpSequence.testReason = note;
+            accept();
+        });
 }
 
 void u_MeterParams::on_btnCancel_clicked()

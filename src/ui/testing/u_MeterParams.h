@@ -5,12 +5,16 @@
 #include "records/Sequence.h"
 #include "ui/shell/Iu_Popup.h"
 
+#include <QMap>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ui {
 class u_MeterParams;
 }
 
+class DatabaseHandle;
 class EditorFileGate;
 class QComboBox;
 
@@ -54,12 +58,23 @@ private:
     // sequence lists.
     void fillServices(int form, const QString& spEntry, const QString& tpEntry);
     void fillSequences(QComboBox* box, const QStringList& names, const QString& selected);
+    // Reads the sequences of the service entry `serviceText` into the
+    // board kind's list, `selected` current.
+    void readSequences(bool threePhase, const QString& serviceText, const QString& selected);
     // The library's meter of the form, its services and their sequences.
-    void showForm(int form);
+    void showForm(const Meter& library, int form);
+    // Runs `read` off the window's thread (again while another program holds
+    // the file) and hands its result to `done`, unless a later read of the
+    // same `kind` was asked meanwhile. CONFIRM waits for every read.
+    template <typename T>
+    void readLatest(const QString& kind, const std::function<T(DatabaseHandle&)>& read,
+                    const std::function<void(const T&)>& done);
     // Runs the sequence editor; true when it saved a sequence.
     void editSequence(int boardKind, bool newSequence);
 
     Ui::u_MeterParams* ui;
     // The popup's reads beside another program's lock.
     EditorFileGate* files = nullptr;
+    QMap<QString, quint64> asked;
+    int unanswered = 0;
 };

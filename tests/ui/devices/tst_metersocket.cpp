@@ -277,14 +277,15 @@ private slots:
         QTRY_COMPARE(offered(tile), QStringList({"A100", "A200", "B300", "C400"}));
 
         QTest::keyClicks(child<QLineEdit>(&tile, "txtMeterSerial"), QStringLiteral("A100"));
-        QCOMPARE(tile.getUtilitySerial(), QStringLiteral("A100-U"));
+        // Looked up off the window's thread: the last key's answer stands.
+        QTRY_COMPARE(tile.getUtilitySerial(), QStringLiteral("A100-U"));
         QCOMPARE(tile.getCommSerial(), QStringLiteral("A100-C"));
         QVERIFY(!utility->isEnabled());
         QVERIFY(!comm->isEnabled());
         QCOMPARE(offered(tile), QStringList({"A100", "A200"}));
 
         QTest::keyClicks(child<QLineEdit>(&tile, "txtMeterSerial"), QStringLiteral("X"));
-        QVERIFY(utility->isEnabled());
+        QTRY_VERIFY(utility->isEnabled());
         QVERIFY(comm->isEnabled());
         QCOMPARE(offered(tile), QStringList({"A100", "A200"}));
 

@@ -572,7 +572,8 @@ private slots:
         }
         QCOMPARE(db.saveSequence(moved).errorCode, 0);
         page->refreshPage();
-        QCOMPARE(page->getTpSequence().recordKey, qint64(0));
+        // Read off the window's thread.
+        QTRY_COMPARE(page->getTpSequence().recordKey, qint64(0));
         QCOMPARE(page->findChild<QLineEdit*>("txtTpSequence")->text(), QString());
         QCOMPARE(page->findChild<QLineEdit*>("txtTpSequence")->styleSheet(), QStringLiteral("border : 2px solid red;"));
         QCOMPARE(page->getSpSequence().sequenceName, QStringLiteral("BK SP Run"));

@@ -1,5 +1,6 @@
 #include "app/KelmCore.h"
 #include "support/LoopbackClaim.h"
+#include "support/OtherWriter.h"
 #include "support/FakeThread.h"
 #include "support/TestMain.h"
 #include "support/instrument/FakeVorel.h"
@@ -20,9 +21,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,6 +42,42 @@ QStringList itemTexts(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
     return texts;
+}
+
+double luminance(QRgb rgb)
+{
+    const auto channel = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+// The contrast ratio of a label's text on what it is drawn on, as its
+// parent paints it: the most frequent colour is the background, the pixel
+// farthest from it in luminance the text.
+double textContrast(QLabel* label)
+{
+    const QImage shot = label->parentWidget()->grab(label->geometry()).toImage();
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const double back = luminance(background);
+    double text = back;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (std::abs(luminance(it.key()) - back) > std::abs(text - back))
+            text = luminance(it.key());
+    }
+    return (qMax(text, back) + 0.05) / (qMin(text, back) + 0.05);
 }
 
 } // namespace
@@ -141,6 +183,38 @@ private slots:
         QVERIFY(fits("sequence, complete view"));
         page->userPrefUpdated(prefs);
         QVERIFY(fits("sequence, compact view"));
+
+        // Beside another program that holds the file the page's wait text
+        // shows in the tab strip, whole and readable on it.
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        QVERIFY(OtherWriter::held(other));
+        auto* wait = page->findChild<QLabel*>(QStringLiteral("lblDbWait"));
+        serial->setFocus();
+        serial->clear();
+        QTest::keyClicks(serial, QStringLiteral("MT-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(wait->isVisible(), 15000);
+        // The text's own ellipsis reads to TextFit as a cut: the label is
+        // measured here, the rest of the page by it.
+        QStringList misfits = TextFit::misfits(window, screen);
+        misfits.erase(std::remove_if(misfits.begin(), misfits.end(),
+                                     [](const QString& line) { return line.startsWith(QLatin1String("lblDbWait ")); }),
+                      misfits.end());
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
+        const QFontMetrics metrics(wait->font());
+        const QRect text = wait->contentsRect();
+        QVERIFY2(metrics.horizontalAdvance(wait->text()) <= text.width() && metrics.height() <= text.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                .arg(metrics.horizontalAdvance(wait->text()))
+                                .arg(metrics.height())
+                                .arg(text.width())
+                                .arg(text.height())));
+        QVERIFY(wait->parentWidget()->rect().contains(wait->geometry()));
+        QVERIFY(window->rect().contains(QRect(wait->mapTo(window, QPoint()), wait->size())));
+        const double contrast = textContrast(wait);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        OtherWriter::finish(other);
+        QTRY_VERIFY_WITH_TIMEOUT(wait->isHidden(), 15000);
 
         QVERIFY(fx.finish());
     }

@@ -17,6 +17,7 @@
 #include "ui/devices/u_CheckBoxListPicker.h"
 #include "ui/shell/u_DevicePicker.h"
 #include "ui/shell/u_MainWindow.h"
+#include "ui/testing/BoardActionGate.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QApplication>
@@ -211,11 +212,15 @@ class TestManualTestingStart : public QObject
     {
         return QTest::qWaitFor([&]() { return roundTrip(b) == 0; }, 20000);
     }
-    // Everything the page sent has reached the board: its chain of requests
-    // is over, and a request sent after it through the core came back.
+    // Everything the page sent has reached the board: the look at the file
+    // of its press answered, its chain of requests is over, and a request
+    // sent after it through the core came back.
     bool settled(const Board& b)
     {
-        return QTest::qWaitFor([this]() { return !page->boardRequestInFlight(); }, 15000) && roundTrip(b) == 0;
+        const auto* gate = page->findChild<BoardActionGate*>();
+        return QTest::qWaitFor(
+                   [this, gate]() { return gate->looksUnanswered() == 0 && !page->boardRequestInFlight(); }, 15000)
+               && roundTrip(b) == 0;
     }
 
     int boardMode(const Board& b) const
@@ -641,7 +646,7 @@ private slots:
         // A three-phase sequence is not looked up for a series-parallel board.
         chooseSequence("MT 3P Mixed");
         click(page, "btnStartSeq");
-        QCOMPARE(prompts.questions().size(), 1);
+        QTRY_COMPARE(prompts.questions().size(), 1);
         QCOMPARE(prompts.questions().first().title, QStringLiteral("Cannot start sequence test"));
         QCOMPARE(prompts.texts().first(), QStringLiteral("Sequence record not found in DB"));
         QVERIFY(settled(sp));

@@ -161,7 +161,14 @@ class TestMeterParams : public QObject
                                                      storedSequence(spSequence), storedSequence(tpSequence),
                                                      KelmPreferences(), nullptr);
         popup->show();
+        settled(popup.get());
         return popup;
+    }
+
+    // The popup's reads run off the window's thread: CONFIRM waits for them.
+    static void settled(u_MeterParams* popup)
+    {
+        QTRY_VERIFY(child<QPushButton>(popup, "btnConfirm")->isEnabled());
     }
 
     template <typename T>
@@ -175,8 +182,9 @@ class TestMeterParams : public QObject
 
     static void confirm(u_MeterParams* popup)
     {
+        settled(popup);
         QTest::mouseClick(child<QPushButton>(popup, "btnConfirm"), Qt::LeftButton);
-        QCOMPARE(popup->result(), int(QDialog::Accepted));
+        QTRY_COMPARE(popup->result(), int(QDialog::Accepted));
     }
 
 private slots:
@@ -327,6 +335,7 @@ private slots:
         auto popup = open(given, QStringLiteral("SP 3-Wire, Residential"), QStringLiteral("3-Wire, 1 Ph"),
                           QStringLiteral("SP Res A"), QStringLiteral("3P Res"));
         QVERIFY(chooseByKeys(child<QComboBox>(popup.get(), "cmbForm"), QString::number(form)));
+        settled(popup.get());
 
         const MeterFormPreset preset = getMeterFormPreset(quint8(form));
         QStringList tpNames;
@@ -461,6 +470,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(popup.get(), threePhase ? "btnNewTpSequence" : "btnNewSpSequence"),
                           Qt::LeftButton);
         QVERIFY(next.ran());
+        settled(popup.get());
         QCOMPARE(editorService, service);
         auto* box = child<QComboBox>(popup.get(), threePhase ? "cmbTpSequence" : "cmbSpSequence");
         QCOMPARE(box->currentText(), name);

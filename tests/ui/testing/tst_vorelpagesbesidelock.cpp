@@ -1,4 +1,14 @@
+#include "CoreBoard.h"
 #include "ManualTestingSeed.h"
+#include "app/KelmCore.h"
+#include "app/KelmCoreWiring.h"
+#include "instruments/vorel/JsonVorel.h"
+#include "support/FakeThread.h"
+#include "support/LoopbackClaim.h"
+#include "support/instrument/FakeVorel.h"
+#include "support/ui/MainWindowFixture.h"
+#include "support/ui/WindowThreadStatements.h"
+#include "ui/testing/BoardActionGate.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "support/OtherWriter.h"
@@ -30,9 +40,34 @@
 #include <functional>
 #include <memory>
 
+// Reaches the core's private state; the core befriends it.
+struct KelmCoreTestAccess
+{
+    static DeviceId addVorel(KelmCore& c, const QString& ip)
+    {
+        auto* unit = new JsonVorel(ip, &c);
+        if (!unit->connectToUnit(2000))
+            qWarning() << "no fake at" << ip;
+        VorelDeviceInfo info;
+        info.id = DeviceId(OrvaneDevice::VOREL, QStringLiteral("RMP-6531"), QStringLiteral("SP-1"), ip);
+        info.softwareRev = Version(9, 9, 9, 'r');
+        info.isConnected = true;
+        info.updateRequired = false;
+        info.config.synthType = SinglePhaseUnit;
+        info.config.accuracyCapable = true;
+        info.config.socketSerials = QStringList{QStringLiteral("SOCK-1")};
+        info.fixedConfig.applicableMeterForms = {2, 9, 12, 16};
+        info.preferences.userName = QStringLiteral("Bench");
+        info.preferences.locationCode = QStringLiteral("BRD");
+        c.scanAddMasterAndClient(unit, info);
+        return info.id;
+    }
+};
+
 namespace {
 
-// Boards of this program live at 127.132.1.x (no socket is opened here).
+// Boards of this program: 127.132.1.x without a socket (statuses only),
+// 127.132.2.x the fake boards of the board rows.
 VorelDeviceInfo board()
 {
     VorelDeviceInfo info;
@@ -70,7 +105,8 @@ QStringList completions(QLineEdit* field)
 // The Vorel testing pages, their meter socket tiles and the meter parameters
 // popup opened while another program holds kelm.db: the window answers, the
 // page says that it waits, what was typed stays, and what it read or typed
-// lands once the file is free.
+// lands once the file is free. Their board actions pressed beside the held
+// file send nothing to a fake board, then or later, and say so.
 class TestVorelPagesBesideLock : public QObject
 {
     Q_OBJECT
@@ -78,6 +114,146 @@ class TestVorelPagesBesideLock : public QObject
     std::unique_ptr<PromptsWithHook> prompts;
     std::unique_ptr<u_MainWindow> window;
     std::unique_ptr<BackgroundBuilder> builder;
+    // The board rows' window and core, with one fake board (started by the
+    // first board row).
+    std::unique_ptr<MainWindowFixture> fx;
+    u_MainWindow* coreWindow = nullptr;
+    KelmCore* core = nullptr;
+    CoreBoardOnThread fakeBoard;
+    int selections = 0;
+    // Made before any connection to the file opens.
+    std::unique_ptr<WindowThreadStatements> statements;
+
+    bool startBoard()
+    {
+        if (fx)
+            return true;
+        fx = std::make_unique<MainWindowFixture>(QStringLiteral("tst_vorelpagesbesidelock"));
+        if (!fx->startCore([](KelmCore&) {}, [](const KelmStatus&) { return true; }))
+            return false;
+        coreWindow = fx->window;
+        core = fx->core;
+        const QString ip = LoopbackClaim::claim(QStringLiteral("127.132.2.1"));
+        fakeBoard.fake = std::make_unique<FakeOnThread<FakeVorel>>(ip);
+        const bool listening = fakeBoard.fake->call([](FakeVorel& fake) {
+            QJsonObject config = FakeVorel::defaultConfiguration();
+            config.insert("synthType", "SinglePhaseUnit");
+            config.insert("socketSerials", QJsonArray{"SOCK-1"});
+            config.insert("sysSerialNumber", "SP-1");
+            fake.setConfiguration(config);
+            QJsonObject fixed = FakeVorel::defaultFixedConfig();
+            fixed.insert("deviceSerial", "SP-1");
+            fixed.insert("dbSchemaRev", "4.1.12r");
+            fixed.insert("numExpectedSockets", 1);
+            fixed.insert("applicableMeterForms", QJsonArray{2, 9, 12, 16});
+            fake.setFixedConfig(fixed);
+            QJsonObject prefs = FakeVorel::defaultUserPreferences();
+            prefs.insert("locationCode", "BRD");
+            fake.setUserPreferences(prefs);
+            fake.setSocketMeterStatus({1});
+            return fake.start();
+        });
+        if (!listening)
+            return false;
+        QMetaObject::invokeMethod(
+            core, [&]() { fakeBoard.id = KelmCoreTestAccess::addVorel(*core, ip); }, Qt::BlockingQueuedConnection);
+        if (!QTest::qWaitFor([this] { return boardMode() == 0; }, 15000) || !takesRequests())
+            return false;
+        KelmPreferences prefs = coreWindow->getPreferences();
+        prefs.userName = QStringLiteral("Ann Lee");
+        emit coreWindow->setNewPreferences(prefs, [](ErrorCodeString) {});
+        if (!QTest::qWaitFor([this] { return coreWindow->getPreferences().userName == QLatin1String("Ann Lee"); },
+                             10000))
+            return false;
+        coreWindow->resize(1600, 1000);
+        coreWindow->show();
+        return true;
+    }
+
+    int boardMode() const
+    {
+        const auto& boards = coreWindow->getLastStatus().vorelDevices;
+        const auto it = boards.constFind(fakeBoard.id);
+        if (it == boards.constEnd() || !it->isConnected || it->status.socketMeterStatus.isEmpty())
+            return -1;
+        return int(it->status.operatingMode);
+    }
+    // One request through the core that changes nothing: its code, -1
+    // without an answer (the reply writes to a shared place).
+    int roundTrip()
+    {
+        const auto code = std::make_shared<int>(-1);
+        emit coreWindow->vorelWaveformsGetNames(fakeBoard.id, [code](ErrorCodeString e, QStringList) { *code = e.errorCode; });
+        return QTest::qWaitFor([&code]() { return *code != -1; }, 15000) ? *code : -1;
+    }
+    bool takesRequests()
+    {
+        return QTest::qWaitFor([&]() { return roundTrip() == 0; }, 20000);
+    }
+    // The page is `idle` (no look at the file, no chain of requests on its
+    // way) and a request sent after everything it sent came back.
+    bool settled(const std::function<bool()>& idle)
+    {
+        return QTest::qWaitFor(idle, 15000) && roundTrip() == 0;
+    }
+    // The board in a mode, from a status it sent after that (a temperature
+    // reading marks it).
+    bool readyFor(const QString& wireName, int mode)
+    {
+        const double mark = ++selections;
+        fakeBoard.fake->call([&](FakeVorel& fake) {
+            fake.setOperatingMode(wireName);
+            fake.setTemperature("mbSom", mark);
+        });
+        const auto current = [&]() {
+            return boardMode() == mode
+                   && coreWindow->getLastStatus().vorelDevices.value(fakeBoard.id).status.temperatures.mbSom == mark;
+        };
+        return QTest::qWaitFor(current, 15000) && takesRequests() && QTest::qWaitFor(current, 15000);
+    }
+    bool selectOn(u_ManualMeterTesting* page, const QString& wireName, int mode)
+    {
+        if (!readyFor(wireName, mode))
+            return false;
+        page->setSelectedDevice(fakeBoard.id);
+        return true;
+    }
+    bool usePreferences(const KelmPreferences& prefs)
+    {
+        emit coreWindow->setNewPreferences(prefs, [](ErrorCodeString) {});
+        return QTest::qWaitFor(
+            [&] { return coreWindow->getPreferences().vrMtrViewType == prefs.vrMtrViewType; }, 10000);
+    }
+    // The file is quiet: the search's builders have nothing to tidy and
+    // make no piece while a handle that gives up soon reads it three times
+    // in a row (the other program's write has been caught up with; a press
+    // that meets a piece of it sends nothing, as beside the other program).
+    static bool fileQuiet()
+    {
+        DatabaseHandle probe(ManualTestingSeed::userDatabasePath());
+        probe.setWindowWaits(true);
+        int inRow = 0;
+        qint64 steps = -1;
+        return QTest::qWaitFor(
+            [&] {
+                const int held = probe.heldAnswers();
+                KeyValueArray rows;
+                const bool read =
+                    probe.querySqlite3(QStringLiteral("SELECT COUNT(*) FROM Meter"), &rows).errorCode == 0
+                    && probe.heldAnswers() == held;
+                const bool still = !BackgroundBuilder::tidyingAny() && BackgroundBuilder::stepsMade() == steps;
+                steps = BackgroundBuilder::stepsMade();
+                inRow = read && still ? inRow + 1 : 0;
+                return inRow >= 3;
+            },
+            15000);
+    }
+    void clearBoard()
+    {
+        fakeBoard.fake->call([](FakeVorel& fake) { fake.instrument().clearRequests(); });
+        prompts->clear();
+    }
+
 
     // A page or popup opened while held: its wait notice, the field typed
     // into (or null), the text typed, and whether what it read landed.
@@ -97,51 +273,6 @@ class TestVorelPagesBesideLock : public QObject
         KelmStatus status;
         status.vorelDevices.insert(board().id, board());
         window->kelmStatusUpdated(status);
-    }
-
-    // A board action waits beside the other program that holds the file:
-    // the page says so and sends nothing; once the file is free it sends
-    // once (`sent` counts). The caller returns when QTest::currentTestFailed().
-    static void landsOnceFree(QProcess& other, QLabel* notice, const std::function<int()>& sent)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 15000);
-        QCOMPARE(sent(), 0);
-        OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(sent(), 1, 15000);
-        QTRY_VERIFY(notice->isHidden());
-        QCOMPARE(sent(), 1);
-    }
-
-    // The manual page with `prefs`, showing `info` as the board's status.
-    u_ManualMeterTesting* manualPage(const KelmPreferences& prefs, const VorelDeviceInfo& info)
-    {
-        window->preferencesUpdated(prefs);
-        KelmStatus status;
-        status.vorelDevices.insert(info.id, info);
-        window->kelmStatusUpdated(status);
-        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
-        if (!page)
-            qFatal("no manual testing page");
-        page->userPrefUpdated(prefs);
-        page->setSelectedDevice(info.id);
-        page->updateSocketsView(page->deviceInfo());
-        // The board's status queued for the page redraws its fields.
-        QCoreApplication::sendPostedEvents();
-        return page;
-    }
-
-    // The bulk page with the board's tile, and the page's wait notice.
-    u_MeterSocket* bulkTile(QLabel** notice)
-    {
-        auto* page = qobject_cast<u_BulkMeterTesting*>(window->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
-        if (!page)
-            qFatal("no bulk testing page");
-        publish();
-        page->addDevice(board().id);
-        if (page->sockets().size() != 1)
-            qFatal("the bulk page shows %d tiles", int(page->sockets().size()));
-        *notice = child<QLabel>(page, "lblDbWait");
-        return page->sockets().first();
     }
 
     Opened open(const QString& kind)
@@ -200,6 +331,9 @@ class TestVorelPagesBesideLock : public QObject
 private slots:
     void initTestCase()
     {
+        statements = std::make_unique<WindowThreadStatements>(ManualTestingSeed::userDatabasePath());
+        FakeInstrument::installTestSuffix();
+        registerKelmCoreMetaTypes();
         u_ManualMeterTesting::registerPage();
         u_BulkMeterTesting::registerPage();
         ManualTestingSeed seed;
@@ -210,7 +344,13 @@ private slots:
         builder->start();
     }
 
-    void cleanupTestCase() { builder.reset(); }
+    void cleanupTestCase()
+    {
+        if (fx)
+            QVERIFY(fx->finish());
+        builder.reset();
+        statements.reset();
+    }
 
     void init()
     {
@@ -218,6 +358,9 @@ private slots:
         DatabaseHandle db(ManualTestingSeed::userDatabasePath());
         QCOMPARE(db.querySqlite3(QStringLiteral("DELETE FROM Tag WHERE recordKey = 555"), nullptr).errorCode, 0);
         prompts = std::make_unique<PromptsWithHook>();
+        // The board rows run on the core's window.
+        if (QByteArray(QTest::currentTestFunction()).startsWith("boardAction"))
+            return;
         window = std::make_unique<u_MainWindow>();
         window->resize(1600, 1000);
         window->show();
@@ -250,6 +393,7 @@ private slots:
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
 
         const WindowTicks ticks;
+        statements->arm();
         const Opened o = open(kind);
         if (o.typedInto) {
             o.typedInto->setFocus();
@@ -264,9 +408,13 @@ private slots:
         if (o.pressed)
             QVERIFY(!o.pressed->isEnabled());
         QVERIFY(!o.landed());
+        statements->disarm();
         qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
-        // Without the page's waits every statement held the window ~2 s.
-        QVERIFY2(ticks.longest() < 1500, qPrintable(QString::number(ticks.longest())));
+        // The manual page's views still read on the window's thread, through
+        // a handle that gives up soon: the window kept ticking meanwhile
+        // (pageSaysItWaits); the other three read nothing there.
+        if (kind != QLatin1String("manual test"))
+            QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
 
         OtherWriter::finish(other);
         if (o.pressed) {
@@ -279,40 +427,114 @@ private slots:
             QCOMPARE(o.typedInto->text(), o.typed);
     }
 
-    // A voltage click with a new meter typed while held sends nothing and
-    // saves nothing; once the file is free the meter is saved and sent, once.
-    void boardActionLandsOnceFree_data()
+    // Each board action pressed twice while another program holds the file:
+    // nothing reaches the board, then or after the release, no statement on
+    // the file runs on the window's thread meanwhile, and the page says
+    // that nothing was sent. A press once the file is free sends once.
+    void boardActionBesideHeldFile_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("manual test") << QStringLiteral("manual test");
-        QTest::newRow("bulk test tile") << QStringLiteral("bulk test tile");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("view");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("mode"); // the board's mode before the press
+        QTest::addColumn<int>("modeNumber");
+        QTest::addColumn<QStringList>("sent"); // by the press after the release
+        const QStringList start{"set userPreferences", "set meterInfo", "run sequenceMode"};
+        const QStringList drive{"set meterInfo", "run drive"};
+        const QStringList pulseAlign{"set meterInfo", "run pulseAlign"};
+        QTest::newRow("manual START TEST") << "manual" << QByteArray("btnDrive") << QByteArray("btnStartTest") << "idle"
+                                           << 0 << start;
+        QTest::newRow("manual START SEQ") << "manual" << QByteArray("btnSequence") << QByteArray("btnStartSeq")
+                                          << "idle" << 0 << start;
+        QTest::newRow("manual seq VOLTAGE ON") << "manual" << QByteArray("btnSequence") << QByteArray("btnSeqVoltage")
+                                               << "idle" << 0 << drive;
+        QTest::newRow("manual seq load") << "manual" << QByteArray("btnSequence") << QByteArray("btnSeqLoad") << "idle"
+                                         << 0 << drive;
+        QTest::newRow("manual seq pulse align") << "manual" << QByteArray("btnSequence")
+                                                << QByteArray("btnSeqPulseAlign") << "idle" << 0 << pulseAlign;
+        QTest::newRow("manual drive VOLTAGE ON") << "manual" << QByteArray("btnDrive") << QByteArray("btnDrvVoltage")
+                                                 << "idle" << 0 << drive;
+        QTest::newRow("manual drive load") << "manual" << QByteArray("btnDrive") << QByteArray("btnDrvLoad") << "idle"
+                                           << 0 << drive;
+        QTest::newRow("manual drive pulse align") << "manual" << QByteArray("btnDrive")
+                                                  << QByteArray("btnDrvPulseAlign") << "idle" << 0 << pulseAlign;
+        // An edit of the drive set-up while the board drives.
+        QTest::newRow("manual live waveform update") << "manual" << QByteArray("btnDrive") << QByteArray()
+                                                     << "drive" << 2 << QStringList{"run drive"};
+        QTest::newRow("bulk START") << "bulk" << QByteArray() << QByteArray("btnStartTesting") << "idle" << 0
+                                    << start;
+        QTest::newRow("bulk VOLTAGE") << "bulk" << QByteArray() << QByteArray("btnVoltage") << "idle" << 0 << drive;
+        QTest::newRow("bulk PULSE ALIGN") << "bulk" << QByteArray() << QByteArray("btnPulseAlign") << "idle" << 0
+                                          << pulseAlign;
     }
 
-    void boardActionLandsOnceFree()
+    void boardActionBesideHeldFile()
     {
-        QFETCH(QString, kind);
-        const QString serial = QStringLiteral("MT-NEW-") + QString::fromLatin1(QTest::currentDataTag()).left(4);
-        QLineEdit* field = nullptr;
-        QPushButton* voltage = nullptr;
-        QLabel* notice = nullptr;
-        if (kind == QLatin1String("manual test")) {
-            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
-            QVERIFY(page);
-            page->setSelectedDevice(board().id);
-            field = child<QLineEdit>(page, "txtMeterSN");
-            voltage = child<QPushButton>(page, "btnSeqVoltage");
-            notice = child<QLabel>(page, "lblDbWait");
+        QFETCH(QString, page);
+        QFETCH(QByteArray, view);
+        QFETCH(QByteArray, button);
+        QFETCH(QString, mode);
+        QFETCH(int, modeNumber);
+        QFETCH(QStringList, sent);
+        QVERIFY(startBoard());
+        std::function<void()> press;
+        std::function<bool()> idle;
+        std::unique_ptr<QWidget> owned;
+        if (page == QLatin1String("manual")) {
+            auto* manual = new u_ManualMeterTesting(coreWindow);
+            owned.reset(manual);
+            manual->resize(1600, 1000);
+            manual->show();
+            QVERIFY(selectOn(manual, mode, modeNumber));
+            auto* serial = child<QLineEdit>(manual, "txtMeterSN");
+            serial->setText(QStringLiteral("MT-100"));
+            emit serial->textEdited(serial->text());
+            QTest::mouseClick(child<QPushButton>(manual, view.constData()), Qt::LeftButton);
+            if (button == "btnStartSeq") {
+                auto* sequences = child<QComboBox>(manual, "cmbSequence");
+                if (sequences->findText(QStringLiteral("MT SP Mixed")) < 0)
+                    sequences->addItem(QStringLiteral("MT SP Mixed"));
+                sequences->setCurrentIndex(sequences->findText(QStringLiteral("MT SP Mixed")));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(child<QDoubleSpinBox>(manual, "spnMeterKh")->value(), 7.2, 10000);
+            QTRY_VERIFY(child<QLabel>(manual, "lblDbWait")->isHidden());
+            if (button.isEmpty()) {
+                auto* rms = child<QDoubleSpinBox>(manual, "spnSVVolARms");
+                press = [rms] {
+                    rms->setValue(rms->value() + 1.0);
+                    emit rms->editingFinished();
+                };
+            } else {
+                QPushButton* b = child<QPushButton>(manual, button.constData());
+                QTRY_VERIFY(b->isEnabled());
+                press = [b] { QTest::mouseClick(b, Qt::LeftButton); };
+            }
+            auto* gate = manual->findChild<BoardActionGate*>();
+            idle = [manual, gate] { return gate->looksUnanswered() == 0 && !manual->boardRequestInFlight(); };
         } else {
-            u_MeterSocket* tile = bulkTile(&notice);
-            field = child<QLineEdit>(tile, "txtMeterSerial");
-            voltage = child<QPushButton>(tile, "btnVoltage");
+            auto* bulk = qobject_cast<u_BulkMeterTesting*>(coreWindow->jumpToPage(QStringLiteral("u_BulkMeterTesting")));
+            QVERIFY(bulk);
+            QVERIFY(readyFor(mode, modeNumber));
+            if (!bulk->sockets().isEmpty() && bulk->sockets().first()->devInfo.id != fakeBoard.id)
+                qFatal("another board's tile");
+            if (bulk->sockets().isEmpty())
+                QVERIFY(QMetaObject::invokeMethod(bulk, "addDevice", Q_ARG(DeviceId, fakeBoard.id)));
+            QCOMPARE(bulk->sockets().size(), 1);
+            u_MeterSocket* tile = bulk->sockets().first();
+            // A meter the file does not hold: saved with the page's
+            // parameters at the press that lands, nothing asked.
+            auto* serial = child<QLineEdit>(tile, "txtMeterSerial");
+            serial->setText(QStringLiteral("MT-BULK-1"));
+            emit serial->textEdited(serial->text());
+            QTRY_COMPARE_WITH_TIMEOUT(bulk->getSpSequence().sequenceName.isEmpty(), false, 10000);
+            QPushButton* b = child<QPushButton>(tile, button.constData());
+            QTRY_VERIFY_WITH_TIMEOUT(int(tile->devInfo.status.operatingMode) == modeNumber && b->isEnabled(), 10000);
+            press = [b] { QTest::mouseClick(b, Qt::LeftButton); };
+            auto* gate = bulk->findChild<BoardActionGate*>();
+            const DeviceId id = fakeBoard.id;
+            idle = [bulk, gate, id] { return gate->looksUnanswered() == 0 && !bulk->boardRequestInFlight(id); };
         }
-        QVector<QVector<Meter>> sent;
-        connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
-                [&sent](DeviceId, QVector<Meter> meters, QString, eLambda) { sent << meters; });
-        field->setFocus();
-        QTest::keyClicks(field, serial);
-        QTRY_VERIFY(voltage->isEnabled());
+        clearBoard();
 
         QProcess other;
         OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
@@ -320,202 +542,101 @@ private slots:
             QSKIP("python3 with sqlite3 cannot hold the database here");
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
         const WindowTicks ticks;
-        const int asked = prompts->texts().size();
-        QTest::mouseClick(voltage, Qt::LeftButton);
-        pageSaysItWaits(notice, ticks);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(sent.isEmpty());
-        QCOMPARE(prompts->texts().size(), asked);
+        statements->arm();
+        press();
+        press();
+        QTRY_VERIFY_WITH_TIMEOUT(prompts->texts().contains(BoardActionGate::heldText()), 10000);
+        QTRY_VERIFY(idle());
+        QCOMPARE(fakeBoard.commands(), QStringList());
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms";
 
         OtherWriter::finish(other);
-        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 15000);
-        QCOMPARE(sent.first().first().meterSerial, serial);
-        QVERIFY(DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial).recordKey != 0);
-        QTRY_VERIFY(notice->isHidden());
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(prompts->texts().size(), asked);
+        // Whatever the page read lands; the board gets nothing of the presses.
+        QVERIFY(settled(idle));
+        QCOMPARE(fakeBoard.commands(), QStringList());
+        for (const QString& text : prompts->texts())
+            QCOMPARE(text, BoardActionGate::heldText());
+
+        prompts->clear();
+        QVERIFY(fileQuiet());
+        press();
+        QTRY_VERIFY_WITH_TIMEOUT(fakeBoard.commands().size() == sent.size() || !prompts->texts().isEmpty(), 10000);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('|')));
+        QVERIFY(settled(idle));
+        QCOMPARE(fakeBoard.commands(), sent);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join('|')));
     }
 
-    // Another program takes the file once a board action's question is
-    // answered, so that its save meets the lock: the action runs again once
-    // the file is free with the answer given, and the meter is saved and
-    // sent once.
-    void boardActionAsksOnce_data()
+    // Another program takes the file while a board action's comparison is
+    // open, so that the meter's save meets the lock: nothing is sent, then
+    // or after the release, and the page says so.
+    void boardActionHeldMidway()
     {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("serial");
-        QTest::addColumn<QByteArray>("button");
-        // Taken at the comparison, or at the reason asked after it.
-        QTest::addColumn<bool>("atReason");
-        QTest::newRow("manual comparison") << "manual" << "MT-100" << QByteArray("btnSeqVoltage") << false;
-        QTest::newRow("manual reason") << "manual" << "MT-100" << QByteArray("btnSeqVoltage") << true;
-        QTest::newRow("bulk comparison") << "bulk" << "MT-OTHER" << QByteArray("btnVoltage") << false;
-        QTest::newRow("bulk reason") << "bulk" << "MT-208" << QByteArray("btnPulseAlign") << true;
-    }
-
-    void boardActionAsksOnce()
-    {
-        QFETCH(QString, page);
-        QFETCH(QString, serial);
-        QFETCH(QByteArray, button);
-        QFETCH(bool, atReason);
-        QPushButton* action = nullptr;
-        QLabel* notice = nullptr;
-        if (page == QLatin1String("manual")) {
-            KelmPreferences prefs = window->getPreferences();
-            prefs.vrMtrViewType = KelmPreferences::completeView;
-            prefs.mtrSearchBasis = 0;
-            VorelDeviceInfo info = board();
-            info.status.meterInfos.first().meterSerial = serial;
-            u_ManualMeterTesting* manual = manualPage(prefs, info);
-            // The stored meter is shown before anything is changed.
-            const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial);
-            QTRY_COMPARE(child<QLineEdit>(manual, "txtCompMtrSN")->text(), serial);
-            QTRY_COMPARE(child<QLineEdit>(manual, "txtCompMtrModel")->text(), stored.meterModel);
-            if (atReason) {
-                auto* form = child<QComboBox>(manual, "cmbCompMtrForm");
-                // A form of the board's other than the stored one's (2).
-                form->setCurrentIndex(form->findText(QStringLiteral("12")));
-                QCOMPARE(form->currentText(), QStringLiteral("12"));
-            } else {
-                QLineEdit* model = child<QLineEdit>(manual, "txtCompMtrModel");
-                model->setFocus();
-                model->selectAll();
-                QTest::keyClicks(model, QStringLiteral("ASK-ONCE"));
-            }
-            action = child<QPushButton>(manual, button.constData());
-            notice = child<QLabel>(manual, "lblDbWait");
-        } else {
-            u_MeterSocket* tile = bulkTile(&notice);
-            QLineEdit* field = child<QLineEdit>(tile, "txtMeterSerial");
-            field->setFocus();
-            QTest::keyClicks(field, serial);
-            // The tile's other serials are those of the stored meter.
-            const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(serial);
-            QTRY_VERIFY(tile->getUtilitySerial() == stored.meterUtilitySerial
-                        && tile->getCommSerial() == stored.meterComSerial);
-            action = child<QPushButton>(tile, button.constData());
-        }
-        QTRY_VERIFY(action->isEnabled());
-        const int revisionsBefore =
-            DatabaseHandle(ManualTestingSeed::userDatabasePath()).getAllRevisionsOfMeter(serial).size();
-        QVector<QVector<Meter>> sent;
-        connect(window.get(), &u_MainWindow::vorelSetMeterInfos, this,
-                [&sent](DeviceId, QVector<Meter> meters, QString, eLambda) { sent << meters; });
+        QVERIFY(startBoard());
+        const KelmPreferences before = coreWindow->getPreferences();
+        KelmPreferences prefs = before;
+        prefs.vrMtrViewType = KelmPreferences::completeView;
+        prefs.mtrSearchBasis = 0;
+        QVERIFY(usePreferences(prefs));
+        const auto restore = qScopeGuard([this, before] { usePreferences(before); });
+        auto manual = std::make_unique<u_ManualMeterTesting>(coreWindow);
+        manual->userPrefUpdated(prefs);
+        manual->resize(1600, 1000);
+        manual->show();
+        QVERIFY(selectOn(manual.get(), QStringLiteral("idle"), 0));
+        auto* serial = child<QLineEdit>(manual.get(), "txtCompMtrSN");
+        serial->setText(QStringLiteral("MT-100"));
+        emit serial->textEdited(serial->text());
+        QLineEdit* model = child<QLineEdit>(manual.get(), "txtCompMtrModel");
+        const Meter stored = DatabaseHandle(ManualTestingSeed::userDatabasePath()).getMeter(QStringLiteral("MT-100"));
+        QTRY_COMPARE_WITH_TIMEOUT(model->text(), stored.meterModel, 10000);
+        model->setText(QStringLiteral("MIDWAY"));
+        QTest::mouseClick(child<QPushButton>(manual.get(), "btnSequence"), Qt::LeftButton);
+        QPushButton* voltage = child<QPushButton>(manual.get(), "btnSeqVoltage");
+        QTRY_VERIFY(voltage->isEnabled());
+        const int revisions = DatabaseHandle(ManualTestingSeed::userDatabasePath())
+                                  .getAllRevisionsOfMeter(QStringLiteral("MT-100"))
+                                  .size();
+        clearBoard();
 
         QProcess other;
         bool taken = false;
         bool held = false;
-        // Holds the file before the answer goes on.
-        const auto take = [&] {
-            if (taken)
-                return;
-            taken = true;
-            OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-            held = OtherWriter::held(other);
-        };
         const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        // Every comparison is approved; the file is taken at the first one
-        // or at the reason.
         int comparisons = 0;
         QTimer approver;
         connect(&approver, &QTimer::timeout, &approver, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            QPushButton* approve = nullptr;
-            if (auto* diff = qobject_cast<u_MeterInfoDiff*>(modal))
-                approve = diff->findChild<QPushButton*>(QStringLiteral("btnApprove"));
-            else if (auto* diff = qobject_cast<u_BulkTestMeterDiff*>(modal))
-                approve = diff->findChild<QPushButton*>(QStringLiteral("btnContinue"));
-            if (!approve || !modal->isVisible())
+            auto* diff = qobject_cast<u_MeterInfoDiff*>(QApplication::activeModalWidget());
+            if (!diff || !diff->isVisible())
                 return;
             ++comparisons;
-            if (!atReason)
-                take();
-            QTest::mouseClick(approve, Qt::LeftButton);
+            if (!taken) {
+                taken = true;
+                OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE",
+                                   QStringLiteral("tool"));
+                held = OtherWriter::held(other);
+            }
+            QTest::mouseClick(diff->findChild<QPushButton*>(QStringLiteral("btnApprove")), Qt::LeftButton);
         });
         approver.start(5);
-        if (atReason) {
-            prompts->scriptValue(QStringLiteral("new register"));
-            prompts->afterAsk = [&](const PromptQuestion& q) {
-                if (q.title == QLatin1String("Major changes detected"))
-                    take();
-            };
-        }
-        const int asked = prompts->questions().size();
-        QTest::mouseClick(action, Qt::LeftButton);
-        QTRY_VERIFY(taken);
+        QTest::mouseClick(voltage, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(taken, 10000);
         if (!held)
             QSKIP("python3 with sqlite3 cannot hold the database here");
-        landsOnceFree(other, notice, [&sent] { return sent.size(); });
-        if (QTest::currentTestFailed())
-            return;
+        QTRY_VERIFY_WITH_TIMEOUT(prompts->texts().contains(BoardActionGate::heldText()), 10000);
+        QCOMPARE(fakeBoard.commands(), QStringList());
+        OtherWriter::finish(other);
+        auto* gate = manual->findChild<BoardActionGate*>();
+        QVERIFY(settled([&] { return gate->looksUnanswered() == 0 && !manual->boardRequestInFlight(); }));
+        QCOMPARE(fakeBoard.commands(), QStringList());
         QCOMPARE(comparisons, 1);
-        QCOMPARE(prompts->questions().size() - asked, atReason ? 1 : 0);
-        DatabaseHandle db(ManualTestingSeed::userDatabasePath());
-        QCOMPARE(db.getAllRevisionsOfMeter(serial).size(), revisionsBefore + 1);
-        const Meter latest = db.getMeter(serial);
-        QCOMPARE(sent.first().first().recordKey, latest.recordKey);
-        if (atReason)
-            QCOMPARE(latest.revReason, QStringLiteral("new register"));
-        if (page == QLatin1String("manual") && atReason)
-            QCOMPARE(latest.meterForm, 12);
-        else if (page == QLatin1String("manual"))
-            QCOMPARE(latest.meterModel, QStringLiteral("ASK-ONCE"));
-    }
-
-    // The location code box of START SEQ answered, the file taken before the
-    // sites are read: the start runs again once the file is free with the
-    // code chosen, and the start is sent once.
-    void startSequenceAsksLocationOnce()
-    {
-        KelmPreferences prefs = window->getPreferences();
-        prefs.uselocCodePopup = true;
-        prefs.locationCodeUse = true;
-        VorelDeviceInfo info = board();
-        info.preferences.locationCode = QStringLiteral("BRD");
-        u_ManualMeterTesting* page = manualPage(prefs, info);
-        QLineEdit* serial = child<QLineEdit>(page, "txtMeterSN");
-        serial->setFocus();
-        QTest::keyClicks(serial, QStringLiteral("MT-100"));
-        QTRY_COMPARE(child<QDoubleSpinBox>(page, "spnMeterKh")->value(), 7.2);
-        QTest::mouseClick(child<QPushButton>(page, "btnSequence"), Qt::LeftButton);
-        auto* sequences = child<QComboBox>(page, "cmbSequence");
-        // The stored sequence of the board's type, read by its name at the start.
-        if (sequences->findText(QStringLiteral("MT 3P Mixed")) < 0)
-            sequences->addItem(QStringLiteral("MT 3P Mixed"));
-        sequences->setCurrentIndex(sequences->findText(QStringLiteral("MT 3P Mixed")));
-        child<QLineEdit>(page, "txtLocID")->setText(QStringLiteral("SEQ-1"));
-        QLabel* notice = child<QLabel>(page, "lblDbWait");
-        QTRY_VERIFY(notice->isHidden());
-
-        // The start's first request: the board's user preferences (no board
-        // answers here, so the chain goes no further).
-        QVector<QString> locationCodes;
-        connect(window.get(), &u_MainWindow::vorelSetUserPrefs, this,
-                [&locationCodes](DeviceId, VorelPreferences p, eLambda) { locationCodes << p.locationCode; });
-        QProcess other;
-        bool held = false;
-        prompts->scriptYes(); // "Use Seq"
-        prompts->afterAsk = [&](const PromptQuestion& q) {
-            if (q.title != QLatin1String("Loc ID popup") || other.state() != QProcess::NotRunning)
-                return;
-            OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
-            held = OtherWriter::held(other);
-        };
-        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
-        QTest::mouseClick(child<QPushButton>(page, "btnStartSeq"), Qt::LeftButton);
-        QTRY_VERIFY(other.state() != QProcess::NotRunning);
-        if (!held)
-            QSKIP("python3 with sqlite3 cannot hold the database here");
-        landsOnceFree(other, notice, [&locationCodes] { return locationCodes.size(); });
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(locationCodes, QVector<QString>{QStringLiteral("SEQ-1")});
-        QStringList titles;
-        for (const PromptQuestion& q : prompts->questions())
-            titles << q.title;
-        QCOMPARE(titles.count(QStringLiteral("Loc ID popup")), 1);
+        QCOMPARE(DatabaseHandle(ManualTestingSeed::userDatabasePath())
+                     .getAllRevisionsOfMeter(QStringLiteral("MT-100"))
+                     .size(),
+                 revisions);
     }
 };
 
