@@ -27,6 +27,17 @@ HeldFolder::Id idIn(const struct stat& st)
     return HeldFolder::Id{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
+// The bytes, in the pieces a write asks for.
+HeldFolder::Source sourceOf(const QByteArray& bytes)
+{
+    return [bytes, at = qint64(0)](char* buffer, qint64 max) mutable {
+        const qint64 n = qMin(max, qint64(bytes.size()) - at);
+        std::memcpy(buffer, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    };
+}
+
 } // namespace
 
 HeldFolder::HeldFolder(const QString& path)
@@ -159,31 +170,13 @@ QString HeldFolder::write(const QString& name, const Source& next, Id* made) con
 
 QString HeldFolder::write(const QString& name, const QByteArray& bytes, Id* made) const
 {
-    qint64 at = 0;
-    return write(
-        name,
-        [&bytes, &at](char* buffer, qint64 max) {
-            const qint64 n = qMin(max, qint64(bytes.size()) - at);
-            std::memcpy(buffer, bytes.constData() + at, size_t(n));
-            at += n;
-            return n;
-        },
-        made);
+    return write(name, sourceOf(bytes), made);
 }
 
 QString HeldFolder::replace(const QString& name, const QByteArray& bytes, Id* made) const
 {
-    qint64 at = 0;
     Id id;
-    QString why = writePassing(
-        name,
-        [&bytes, &at](char* buffer, qint64 max) {
-            const qint64 n = qMin(max, qint64(bytes.size()) - at);
-            std::memcpy(buffer, bytes.constData() + at, size_t(n));
-            at += n;
-            return n;
-        },
-        &id);
+    QString why = writePassing(name, sourceOf(bytes), &id);
     const QString passing = passingName(name);
     if (why.isEmpty()
         && (::renameat(fd_, QFile::encodeName(passing).constData(), fd_, QFile::encodeName(name).constData()) != 0
