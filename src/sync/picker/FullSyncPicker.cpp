@@ -116,7 +116,8 @@ void FullSyncPicker::takeInit(const InitAnswer& answer)
             itemsNote_ = itemsNoteText();
         if (answer.filtered && !answer.filterOk) {
             qWarning() << Q_FUNC_INFO
-                       << (family_.isOmbrel3() ? "Failed to filter OMBREL3 items:" : "Failed to pre-filter MeterStations:");
+                       << (family_.isOmbrel3() ? "Failed to filter OMBREL3 items:"
+                                               : "Failed to pre-filter MeterStations:");
         } else if (answer.filtered) {
             const QSet<qint64> allowed = toSet(answer.allowedKeys);
             items_.selection().keepOnly(allowed);
