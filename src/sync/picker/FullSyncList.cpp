@@ -5,9 +5,32 @@
 #include <QDebug>
 
 #include <limits>
+#include <memory>
 
-FullSyncList::FullSyncList(DatabaseHandle& db, int pageSize)
-    : db_(db)
+// What one read of the list brings back; written by the job, read by its
+// `done` once the job ran.
+struct FullSyncList::Answer
+{
+    bool counted = false;
+    qint64 count = 0;
+    bool paged = false;
+    KeyValueArray rows;
+    bool keyed = false;
+    QVector<qint64> keys;
+};
+
+namespace {
+bool ranOk(const ErrorCodeString& r, const char* where)
+{
+    if (r.errorCode == 0)
+        return true;
+    qWarning().noquote() << where << r.toString();
+    return false;
+}
+} // namespace
+
+FullSyncList::FullSyncList(FullSyncReads& reads, int pageSize)
+    : reads_(reads)
     , pageSize_(qMax(1, pageSize))
     , model_(new FullSyncPageModel(&selection_))
 {
@@ -21,49 +44,99 @@ void FullSyncList::setColumns(const QStringList& columns, const QStringList& lab
     labels_ = labels;
 }
 
-bool FullSyncList::recount()
+void FullSyncList::readPage(DatabaseHandle& db, const QueryMaker& maker, int page, int pageSize, Answer& answer)
 {
-    if (!source_)
-        return false;
+    const FullSyncQuery query = maker(db);
     KeyValueArray rows;
-    const ErrorCodeString r = db_.querySqlite3(source_().build(FullSyncQuery::Kind::Count), &rows);
-    if (r.errorCode != 0) {
-        qWarning() << Q_FUNC_INFO << r.toString();
-        return false;
-    }
-    if (rows.isEmpty() || !rows.first().contains(QStringLiteral("numRecords"))) {
-        qWarning() << Q_FUNC_INFO << "Unexpected result shape" << "rows=" << rows.size()
-                   << (rows.isEmpty() ? QStringList() : rows.first().keys());
-        return false;
-    }
-    count_ = rows.first().value(QStringLiteral("numRecords")).toLongLong();
-    page_ = 1;
-    return loadPage();
+    const ErrorCodeString r = db.querySqlite3(
+        query.build(FullSyncQuery::Kind::Page, pageSize, qint64(qMax(1, page) - 1) * pageSize), &rows);
+    if (!ranOk(r, "void FullSyncList::loadPage()"))
+        return;
+    answer.paged = true;
+    answer.rows = rows;
 }
 
-bool FullSyncList::setPage(int v)
+void FullSyncList::recount()
+{
+    if (!source_)
+        return;
+    const int counted = ++countAsked_;
+    const int paged = ++pageAsked_;
+    const int pageBefore = page_;
+    page_ = 1;
+    const QueryMaker maker = source_();
+    const int pageSize = pageSize_;
+    const auto answer = std::make_shared<Answer>();
+    reads_.run(
+        [answer, maker, pageSize](DatabaseHandle& db) {
+            KeyValueArray rows;
+            const ErrorCodeString r = db.querySqlite3(maker(db).build(FullSyncQuery::Kind::Count), &rows);
+            if (!ranOk(r, "void FullSyncList::recount()"))
+                return;
+            if (rows.isEmpty() || !rows.first().contains(QStringLiteral("numRecords"))) {
+                qWarning() << "void FullSyncList::recount()"
+                           << "Unexpected result shape" << "rows=" << rows.size()
+                           << (rows.isEmpty() ? QStringList() : rows.first().keys());
+                return;
+            }
+            answer->counted = true;
+            answer->count = rows.first().value(QStringLiteral("numRecords")).toLongLong();
+            readPage(db, maker, 1, pageSize, *answer);
+        },
+        [this, answer, counted, paged, pageBefore] {
+            if (counted != countAsked_)
+                return;
+            lastOk_ = answer->counted && answer->paged;
+            if (!answer->counted && paged == pageAsked_)
+                page_ = pageBefore;
+            if (answer->counted) {
+                count_ = answer->count;
+                if (page_ > pages()) {
+                    // A page asked meanwhile lies past the new count.
+                    setPage(pages());
+                } else if (paged == pageAsked_) {
+                    showRows(*answer);
+                }
+            }
+            tellAnswered();
+        });
+}
+
+void FullSyncList::setPage(int v)
 {
     page_ = v <= 0 ? 1 : qMin(v, pages());
-    return loadPage();
+    loadPage();
 }
 
-bool FullSyncList::loadPage()
+void FullSyncList::loadPage()
 {
     if (!source_)
-        return false;
+        return;
+    const int paged = ++pageAsked_;
+    const QueryMaker maker = source_();
     const int page = qMax(1, page_);
-    KeyValueArray rows;
-    const ErrorCodeString r = db_.querySqlite3(
-        source_().build(FullSyncQuery::Kind::Page, pageSize_, qint64(page - 1) * pageSize_), &rows);
-    if (r.errorCode != 0) {
-        qWarning() << Q_FUNC_INFO << r.toString();
-        return false;
-    }
-    lastFetched_ = rows.size();
+    const int pageSize = pageSize_;
+    const auto answer = std::make_shared<Answer>();
+    reads_.run(
+        [answer, maker, page, pageSize](DatabaseHandle& db) { readPage(db, maker, page, pageSize, *answer); },
+        [this, answer, paged] {
+            if (paged != pageAsked_)
+                return;
+            lastOk_ = answer->paged;
+            showRows(*answer);
+            tellAnswered();
+        });
+}
+
+void FullSyncList::showRows(const Answer& answer)
+{
+    if (!answer.paged)
+        return;
+    lastFetched_ = answer.rows.size();
     QVector<FullSyncPageModel::Row> out;
-    out.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        const KeyValues& row = rows.at(i);
+    out.reserve(answer.rows.size());
+    for (int i = 0; i < answer.rows.size(); ++i) {
+        const KeyValues& row = answer.rows.at(i);
         if (!row.contains(QStringLiteral("recordKey"))) {
             qWarning() << Q_FUNC_INFO << "row missing recordKey" << "rowIndex=" << i << "keys=" << row.keys();
             continue;
@@ -71,7 +144,12 @@ bool FullSyncList::loadPage()
         out.append({row.value(QStringLiteral("recordKey")).toLongLong(), rowText(row, columns_, labels_)});
     }
     model_->setRows(out);
-    return true;
+}
+
+void FullSyncList::tellAnswered()
+{
+    if (answered_)
+        answered_();
 }
 
 void FullSyncList::toggleVisible()
@@ -82,42 +160,45 @@ void FullSyncList::toggleVisible()
     model_->setAllChecked(!allChecked);
 }
 
-ErrorCodeString FullSyncList::selectAll(qint64 total, bool skipZero, const FullSyncQuery& matches)
+void FullSyncList::selectAll(qint64 total, bool skipZero, const QueryMaker& matches)
 {
+    const int asked = ++selectAsked_;
     if (!selection_.selectAllSelects(total)) {
         selection_.clear();
         model_->selectionReset();
-        return ErrorCodeString();
+        return;
     }
     selection_.clear();
     for (const FullSyncPageModel::Row& row : model_->rows())
         selection_.add(row.key);
     model_->selectionReset();
-    KeyValueArray rows;
-    const ErrorCodeString r = db_.querySqlite3(matches.build(FullSyncQuery::Kind::Keys), &rows);
-    if (r.errorCode != 0) {
-        qWarning() << Q_FUNC_INFO << r.toString();
-        return r;
-    }
-    for (const KeyValues& row : qAsConst(rows)) {
-        const qint64 key = row.value(QStringLiteral("recordKey")).toLongLong();
-        if (key != 0 || !skipZero)
-            selection_.add(key);
-    }
-    return ErrorCodeString();
+    const auto answer = std::make_shared<Answer>();
+    reads_.run(
+        [answer, matches](DatabaseHandle& db) { answer->keys = readKeys(db, matches(db), &answer->keyed); },
+        [this, answer, asked, skipZero] {
+            if (asked != selectAsked_)
+                return;
+            lastOk_ = answer->keyed;
+            if (!answer->keyed)
+                return;
+            for (qint64 key : qAsConst(answer->keys)) {
+                if (key != 0 || !skipZero)
+                    selection_.add(key);
+            }
+            model_->selectionReset();
+            tellAnswered();
+        });
 }
 
-QVector<qint64> FullSyncList::readKeys(const FullSyncQuery& query, bool* ok)
+QVector<qint64> FullSyncList::readKeys(DatabaseHandle& db, const FullSyncQuery& query, bool* ok)
 {
     KeyValueArray rows;
-    const ErrorCodeString r = db_.querySqlite3(query.build(FullSyncQuery::Kind::Keys), &rows);
+    const ErrorCodeString r = db.querySqlite3(query.build(FullSyncQuery::Kind::Keys), &rows);
     if (ok)
         *ok = r.errorCode == 0;
     QVector<qint64> keys;
-    if (r.errorCode != 0) {
-        qWarning() << Q_FUNC_INFO << r.toString();
+    if (!ranOk(r, "QVector<qint64> FullSyncList::readKeys(DatabaseHandle&, const FullSyncQuery&, bool*)"))
         return keys;
-    }
     keys.reserve(rows.size());
     for (const KeyValues& row : qAsConst(rows))
         keys.append(row.value(QStringLiteral("recordKey")).toLongLong());

@@ -21,16 +21,29 @@ QSet<qint64> toSet(const QVector<qint64>& keys)
 }
 } // namespace
 
+// What init reads; written by its job, read once the job ran.
+struct FullSyncPicker::InitAnswer
+{
+    QStringList tagNames;
+    bool hasTaggedItems = false;
+    bool read = false;
+    QVector<qint64> allItemKeys;
+    QVector<qint64> allSequenceKeys;
+    bool filtered = false;
+    bool filterOk = false;
+    QVector<qint64> allowedKeys;
+};
+
 FullSyncPicker::FullSyncPicker(const QString& dbPath, int deviceType, Sequence::SEQUENCE_DEVICE_TYPE sequenceType,
                                int pageSize, const Names& names, std::function<QDate()> today)
     : today_(today ? std::move(today) : [] { return QDate::currentDate(); })
-    , db_(dbPath, true)
+    , reads_(dbPath)
     , family_(FullSyncFamily::of(deviceType))
     , sequenceType_(sequenceType)
     , names_{orDefault(names.meterSerial, "Meter SN"), orDefault(names.site, "Site"),
              orDefault(names.locationId, "Loc. ID")}
-    , items_(db_, pageSize)
-    , sequences_(db_, pageSize)
+    , items_(reads_, pageSize)
+    , sequences_(reads_, pageSize)
     , from_(1970, 1, 1)
     , to_(today_())
 {
@@ -41,60 +54,89 @@ FullSyncPicker::FullSyncPicker(const QString& dbPath, int deviceType, Sequence::
                                                     + QStringLiteral("searchSequence.sql"));
     items_.setColumns(family_.itemColumns, columnLabels(family_.itemColumns));
     sequences_.setColumns(family_.sequenceColumns, columnLabels(family_.sequenceColumns));
-    items_.setQuerySource([this] { return itemQuery(false); });
-    sequences_.setQuerySource([this] { return sequenceQuery(); });
+    items_.setQuerySource([this] { return itemQueryMaker(false); });
+    sequences_.setQuerySource([this] { return sequenceQueryMaker(); });
 }
 
 void FullSyncPicker::init(const QVector<qint64>& itemKeysOnDevice, const QVector<qint64>& sequenceKeysOnDevice)
 {
     items_.selection().reset(itemKeysOnDevice);
     sequences_.selection().reset(sequenceKeysOnDevice);
-    if (!family_.isSupported()) {
+    items_.selectionRenewed();
+    sequences_.selectionRenewed();
+    if (!family_.isSupported())
         qWarning() << Q_FUNC_INFO << "Full Sync not supported for this device:" << family_.deviceType;
-        initialized_ = true;
-        return;
-    }
-    allItemKeys_ = family_.latestItemKeys(db_);
-    allSequenceKeys_ = db_.getRecordKeysOfLatestSequences(sequenceType_);
-    if (family_.isOmbrel3())
-        itemsNote_ = itemsNoteText();
 
-    if (family_.items == FullSyncFamily::Items::MeterSites) {
-        // Trennic and Quibex share the sites: keep the family's half.
-        const QPair<QString, QString> dates = dateTexts();
-        FullSyncQuery query(itemScript_);
-        query.orderBy(QStringLiteral("recordKey")).dates(dates.first, dates.second)
-            .extra(FullSyncConditions::familyCondition(family_));
-        bool ok = false;
-        const QVector<qint64> keys = items_.readKeys(query, &ok);
-        if (ok) {
-            const QSet<qint64> allowed = toSet(keys);
-            items_.selection().keepOnly(allowed);
-            QVector<qint64> all;
-            for (qint64 key : qAsConst(allItemKeys_)) {
-                if (allowed.contains(key))
-                    all.append(key);
-            }
-            allItemKeys_ = all;
-        } else {
-            qWarning() << Q_FUNC_INFO << "Failed to pre-filter MeterStations:";
-        }
-    } else if (family_.isOmbrel3()) {
-        const QPair<QString, QString> dates = dateTexts();
-        FullSyncQuery query(itemScript_);
-        query.orderBy(QStringLiteral("recordKey")).dates(dates.first, dates.second).extra(FullSyncConditions::ctRatio());
-        bool ok = false;
-        const QVector<qint64> keys = items_.readKeys(query, &ok);
-        if (ok)
-            items_.selection().keepOnly(toSet(keys));
-        else
-            qWarning() << Q_FUNC_INFO << "Failed to filter OMBREL3 items:";
+    // Trennic and Quibex share the sites: the family's half is kept;
+    // Ombrel3 keeps the CTs with a ratio.
+    FullSyncQuery filter(itemScript_);
+    const bool filters = family_.items == FullSyncFamily::Items::MeterSites || family_.isOmbrel3();
+    if (filters) {
+        const QPair<QString, QString> dates = dateTexts(family_, from_, to_, today_());
+        filter.orderBy(QStringLiteral("recordKey"))
+            .dates(dates.first, dates.second)
+            .extra(family_.isOmbrel3() ? FullSyncConditions::ctRatio() : FullSyncConditions::familyCondition(family_));
     }
+    const FullSyncFamily family = family_;
+    const Sequence::SEQUENCE_DEVICE_TYPE sequenceType = sequenceType_;
+    const auto answer = std::make_shared<InitAnswer>();
+    reads_.run(
+        [answer, family, sequenceType, filters, filter](DatabaseHandle& db) {
+            const QStringList names = db.getTags(family.tagKind, QString());
+            for (const QString& name : names) {
+                if (!db.getAllItemIds(family.tagKind, name).isEmpty()) {
+                    answer->hasTaggedItems = true;
+                    break;
+                }
+            }
+            if (!family.isSupported())
+                return;
+            answer->tagNames = names;
+            answer->tagNames.removeDuplicates();
+            answer->allItemKeys = family.latestItemKeys(db);
+            answer->allSequenceKeys = db.getRecordKeysOfLatestSequences(sequenceType);
+            answer->read = true;
+            if (filters) {
+                answer->filtered = true;
+                answer->allowedKeys = FullSyncList::readKeys(db, filter, &answer->filterOk);
+            }
+        },
+        [this, answer] { takeInit(*answer); });
+}
+
+void FullSyncPicker::takeInit(const InitAnswer& answer)
+{
+    hasTaggedItems_ = answer.hasTaggedItems;
+    tagNames_ = answer.tagNames;
     initialized_ = true;
-    items_.model()->clear();
-    items_.recount();
-    sequences_.model()->clear();
-    sequences_.recount();
+    if (answer.read) {
+        allItemKeys_ = answer.allItemKeys;
+        allSequenceKeys_ = answer.allSequenceKeys;
+        if (family_.isOmbrel3())
+            itemsNote_ = itemsNoteText();
+        if (answer.filtered && !answer.filterOk) {
+            qWarning() << Q_FUNC_INFO
+                       << (family_.isOmbrel3() ? "Failed to filter OMBREL3 items:"
+                                               : "Failed to pre-filter MeterStations:");
+        } else if (answer.filtered) {
+            const QSet<qint64> allowed = toSet(answer.allowedKeys);
+            items_.selection().keepOnly(allowed);
+            if (!family_.isOmbrel3()) {
+                QVector<qint64> all;
+                for (qint64 key : qAsConst(allItemKeys_)) {
+                    if (allowed.contains(key))
+                        all.append(key);
+                }
+                allItemKeys_ = all;
+            }
+        }
+        items_.model()->clear();
+        items_.recount();
+        sequences_.model()->clear();
+        sequences_.recount();
+    }
+    if (onInitialized_)
+        onInitialized_();
 }
 
 void FullSyncPicker::setItemsSearch(const QString& text)
@@ -140,30 +182,12 @@ QString FullSyncPicker::sequencesCounterText() const
 
 void FullSyncPicker::selectAllItems()
 {
-    items_.selectAll(itemsTotal(), true, itemQuery(true));
+    items_.selectAll(itemsTotal(), true, itemQueryMaker(true));
 }
 
 void FullSyncPicker::selectAllSequences()
 {
-    sequences_.selectAll(sequencesTotal(), false, sequenceQuery());
-}
-
-QStringList FullSyncPicker::tagNames()
-{
-    if (!family_.isSupported())
-        return {};
-    QStringList names = db_.getTags(family_.tagKind, QString());
-    names.removeDuplicates();
-    return names;
-}
-
-bool FullSyncPicker::hasTaggedItems()
-{
-    for (const QString& name : db_.getTags(family_.tagKind, QString())) {
-        if (!db_.getAllItemIds(family_.tagKind, name).isEmpty())
-            return true;
-    }
-    return false;
+    sequences_.selectAll(sequencesTotal(), false, sequenceQueryMaker());
 }
 
 QStringList FullSyncPicker::columnLabels(const QStringList& columns) const
@@ -180,53 +204,62 @@ QStringList FullSyncPicker::columnLabels(const QStringList& columns) const
     return labels;
 }
 
-QStringList FullSyncPicker::taggedItemIds() const
+QStringList FullSyncPicker::taggedItemIds(DatabaseHandle& db, const FullSyncFamily& family, const QStringList& tags)
 {
     QStringList ids;
-    if (tags_.isEmpty() || family_.tagKind == ItemTag::NoTagType)
+    if (tags.isEmpty() || family.tagKind == ItemTag::NoTagType)
         return ids;
-    for (const QString& tag : tags_)
-        ids += db_.getAllItemIds(family_.tagKind, tag);
+    for (const QString& tag : tags)
+        ids += db.getAllItemIds(family.tagKind, tag);
     ids.removeDuplicates();
     return ids;
 }
 
-QPair<QString, QString> FullSyncPicker::dateTexts() const
+QPair<QString, QString> FullSyncPicker::dateTexts(const FullSyncFamily& family, const QDate& from, const QDate& to,
+                                                  const QDate& today)
 {
-    const QDate today = today_();
-    if (family_.isOmbrel3() && from_ == today && to_ == today) {
+    if (family.isOmbrel3() && from == today && to == today) {
         // The day filter then comes from the CT condition alone.
         return {FullSyncQuery::dateText(QDate(1970, 1, 1), false), FullSyncQuery::dateText(QDate(2099, 12, 31), true)};
     }
-    return {FullSyncQuery::dateText(from_, false), FullSyncQuery::dateText(to_, true)};
+    return {FullSyncQuery::dateText(from, false), FullSyncQuery::dateText(to, true)};
 }
 
-FullSyncQuery FullSyncPicker::itemQuery(bool selectAll) const
+FullSyncList::QueryMaker FullSyncPicker::itemQueryMaker(bool selectAll) const
 {
-    QVector<SqlStatement> pieces{FullSyncConditions::familyCondition(family_)};
-    if (family_.isOmbrel3()) {
-        pieces.append(FullSyncConditions::ctRatio());
-        if (!selectAll)
-            pieces.append(FullSyncConditions::ctDates(from_, to_, today_()));
-    }
-    if (!tags_.isEmpty())
-        pieces.append(FullSyncConditions::tagged(family_, taggedItemIds()));
-    const QPair<QString, QString> dates = dateTexts();
-    FullSyncQuery query(itemScript_);
-    query.search(itemsSearch_)
-        .orderBy(family_.itemColumns.value(0))
-        .dates(dates.first, dates.second)
-        .extra(FullSyncConditions::join(pieces));
-    return query;
+    const FullSyncFamily family = family_;
+    const QString script = itemScript_;
+    const QString search = itemsSearch_;
+    const QDate from = from_;
+    const QDate to = to_;
+    const QDate today = today_();
+    const QStringList tags = tags_;
+    return [family, script, search, from, to, today, tags, selectAll](DatabaseHandle& db) {
+        QVector<SqlStatement> pieces{FullSyncConditions::familyCondition(family)};
+        if (family.isOmbrel3()) {
+            pieces.append(FullSyncConditions::ctRatio());
+            if (!selectAll)
+                pieces.append(FullSyncConditions::ctDates(from, to, today));
+        }
+        if (!tags.isEmpty())
+            pieces.append(FullSyncConditions::tagged(family, taggedItemIds(db, family, tags)));
+        const QPair<QString, QString> dates = dateTexts(family, from, to, today);
+        FullSyncQuery query(script);
+        query.search(search)
+            .orderBy(family.itemColumns.value(0))
+            .dates(dates.first, dates.second)
+            .extra(FullSyncConditions::join(pieces));
+        return query;
+    };
 }
 
-FullSyncQuery FullSyncPicker::sequenceQuery() const
+FullSyncList::QueryMaker FullSyncPicker::sequenceQueryMaker() const
 {
     FullSyncQuery query(sequenceScript_);
     query.search(sequencesSearch_)
         .orderBy(family_.sequenceColumns.value(0))
         .deviceType(sequenceDeviceTypeToDbText(sequenceType_));
-    return query;
+    return [query](DatabaseHandle&) { return query; };
 }
 
 QString FullSyncPicker::itemsNoteText()

@@ -4,6 +4,7 @@
 #include "records/Sequence.h"
 #include "sync/picker/FullSyncFamily.h"
 #include "sync/picker/FullSyncList.h"
+#include "sync/picker/FullSyncReads.h"
 
 #include <QDate>
 #include <QString>
@@ -16,7 +17,8 @@
 // sequences of kelm.db the instrument's family may receive, the filters of
 // the two lists (search texts, date range, tags), the first fill from the
 // keys the instrument holds and the select-all rule of each list. Reads the
-// database through its own read-only connection and writes nothing.
+// database through its FullSyncReads (its own read-only connection unless
+// the dialog sets another way) and writes nothing.
 class FullSyncPicker
 {
 public:
@@ -35,12 +37,16 @@ public:
     const Names& names() const { return names_; }
     FullSyncList& items() { return items_; }
     FullSyncList& sequences() { return sequences_; }
-    DatabaseHandle& database() { return db_; }
+    FullSyncReads& reads() { return reads_; }
+    DatabaseHandle& database() { return reads_.handle(); }
     QDate today() const { return today_(); }
 
-    // The first fill: preselects the keys the instrument holds (narrowed to
-    // what the family may receive), then counts and loads both lists.
+    // The first fill: preselects the keys the instrument holds, reads the
+    // tags and key lists, narrows the selection to what the family may
+    // receive, then counts and loads both lists. `initialized` is called
+    // once the answer is in.
     void init(const QVector<qint64>& itemKeysOnDevice, const QVector<qint64>& sequenceKeysOnDevice);
+    void setInitialized(const std::function<void()>& initialized) { onInitialized_ = initialized; }
     bool isInitialized() const { return initialized_; }
 
     // Each change recounts its list and shows page 1.
@@ -64,10 +70,10 @@ public:
     void selectAllItems();
     void selectAllSequences();
 
-    // Tag names of the family's items, each once, in the order stored.
-    QStringList tagNames();
-    // True when some tag of the family's kind is on at least one item.
-    bool hasTaggedItems();
+    // Read by init: the tag names of the family's items, each once, in the
+    // order stored; whether some tag of the family's kind is on an item.
+    QStringList tagNames() const { return tagNames_; }
+    bool hasTaggedItems() const { return hasTaggedItems_; }
     // The note shown on the items tab (Ombrel3 only).
     QString itemsNote() const { return itemsNote_; }
 
@@ -75,17 +81,20 @@ public:
     QStringList columnLabels(const QStringList& columns) const;
     // The item statement with the current filters; `selectAll` leaves the CT
     // date piece out.
-    FullSyncQuery itemQuery(bool selectAll) const;
-    FullSyncQuery sequenceQuery() const;
+    FullSyncList::QueryMaker itemQueryMaker(bool selectAll) const;
+    FullSyncList::QueryMaker sequenceQueryMaker() const;
 
     static QString itemsNoteText();
 
 private:
-    QStringList taggedItemIds() const;
-    QPair<QString, QString> dateTexts() const;
+    struct InitAnswer;
+    void takeInit(const InitAnswer& answer);
+    static QStringList taggedItemIds(DatabaseHandle& db, const FullSyncFamily& family, const QStringList& tags);
+    static QPair<QString, QString> dateTexts(const FullSyncFamily& family, const QDate& from, const QDate& to,
+                                             const QDate& today);
 
     std::function<QDate()> today_;
-    mutable DatabaseHandle db_;
+    FullSyncReads reads_;
     FullSyncFamily family_;
     Sequence::SEQUENCE_DEVICE_TYPE sequenceType_;
     Names names_;
@@ -101,5 +110,8 @@ private:
     QVector<qint64> allItemKeys_;
     QVector<qint64> allSequenceKeys_;
     QString itemsNote_;
+    QStringList tagNames_;
+    bool hasTaggedItems_ = false;
     bool initialized_ = false;
+    std::function<void()> onInitialized_;
 };

@@ -1,5 +1,6 @@
 #include "sync/picker/u_FullSync.h"
 
+#include "ui/database/PageFileAccess.h"
 #include "ui/shell/CommonStyleSheet.h"
 #include "ui_u_FullSync.h"
 
@@ -40,6 +41,19 @@ u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE
     ui->btnBack->hide();
     ui->tabWidget->setCurrentIndex(0);
     setAttribute(Qt::WA_DeleteOnClose);
+    files = new PageFileAccess(localDatabasePath(), QString(), nullptr, this);
+    files->sayWaitsIn(ui->lblFileWait);
+    picker_.reads().setRunner([this](const FullSyncReads::Job& job, const FullSyncReads::Done& done) {
+        files->read<bool>(
+            [job](DatabaseHandle& handle) {
+                job(handle);
+                return true;
+            },
+            [done](const bool&) { done(); });
+    });
+    picker_.setInitialized([this] { showInitialized(); });
+    picker_.items().setAnswered([this] { showItemsState(); });
+    picker_.sequences().setAnswered([this] { showSequencesState(); });
     ui->lstItems->setModel(picker_.items().model());
     ui->lstSequences->setModel(picker_.sequences().model());
     connect(picker_.items().model(), &FullSyncPageModel::selectionChanged, this,
@@ -71,16 +85,10 @@ u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE
     }
 
     if (family.isSupported()) {
+        // Its tags come with the first fill.
         ui->grpTagContainer->show();
         tagMenu = new QMenu(this);
         ui->btnTag->setMenu(tagMenu);
-        for (const QString& name : picker_.tagNames()) {
-            QAction* action = tagMenu->addAction(name);
-            connect(action, &QAction::triggered, this, [this, name] {
-                addTagToSearchBar(name);
-                updateItemsNumRecords();
-            });
-        }
     } else {
         ui->grpTagContainer->hide();
     }
@@ -88,7 +96,14 @@ u_FullSync::u_FullSync(const I_DeviceInfo& deviceInfo, Sequence::SEQUENCE_DEVICE
 
 u_FullSync::~u_FullSync()
 {
+    // No answer reaches the picker once it goes.
+    delete files;
     delete ui;
+}
+
+bool u_FullSync::readsPending() const
+{
+    return files->writesUnanswered() > 0 || files->waits();
 }
 
 QString u_FullSync::chipStyleRules()
@@ -108,6 +123,19 @@ void u_FullSync::init()
     ui->lblTitleNote->clear();
     ui->lblTitleNote->show();
     picker_.init(deviceInfo.itemKeysOnDevice, deviceInfo.sequenceKeysOnDevice);
+}
+
+void u_FullSync::showInitialized()
+{
+    if (tagMenu) {
+        for (const QString& name : picker_.tagNames()) {
+            QAction* action = tagMenu->addAction(name);
+            connect(action, &QAction::triggered, this, [this, name] {
+                addTagToSearchBar(name);
+                updateItemsNumRecords();
+            });
+        }
+    }
     showItemsState();
     showSequencesState();
     ui->grpTags->setVisible(picker_.hasTaggedItems());

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class PageFileAccess;
 class QAction;
 class QMenu;
 
@@ -22,7 +23,9 @@ class u_FullSync;
 // The full-sync picker: after a full sync the user chooses which inventory
 // items of the instrument's family and which sequences the instrument keeps.
 // "BEGIN UPLOAD" hands the chosen keys on; closing the dialog hands nothing.
-// The decisions live in FullSyncPicker; this class shows them.
+// The decisions live in FullSyncPicker; this class shows them. The picker's
+// reads run off the window's thread; while another program holds the file
+// the dialog says that it waits, and each list follows once it is free.
 class u_FullSync : public Iu_Popup
 {
     Q_OBJECT
@@ -33,12 +36,15 @@ public:
                const KelmPreferences& prefs, QWidget* parent, std::function<QDate()> today = {});
     ~u_FullSync() override;
 
-    // The first fill of both lists; called once after the dialog is shown.
+    // The first fill of both lists and the tag menu; called once after the
+    // dialog is shown.
     void init();
     // Adds a chip for the tag and takes the tag off the menu (no recount).
     void addTagToSearchBar(const QString& tagName);
 
     FullSyncPicker& picker() { return picker_; }
+    // A read of the picker's is on its way (or waits for the file).
+    bool readsPending() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,6 +81,7 @@ private:
     void showItemsState();
     void showSequencesState();
     void updateTitleNote();
+    void showInitialized();
     void toggleRow(FullSyncList& list, const QModelIndex& index);
     QStringList selectedTags() const;
     static QString chipStyleRules();
@@ -84,5 +91,6 @@ private:
     I_DeviceInfo deviceInfo;
     Sequence::SEQUENCE_DEVICE_TYPE seqDeviceType;
     FullSyncPicker picker_;
+    PageFileAccess* files = nullptr;
     QMenu* tagMenu = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -69,6 +70,18 @@ void clickCheckBox(QListView* view, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
 }
 
+// Turns the event loop until the dialog's reads are answered.
+bool settled(u_FullSync* dialog)
+{
+    QDeadlineTimer deadline(20000);
+    while (dialog && dialog->readsPending()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
+}
+
 QAction* menuAction(QPushButton* button, const QString& text)
 {
     for (QAction* a : button->menu()->actions()) {
@@ -101,6 +114,8 @@ class TestFullSyncDialog : public QObject
         if (!QTest::qWaitForWindowExposed(dialog))
             return nullptr;
         dialog->init();
+        if (!settled(dialog))
+            return nullptr;
         return dialog;
     }
 
@@ -164,23 +179,31 @@ private slots:
         const qint64 first = keyAt(items, 0);
         clickText(items, 0);
         QTest::mouseClick(child<QPushButton>(d, "btnItemsNext"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QCOMPARE(child<QSpinBox>(d, "spxItemsPage")->value(), 2);
         QCOMPARE(keyAt(items, 0), qint64(103));
         QTest::mouseClick(child<QPushButton>(d, "btnItemsNext"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QTest::mouseClick(child<QPushButton>(d, "btnItemsNext"), Qt::LeftButton); // held at the last page
+        QVERIFY(settled(d));
         QCOMPARE(child<QSpinBox>(d, "spxItemsPage")->value(), 3);
         QTest::mouseClick(child<QPushButton>(d, "btnItemsPrev"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QTest::mouseClick(child<QPushButton>(d, "btnItemsPrev"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QTest::mouseClick(child<QPushButton>(d, "btnItemsPrev"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QCOMPARE(child<QSpinBox>(d, "spxItemsPage")->value(), 1);
         QVERIFY(isChecked(items, 0));
 
         auto* search = child<QLineEdit>(d, "txtSearchItems");
         QTest::keyClicks(search, QStringLiteral("b_c"));
+        QVERIFY(settled(d));
         QCOMPARE(items->model()->rowCount(), 1);
         QCOMPARE(keyAt(items, 0), qint64(109));
         QCOMPARE(child<QLabel>(d, "lblItemsPageInfo")->text(), QStringLiteral("of 1"));
         search->clear();
+        QVERIFY(settled(d));
         QCOMPARE(items->model()->rowCount(), 4);
         QVERIFY(isChecked(items, rowOf(items, first)));
         QCOMPARE(d->picker().items().selection().keys(), (QVector<qint64>{999, first}));
@@ -201,13 +224,16 @@ private slots:
         QCOMPARE(counter->text(), QStringLiteral("Selected: 0/12"));
 
         QTest::mouseClick(child<QPushButton>(d, "btnSelectAllItems"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QCOMPARE(counter->text(), QStringLiteral("Selected: 12/12"));
         QVERIFY(isChecked(items, 3));
         QTest::mouseClick(child<QPushButton>(d, "btnSelectAllItems"), Qt::LeftButton);
+        QVERIFY(settled(d));
         QCOMPARE(counter->text(), QStringLiteral("Selected: 0/12"));
         QVERIFY(!isChecked(items, 3));
 
         QTest::mouseClick(child<QPushButton>(d, "btnSelectAllSequences"), Qt::LeftButton);
+        QVERIFY(settled(d));
         const qint64 total = d->picker().sequencesTotal();
         QCOMPARE(child<QLabel>(d, "lblSelectionInfoSequences")->text(), QStringLiteral("Selected: %1/%1").arg(total));
         delete d;
@@ -222,10 +248,12 @@ private slots:
         QCOMPARE(btnTag->menu()->actions().size(), 2);
         auto* items = child<QListView>(d, "lstItems");
         menuAction(btnTag, QStringLiteral("North"))->trigger();
+        QVERIFY(settled(d));
         QCOMPARE(items->model()->rowCount(), 2);
         QVERIFY(!menuAction(btnTag, QStringLiteral("North"))->isVisible());
         QVERIFY(btnTag->isEnabled());
         menuAction(btnTag, QStringLiteral("South"))->trigger();
+        QVERIFY(settled(d));
         QCOMPARE(items->model()->rowCount(), 3);
         QVERIFY(!btnTag->isEnabled()); // the last tag was chosen
 
@@ -256,12 +284,15 @@ private slots:
         QCOMPARE(to->date(), today);
         QCOMPARE(to->maximumDate(), today);
         from->setDate(QDate(2025, 6, 1));
+        QVERIFY(settled(d));
         QCOMPARE(to->minimumDate(), QDate(2025, 6, 1));
         to->setDate(QDate(2025, 6, 30));
+        QVERIFY(settled(d));
         QCOMPARE(from->maximumDate(), QDate(2025, 6, 30));
         QCOMPARE(child<QLabel>(d, "lblItemsPageInfo")->text(), QStringLiteral("of 1"));
         QCOMPARE(items->model()->rowCount(), 3);
         QTest::mouseClick(child<QPushButton>(d, "btnToday"), Qt::LeftButton);
+        QVERIFY(settled(d));
         // The start date is held below the end date's earlier day.
         QCOMPARE(to->date(), today);
         QCOMPARE(from->date(), QDate(2025, 6, 30));
@@ -286,10 +317,13 @@ private slots:
         auto* sequences = child<QListView>(d, "lstSequences");
         auto* search = child<QLineEdit>(d, "txtSearchSequences");
         QTest::keyClicks(search, QStringLiteral("Seq B"));
+        QVERIFY(settled(d));
         QCOMPARE(sequences->model()->rowCount(), 1);
         clickText(sequences, rowOf(sequences, 702)); // unchecks
         search->clear();
+        QVERIFY(settled(d));
         QTest::keyClicks(search, QStringLiteral("Seq D"));
+        QVERIFY(settled(d));
         clickText(sequences, rowOf(sequences, 704));
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(upload.size(), 1);

@@ -129,7 +129,7 @@ private slots:
     void pageStatementBindsItsValues()
     {
         auto p = picker(0);
-        FullSyncQuery q = p->itemQuery(false);
+        FullSyncQuery q = p->itemQueryMaker(false)(p->database());
         q.search(QStringLiteral("x' OR 1=1 --"));
         const SqlStatement page = q.build(FullSyncQuery::Kind::Page, 20, 40);
         QVERIFY(page.sql.contains(QStringLiteral("LIMIT ? OFFSET ?")));
@@ -174,10 +174,12 @@ private slots:
         auto p = picker(0);
         p->init({999}, {});
         check(p->items(), 109, true);
-        QVERIFY(p->items().setPage(2));
+        p->items().setPage(2);
+        QVERIFY(p->items().lastAnswerOk());
         QCOMPARE(pageKeys(p->items()), (QVector<qint64>{103, 104, 105, 106}));
         check(p->items(), 104, true);
-        QVERIFY(p->items().setPage(99)); // held at the last page
+        p->items().setPage(99); // held at the last page
+        QVERIFY(p->items().lastAnswerOk());
         QCOMPARE(p->items().page(), 3);
         QCOMPARE(pageKeys(p->items()), (QVector<qint64>{107, 111, 201, 202}));
         p->setItemsSearch(QStringLiteral("m00"));
@@ -244,10 +246,82 @@ private slots:
     void tagMenuListsEachNameOnce()
     {
         auto p = picker(0);
+        p->init({}, {});
         QCOMPARE(p->tagNames(), (QStringList{QStringLiteral("North"), QStringLiteral("South")}));
         QVERIFY(p->hasTaggedItems());
-        QCOMPARE(picker(3)->tagNames(), QStringList());
-        QVERIFY(!picker(3)->hasTaggedItems());
+        auto dallix = picker(3);
+        dallix->init({}, {});
+        QCOMPARE(dallix->tagNames(), QStringList());
+        QVERIFY(!dallix->hasTaggedItems());
+    }
+
+    // Reads answered late and out of order (as a worker beside a held file
+    // may answer them): only the answer for the last filter, page or
+    // select-all asked shows; an earlier one is dropped.
+    void anAnswerForAnEarlierAskIsDropped()
+    {
+        auto p = picker(0);
+        QVector<QPair<FullSyncReads::Job, FullSyncReads::Done>> asked;
+        p->reads().setRunner([&asked](const FullSyncReads::Job& job, const FullSyncReads::Done& done) {
+            asked.append({job, done});
+        });
+        const auto answer = [&asked, &p](int i) {
+            asked.at(i).first(p->database());
+            asked.at(i).second();
+        };
+        bool initialized = false;
+        p->setInitialized([&initialized] { initialized = true; });
+        p->init({101}, {});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!p->isInitialized());
+        QCOMPARE(p->items().model()->rowCount(), 0);
+        answer(0); // asks both counts
+        QVERIFY(initialized);
+        QCOMPARE(asked.size(), 3);
+        answer(1);
+        answer(2);
+        QCOMPARE(p->items().count(), qint64(12));
+
+        p->setItemsSearch(QStringLiteral("m00")); // 3
+        p->setItemsSearch(QStringLiteral("b_c")); // 4
+        answer(4);
+        QCOMPARE(pageKeys(p->items()), (QVector<qint64>{109}));
+        answer(3);
+        QCOMPARE(p->items().count(), qint64(1));
+        QCOMPARE(pageKeys(p->items()), (QVector<qint64>{109}));
+
+        p->setItemsSearch(QString()); // 5
+        answer(5);
+        p->items().setPage(2); // 6
+        p->items().setPage(3); // 7
+        QCOMPARE(p->items().page(), 3);
+        answer(7);
+        answer(6);
+        QCOMPARE(pageKeys(p->items()), (QVector<qint64>{107, 111, 201, 202}));
+
+        // A page asked while a new filter's count is on its way shows that
+        // filter's page.
+        p->setItemsSearch(QStringLiteral("m00")); // 8
+        p->items().setPage(1);                    // 9
+        answer(9);
+        answer(8);
+        QCOMPARE(p->items().count(), qint64(7));
+        QCOMPARE(pageKeys(p->items()).size(), 4);
+        for (qint64 key : pageKeys(p->items()))
+            QVERIFY(key > 100 && key < 200);
+
+        // Select all of every item, then of one match: the first answer,
+        // late, adds nothing.
+        p->setItemsSearch(QString()); // 10
+        answer(10);
+        p->selectAllItems(); // 11
+        p->setItemsSearch(QStringLiteral("b_c")); // 12
+        answer(12);
+        p->selectAllItems(); // 13
+        answer(13);
+        answer(11);
+        QCOMPARE(p->items().selection().keys(), (QVector<qint64>{109}));
+        QCOMPARE(asked.size(), 14);
     }
 
     void selectAllAndDeselectAll()
@@ -395,7 +469,8 @@ private slots:
         QCOMPARE(p.items().pages(), 1000);
         QCOMPARE(p.items().lastFetchedRows(), 20);
 
-        QVERIFY(p.items().setPage(1000));
+        p.items().setPage(1000);
+        QVERIFY(p.items().lastAnswerOk());
         QCOMPARE(p.items().lastFetchedRows(), 20);
         QCOMPARE(p.items().model()->rows().last().key, qint64(20000));
 

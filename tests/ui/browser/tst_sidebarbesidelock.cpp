@@ -21,12 +21,16 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -302,6 +306,121 @@ private slots:
         }
         if (said && reads)
             QTRY_VERIFY_WITH_TIMEOUT(said->isHidden() || said->text() != u_DatabaseTable::lockWaitText(), 15000);
+    }
+
+    // The full sync picker open, then held: a filter typed, a page turned or
+    // a tag chosen reads off the window's thread, the picker says that it
+    // waits and keeps what the user did, and its list follows once the file
+    // is free (as a picker that read it then would show it).
+    void pickerBesideAHeldFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Full sync picker: filter") << "filter";
+        QTest::newRow("Full sync picker: page") << "page";
+        QTest::newRow("Full sync picker: tag") << "tag";
+    }
+    void pickerBesideAHeldFile()
+    {
+        QFETCH(QString, action);
+        const int pageSize = 2;
+        {
+            DatabaseHandle db(kelmDbPath());
+            QCOMPARE(db.createTag(QStringLiteral("North")).errorCode, 0);
+            QCOMPARE(db.addTagToItem(ItemTag::Meter, QStringLiteral("M-1"), QStringLiteral("North")).errorCode, 0);
+            QCOMPARE(db.addTagToItem(ItemTag::Meter, QStringLiteral("M-3"), QStringLiteral("North")).errorCode, 0);
+        }
+        KelmPreferences p = prefs();
+        p.maxNumOfRecordsPerPage = pageSize;
+        window->preferencesUpdated(p);
+        auto* devicesPage = qobject_cast<u_Devices*>(window->jumpToPage(QStringLiteral("u_Devices")));
+        QVERIFY(devicesPage);
+        I_DeviceInfo info;
+        info.id.deviceType = OrvaneDevice::VOREL;
+        info.id.deviceModel = QStringLiteral("Vorel");
+        info.id.deviceSerial = QStringLiteral("V-1");
+        devicesPage->showFullSyncPopup(info, Sequence::Cat7281);
+        QTRY_VERIFY(devicesPage->findChild<u_FullSync*>());
+        QPointer<u_FullSync> picker = devicesPage->findChild<u_FullSync*>();
+        QAbstractItemModel* rows = picker->findChild<QListView*>(QStringLiteral("lstItems"))->model();
+        auto* search = picker->findChild<QLineEdit*>(QStringLiteral("txtSearchItems"));
+        auto* btnTag = picker->findChild<QPushButton*>(QStringLiteral("btnTag"));
+        auto* pageBox = picker->findChild<QSpinBox*>(QStringLiteral("spxItemsPage"));
+        QTRY_COMPARE(rows->rowCount(), pageSize);
+        QTRY_VERIFY(btnTag->menu() && btnTag->menu()->actions().size() == 1);
+        const QString firstPage = rows->index(0, 0).data().toString();
+
+        QProcess other;
+        OtherWriter::start(other, kelmDbPath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        QElapsedTimer held;
+        held.start();
+        statements->arm();
+        const WindowTicks ticks;
+
+        if (action == QLatin1String("filter")) {
+            QTest::keyClicks(search, QStringLiteral("M-"));
+        } else if (action == QLatin1String("page")) {
+            QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("btnItemsNext")), Qt::LeftButton);
+        } else {
+            btnTag->menu()->actions().first()->trigger();
+        }
+        const int ticked = ticks.count();
+        QTRY_VERIFY(ticks.count() > ticked + 20);
+        auto* said = picker ? picker->findChild<QLabel*>(QStringLiteral("lblFileWait")) : nullptr;
+        if (said)
+            QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 5000);
+        QTest::qWait(qMax<qint64>(0, holdMs() - held.elapsed()));
+        const QStringList ran = statements->ran();
+        qInfo().noquote() << QTest::currentDataTag() << "longest stall of the window while held:" << ticks.longest()
+                          << "ms;" << ran.size() << "statement(s) on the window's thread";
+        statements->disarm();
+        QVERIFY2(ran.isEmpty(), qPrintable(statements->said()));
+        QVERIFY(picker);
+        QVERIFY(said);
+        QCOMPARE(said->text(), u_DatabaseTable::lockWaitText());
+        QVERIFY(said->isVisible());
+        // What the user did stands while the picker waits.
+        if (action == QLatin1String("filter"))
+            QCOMPARE(search->text(), QStringLiteral("M-"));
+        else if (action == QLatin1String("page"))
+            QCOMPARE(pageBox->value(), 2);
+        else
+            QCOMPARE(picker->findChildren<QGroupBox*>(QStringLiteral("grpTag")).size(), 1);
+
+        OtherWriter::finish(other);
+        // The list a picker reading the free file shows for the same filter.
+        FullSyncPicker fresh(kelmDbPath(), OrvaneDevice::VOREL, Sequence::Cat7281, pageSize, FullSyncPicker::Names());
+        fresh.init({}, {});
+        if (action == QLatin1String("filter"))
+            fresh.setItemsSearch(QStringLiteral("M-"));
+        else if (action == QLatin1String("page"))
+            fresh.items().setPage(2);
+        else
+            fresh.setItemFilters(QDate(1970, 1, 1), QDate::currentDate(), {QStringLiteral("North")});
+        QStringList expected;
+        for (const FullSyncPageModel::Row& row : fresh.items().model()->rows())
+            expected << row.text;
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(action != QLatin1String("page") || !expected.contains(firstPage));
+        const auto shown = [rows] {
+            QStringList texts;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                texts << rows->index(r, 0).data().toString();
+            return texts;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(said->isHidden(), 15000);
+        QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("lblItemsPageInfo"))->text(),
+                 QStringLiteral("of %1").arg(fresh.items().pages()));
+        if (action == QLatin1String("filter")) {
+            for (const QString& text : expected)
+                QVERIFY2(text.contains(QStringLiteral("M-")), qPrintable(text));
+        } else if (action == QLatin1String("tag")) {
+            QCOMPARE(fresh.items().count(), qint64(2));
+        }
+        picker->reject();
     }
 };
 
