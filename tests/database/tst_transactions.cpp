@@ -1,7 +1,9 @@
 #include "database/sqlite/BackgroundBuilder.h"
 #include "database/DatabaseHandle.h"
+#include "database/search/LocalSearch.h"
 #include "database/search/SearchConnection.h"
 #include "database/sqlite/SqliteTunables.h"
+#include "support/OtherReader.h"
 #include "support/OtherWriter.h"
 #include "support/IntegrityCheck.h"
 #include "support/SpillingBuild.h"
@@ -269,6 +271,141 @@ private slots:
         KeyValueArray rows;
         QCOMPARE(copy.querySqlite3(SpillingBuild::countTags(1200), &rows).errorCode, 0);
         QCOMPARE(rows.value(0).value(QStringLiteral("n")).toInt(), 400);
+    }
+
+    // A save's COMMIT meets another program's read lock on the file (a
+    // reader of this process that gives way is open, so the writer waits for
+    // it): committed when it lets go within the wait; otherwise the save
+    // fails and is rolled back, leaving the handle without a transaction, so
+    // that the next one begins and commits, and the file without its rows.
+    void commitMeetsAnotherProgramsReader_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("letsGo");
+        QTest::addColumn<bool>("search");
+        for (const bool search : {false, true}) {
+            const char* const beside = search ? ", search tables" : "";
+            for (const char* way : {"transaction", "batch", "empty"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, reader lets go in time%2").arg(way, beside)))
+                    << QString::fromLatin1(way) << true << search;
+                QTest::newRow(qPrintable(QStringLiteral("%1, reader holds past the wait%2").arg(way, beside)))
+                    << QString::fromLatin1(way) << false << search;
+            }
+        }
+    }
+
+    void commitMeetsAnotherProgramsReader()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, letsGo);
+        QFETCH(bool, search);
+        const auto defaults = qScopeGuard([] {
+            SqliteTunables::setWriterWaitMs(0);
+            SqliteTunables::setStatementHook(nullptr);
+        });
+        QProcess other;
+        auto finish = qScopeGuard([&other] { OtherReader::finish(other); });
+        bool armed = false;
+        int commitsMet = 0;
+        SqliteTunables::setStatementHook([&](SqliteConnection&, const QString& sql) {
+            if (!armed || !sql.startsWith(QLatin1String("COMMIT")))
+                return;
+            ++commitsMet;
+            if (letsGo) {
+                OtherReader::letGo(other);
+                other.waitForBytesWritten(5000);
+            }
+        });
+        db.reset(new DatabaseHandle(path));
+        if (search)
+            QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QCOMPARE(db->saveTag(tag(100, QStringLiteral("before"))).errorCode, 0);
+        SearchConnection reader(path);
+        KeyValueArray rows;
+        QCOMPARE(reader.run(SqlStatement(QStringLiteral("SELECT COUNT(*) AS n FROM Tag")), &rows).errorCode, 0);
+        OtherReader::start(other, path);
+        QVERIFY2(OtherReader::held(other), "python3 with sqlite3 cannot hold the database here");
+        SqliteTunables::setWriterWaitMs(letsGo ? 300000 : 200);
+
+        armed = true;
+        ErrorCodeString result;
+        if (way == QLatin1String("transaction")) {
+            result = db->runInTransaction([&]() {
+                const ErrorCodeString first = db->saveTag(tag(600, QStringLiteral("first")));
+                return first.errorCode != 0 ? first : db->saveTag(tag(601, QStringLiteral("second")));
+            });
+        } else if (way == QLatin1String("batch")) {
+            result = db->saveTag(tag(600, QStringLiteral("first")));
+        } else {
+            result = db->runInTransaction([] { return ErrorCodeString(); });
+        }
+        armed = false;
+        QCOMPARE(commitsMet, 1);
+        // An empty transaction's COMMIT too waits for the file's exclusive lock.
+        const bool written = way != QLatin1String("empty");
+        const bool commits = letsGo;
+        if (commits) {
+            QCOMPARE(result.toString(), ErrorCodeString().toString());
+        } else {
+            QCOMPARE(result.errorCode, 1005);
+            QCOMPARE(DatabaseHandle::failedRead(result), DatabaseHandle::FailedRead::Held);
+        }
+
+        finish.dismiss();
+        OtherReader::finish(other);
+        // The next transaction of the handle begins and commits.
+        QCOMPARE(db->runInTransaction([&]() { return db->saveTag(tag(602, QStringLiteral("after"))); }).toString(),
+                 ErrorCodeString().toString());
+        db.reset();
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        DatabaseHandle after(path, true);
+        QCOMPARE(after.getTag(602).tagName, QStringLiteral("after"));
+        QCOMPARE(after.getTag(600).recordKey, written && commits ? qint64(600) : qint64(0));
+        QCOMPARE(after.getTag(601).recordKey, way == QLatin1String("transaction") && commits ? qint64(601) : qint64(0));
+        QCOMPARE(after.getTag(100).tagName, QStringLiteral("before"));
+    }
+
+    // The handle's first transaction finds a search file that is not the
+    // program's and replaces it while another program reads kelm.db: the
+    // replacement's own transaction ends though its COMMIT meets the read
+    // lock, and the handle's transaction is its own.
+    void searchFileReplacedBesideAnotherProgramsReader_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("empty transaction") << true;
+        QTest::newRow("transaction that saves") << false;
+    }
+
+    void searchFileReplacedBesideAnotherProgramsReader()
+    {
+        QFETCH(bool, empty);
+        QCOMPARE(db->createLocalSearch().errorCode, 0);
+        QCOMPARE(db->saveTag(tag(100, QStringLiteral("before"))).errorCode, 0);
+        db.reset();
+        QFile foreign(LocalSearch::searchFileOf(path));
+        QVERIFY(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(foreign.write(QByteArray(8192, 'x')) == 8192);
+        foreign.close();
+        QProcess other;
+        auto finish = qScopeGuard([&other] { OtherReader::finish(other); });
+        OtherReader::start(other, path);
+        QVERIFY2(OtherReader::held(other), "python3 with sqlite3 cannot hold the database here");
+
+        db.reset(new DatabaseHandle(path));
+        const ErrorCodeString result = db->runInTransaction([&]() {
+            return empty ? ErrorCodeString() : db->saveTag(tag(600, QStringLiteral("first")));
+        });
+        QCOMPARE(DatabaseHandle::failedRead(result), DatabaseHandle::FailedRead::Held);
+
+        finish.dismiss();
+        OtherReader::finish(other);
+        QCOMPARE(db->runInTransaction([&]() { return db->saveTag(tag(602, QStringLiteral("after"))); }).toString(),
+                 ErrorCodeString().toString());
+        db.reset();
+        QCOMPARE(IntegrityCheck::of(path), QStringLiteral("ok"));
+        DatabaseHandle after(path, true);
+        QCOMPARE(after.getTag(602).tagName, QStringLiteral("after"));
+        QCOMPARE(after.getTag(600).recordKey, qint64(0));
     }
 
     // Another program holds the file while a reader of this process that

@@ -225,6 +225,17 @@ namespace {
 // stopped (a builder's piece interrupts at most once a millisecond).
 constexpr int kEndAttempts = 100;
 
+// Ends a transaction that wrote nothing. A COMMIT that an interrupt
+// stopped, or that met another program's read lock (even an empty write
+// transaction's COMMIT takes the exclusive lock), leaves it open: rolled
+// back, tried again as often as an interrupt stops that too.
+void endTransaction(sqlite3* db)
+{
+    exec(db, QStringLiteral("COMMIT"));
+    for (int attempt = 0; attempt < kEndAttempts && !sqlite3_get_autocommit(db); ++attempt)
+        exec(db, QStringLiteral("ROLLBACK"));
+}
+
 // The search file's name as a URI that SQLite opens as it stands, without
 // making it: a file gone meanwhile is not made at what took its name.
 QByteArray uriOf(const QString& path, bool readOnly)
@@ -267,11 +278,8 @@ QString examine(sqlite3* db, bool* passing)
     if (problem.isEmpty())
         problem = SearchSchema::notOwn(db, passing);
     // A COMMIT that an interrupt stopped leaves the transaction open, with
-    // the files' read locks, and nothing attaches between transactions:
-    // rolled back, tried again as often as an interrupt stops that too.
-    exec(db, QStringLiteral("COMMIT"));
-    for (int attempt = 0; attempt < kEndAttempts && !sqlite3_get_autocommit(db); ++attempt)
-        exec(db, QStringLiteral("ROLLBACK"));
+    // the files' read locks, and nothing attaches between transactions.
+    endTransaction(db);
     return problem;
 }
 
@@ -485,7 +493,7 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
             traffic.beginWaiting(fileName);
             *awaits = true;
         }
-        exec(db, QStringLiteral("COMMIT"));
+        endTransaction(db);
         const int ended = traffic.piecesEnded(fileName);
         for (int waited = 0; waited < 10000 && traffic.pieceRuns(fileName) && traffic.piecesEnded(fileName) == ended;
              ++waited)
@@ -500,7 +508,7 @@ ErrorCodeString SearchFile::replace(sqlite3* db, const QByteArray& fileName, con
     const bool cache = look.hotJournal && SearchFileCheck::cacheBesideHotJournal(path);
     if (still)
         done = SearchFileCheck::replace(path, mainPath, look, (own && look.problem.isEmpty()) || cache);
-    exec(db, QStringLiteral("COMMIT"));
+    endTransaction(db);
     if (!still)
         return ErrorCodeString();
     if (done.isEmpty())
