@@ -250,8 +250,9 @@ private slots:
         QTRY_VERIFY(entry->isVisible());
         QTest::mouseClick(entry, Qt::LeftButton);
         // The manager answers the page's growth while the window is busy,
-        // and the answer comes in once the window has fitted itself, before
-        // the manager has done what the fit asked.
+        // as the program is while it makes the page, and (stopped) holds
+        // back what the fit then asks until the window has read that late
+        // answer.
         const QSize grown = window->size();
         QCursor::pos(); // asks the X server, which takes the window's requests first
         QVERIFY2(serverHasSize(window->winId(), grown, 10000),
