@@ -87,12 +87,14 @@ void u_MainWindow::resizeEvent(QResizeEvent* event)
         queueFit(QSize());
         return;
     }
-    // Grown to the layout's new minimum: a page asked for more room.
+    // Grown to the layout's new minimum: a page asked for more room. Only
+    // the window's own resize says so; the window system's answers come
+    // later, and one to a request from before the fit would undo it.
     const QSize now = event->size();
     const QSize old = event->oldSize();
     const bool forcedWider = now.width() > old.width() && now.width() == minimumWidth();
     const bool forcedTaller = now.height() > old.height() && now.height() == minimumHeight();
-    if (old.isValid() && (forcedWider || forcedTaller))
+    if (!event->spontaneous() && old.isValid() && (forcedWider || forcedTaller))
         queueFit(QSize(forcedWider ? old.width() : now.width(), forcedTaller ? old.height() : now.height()));
 }
 

@@ -9,11 +9,15 @@
 #include "support/ui/TextFit.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "support/ui/XvfbRun.h"
+#include "ui/shell/FontSubstitutions.h"
 #include "ui/shell/u_Login.h"
 #include "ui/shell/u_MainWindow.h"
 #include "ui/testing/u_ManualMeterTesting.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -27,6 +31,12 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/types.h>
+
 namespace {
 
 // Kept with the build as an artefact of the run.
@@ -38,6 +48,27 @@ QString screenshotPath(const QString& name = QStringLiteral("u_MainWindow"))
 QString rectText(const QRect& r)
 {
     return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Waits, without running the event loop, until the X server has the window
+// at `size`: what the window manager made of the window's request.
+bool serverHasSize(WId window, const QSize& size, int timeoutMs)
+{
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    bool reached = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!xcb_connection_has_error(x) && !reached && clock.elapsed() < timeoutMs) {
+        if (xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(x, xcb_get_geometry(x, static_cast<xcb_window_t>(window)), nullptr)) {
+            reached = geometry->width == size.width() && geometry->height == size.height();
+            free(geometry);
+        }
+        if (!reached)
+            QThread::msleep(5);
+    }
+    xcb_disconnect(x);
+    return reached;
 }
 
 } // namespace
@@ -111,19 +142,32 @@ private slots:
         delete window;
     }
 
+    void opensInsideTheScreenUnderAWindowManager_data()
+    {
+        QTest::addColumn<bool>("programFonts");
+        // Manual Test wider than the screen: the window as wide as the room.
+        QTest::newRow("default fonts") << false;
+        // As the program shows it: narrower than the screen, taller than
+        // the room.
+        QTest::newRow("the program's fonts") << true;
+    }
+
     // Under a window manager (openbox) on the smallest screen the window
     // opens inside the screen's available area, its frame included, as wide
     // as its form; Manual Test with a board, the page that asks for the most
     // room, keeps it there.
     void opensInsideTheScreenUnderAWindowManager()
     {
-        const QString shot = screenshotPath(QStringLiteral("u_MainWindow-window-manager"));
+        QFETCH(bool, programFonts);
+        const QString shot = screenshotPath(programFonts ? QStringLiteral("u_MainWindow-window-manager")
+                                                         : QStringLiteral("u_MainWindow-window-manager-default-fonts"));
         if (!XvfbRun::isInner()) {
             if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
                 QSKIP("openbox is not installed");
             QFile::remove(shot);
-            const XvfbRun::Outcome run =
-                XvfbRun::runSelf("opensInsideTheScreenUnderAWindowManager", QStringLiteral("1280x800x24"));
+            const QByteArray function =
+                QByteArrayLiteral("opensInsideTheScreenUnderAWindowManager:") + QTest::currentDataTag();
+            const XvfbRun::Outcome run = XvfbRun::runSelf(function.constData(), QStringLiteral("1280x800x24"));
             if (run == XvfbRun::Outcome::NoXvfb)
                 QSKIP("Xvfb is not installed");
             QCOMPARE(run, XvfbRun::Outcome::Passed);
@@ -131,6 +175,8 @@ private slots:
             return;
         }
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        if (programFonts)
+            FontSubstitutions::install();
         // It places a new window that asks for no place of its own at
         // (40, 40), as a cascading manager places a second window.
         QTemporaryDir config;
@@ -149,6 +195,7 @@ private slots:
                       {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), rc.fileName()});
         QVERIFY(manager.waitForStarted(10000));
         const auto stopManager = qScopeGuard([&manager] {
+            ::kill(static_cast<pid_t>(manager.processId()), SIGCONT);
             manager.terminate();
             if (!manager.waitForFinished(5000))
                 manager.kill();
@@ -202,6 +249,20 @@ private slots:
         auto* entry = window->findChild<QPushButton*>(QStringLiteral("btnManualMeterTesting"));
         QTRY_VERIFY(entry->isVisible());
         QTest::mouseClick(entry, Qt::LeftButton);
+        // The manager answers the page's growth while the window is busy,
+        // as the program is while it makes the page, and (stopped) holds
+        // back what the fit then asks until the window has read that late
+        // answer.
+        const QSize grown = window->size();
+        QCursor::pos(); // asks the X server, which takes the window's requests first
+        QVERIFY2(serverHasSize(window->winId(), grown, 10000),
+                 qPrintable(QStringLiteral("%1x%2").arg(grown.width()).arg(grown.height())));
+        ::kill(static_cast<pid_t>(manager.processId()), SIGSTOP);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(window->size() != grown);
+        QTRY_COMPARE(window->size(), grown);
+        QCoreApplication::sendPostedEvents(); // what the window does with the late answer
+        ::kill(static_cast<pid_t>(manager.processId()), SIGCONT);
         QTRY_VERIFY(window->findChild<u_ManualMeterTesting*>() && window->findChild<u_ManualMeterTesting*>()->isVisible());
         auto* manual = window->findChild<u_ManualMeterTesting*>();
         manual->setSelectedDevice(window->getLastStatus().vorelDevices.firstKey());
