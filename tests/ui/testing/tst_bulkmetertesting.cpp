@@ -283,7 +283,10 @@ private slots:
         for (const char* answer : {"btnCancel", "btnConfirm"}) {
             NextModalDialog next;
             next.expect<u_MeterParams>([answer](u_MeterParams* popup) {
-                QTest::mouseClick(popup->findChild<QPushButton*>(answer), Qt::LeftButton);
+                // CONFIRM waits for the popup's reads, made off the window's thread.
+                auto* pressed = popup->findChild<QPushButton*>(answer);
+                QTRY_VERIFY(pressed->isEnabled());
+                QTest::mouseClick(pressed, Qt::LeftButton);
             });
             QTest::mouseClick(button, Qt::LeftButton);
             QVERIFY(next.ran());
