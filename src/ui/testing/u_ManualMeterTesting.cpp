@@ -237,6 +237,11 @@ u_ManualMeterTesting::~u_ManualMeterTesting()
     delete ui;
 }
 
+int u_ManualMeterTesting::readsUnanswered() const
+{
+    return m_files->readsUnanswered();
+}
+
 void u_ManualMeterTesting::registerPage()
 {
     DeviceId::registerMetaType();

@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
@@ -319,6 +320,7 @@ private slots:
         const SynthWaveform stored = db.getSynthWaveform(QStringLiteral("MT Volt Harm"));
         QCOMPARE(db.markAsDirty(stored).errorCode, 0);
         emit f.window->refreshDB();
+        QVERIFY(pageHasRead(f.page));
         QCOMPARE(va->currentText(), QStringLiteral("SINUSOIDAL"));
         QCOMPARE(va->findText("MT Volt Harm"), -1);
         QVERIFY(ia->findText("MT Curr Harm") > 0);

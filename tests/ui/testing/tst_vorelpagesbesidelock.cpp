@@ -266,6 +266,8 @@ class TestVorelPagesBesideLock : public QObject
         std::function<bool()> landed;
         // Disabled while held, pressed once the file is free.
         QPushButton* pressed = nullptr;
+        // What the user does while held, after the typing.
+        std::function<void()> act;
     };
 
     void publish()
@@ -286,9 +288,37 @@ class TestVorelPagesBesideLock : public QObject
             o.notice = child<QLabel>(page, "lblDbWait");
             o.typedInto = child<QLineEdit>(page, "txtMeterSN");
             o.typed = QStringLiteral("MT-100");
+            // The typed serial's meter, the completer's serials and the
+            // stored waveforms.
             o.landed = [page] {
                 return child<QDoubleSpinBox>(page, "spnMeterKh")->value() == 7.2
-                       && completions(child<QLineEdit>(page, "txtMeterSN")).contains(QStringLiteral("MT-100"));
+                       && completions(child<QLineEdit>(page, "txtMeterSN")).contains(QStringLiteral("MT-100"))
+                       && child<QComboBox>(page, "cmbSVVolAWvForm")->findText(QStringLiteral("MT Volt Harm")) >= 0;
+            };
+        } else if (kind == QLatin1String("manual test, form chosen")) {
+            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            if (!page)
+                qFatal("no manual testing page");
+            page->setSelectedDevice(board().id);
+            o.notice = child<QLabel>(page, "lblDbWait");
+            o.typedInto = child<QLineEdit>(page, "txtMeterSN");
+            o.typed = QStringLiteral("NEW-7");
+            // Form 16, then form 2 as a user picks them: the library's
+            // form-2 values land, the typed serial stays.
+            auto* forms = child<QComboBox>(page, "cmbMeterForm");
+            o.act = [forms] {
+                for (const QString& form : {QStringLiteral("16"), QStringLiteral("2")}) {
+                    const int at = forms->findText(form);
+                    if (at < 0)
+                        qFatal("no form %s", qPrintable(form));
+                    forms->setCurrentIndex(at == 0 ? 1 : at - 1);
+                    forms->setFocus();
+                    QTest::keyClick(forms, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+                }
+            };
+            o.landed = [page] {
+                return child<QDoubleSpinBox>(page, "spnMeterKh")->value() == 3.6
+                       && child<QComboBox>(page, "cmbMeterVoltage")->currentText() == QLatin1String("277");
             };
         } else if (kind == QLatin1String("bulk test")) {
             QWidget* page = window->jumpToPage(QStringLiteral("u_BulkMeterTesting"));
@@ -378,6 +408,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("manual test") << QStringLiteral("manual test");
+        QTest::newRow("manual test, form chosen") << QStringLiteral("manual test, form chosen");
         QTest::newRow("bulk test") << QStringLiteral("bulk test");
         QTest::newRow("meter socket tile") << QStringLiteral("meter socket tile");
         QTest::newRow("meter parameters popup") << QStringLiteral("meter parameters popup");
@@ -399,6 +430,8 @@ private slots:
             o.typedInto->setFocus();
             QTest::keyClicks(o.typedInto, o.typed);
         }
+        if (o.act)
+            o.act();
         pageSaysItWaits(o.notice, ticks);
         if (QTest::currentTestFailed())
             return;
@@ -410,11 +443,7 @@ private slots:
         QVERIFY(!o.landed());
         statements->disarm();
         qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
-        // The manual page's views still read on the window's thread, through
-        // a handle that gives up soon: the window kept ticking meanwhile
-        // (pageSaysItWaits); the other three read nothing there.
-        if (kind != QLatin1String("manual test"))
-            QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
 
         OtherWriter::finish(other);
         if (o.pressed) {
