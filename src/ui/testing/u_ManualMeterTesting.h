@@ -259,6 +259,9 @@ private:
     // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
     QLineEdit* iconMeterSnField() const;
     void clearSerialIcons();
+    // The stored meter a revert of the field of `kind` found, into the
+    // complete view; `typed` stays in that field.
+    void showRevertedMeter(const Meter& r, int kind, const QString& typed);
 
     // sockets (Sockets.cpp)
 public:
@@ -333,6 +336,8 @@ private:
     QMap<QString, SynthWaveform> m_shownWaveforms;
     // Decisions of the serial icons asked.
     quint64 m_serialIconReads = 0;
+    // Reads of a revert's stored meter asked.
+    quint64 m_revertReads = 0;
     // Reads of each completer's list asked.
     QMap<const QStringListModel*, quint64> m_completionReads;
     // Reads of whether the board's meter is stored asked.

@@ -140,10 +140,22 @@ void u_ManualMeterTesting::revertMeterInfo(QLineEdit* clickedField)
     const MeterSerialIcons::Kind kind = clickedField == ui->txtCompMtrUtilSN ? MeterSerialIcons::UtilitySerial
                                         : clickedField == ui->txtCompMtrCommSN ? MeterSerialIcons::CommSerial
                                                                                : MeterSerialIcons::MeterSn;
-    const Meter r = MeterSerialIcons::revertTarget(db, basis, kind, typed, m_prefs.hlnCodeUse);
-    if (r.recordKey == 0)
-        return;
+    // Read off the window's thread; of the reverts asked only the latest's
+    // answer is shown.
+    const quint64 asked = ++m_revertReads;
+    const bool useCodes = m_prefs.hlnCodeUse;
+    m_files->read<Meter>(
+        [basis, kind, typed, useCodes](DatabaseHandle& handle) {
+            return MeterSerialIcons::revertTarget(handle, basis, kind, typed, useCodes);
+        },
+        [this, asked, kind, typed](const Meter& r) {
+            if (asked == m_revertReads && r.recordKey != 0)
+                showRevertedMeter(r, kind, typed);
+        });
+}
 
+void u_ManualMeterTesting::showRevertedMeter(const Meter& r, int kind, const QString& typed)
+{
     const QList<QObject*> widgets{ui->txtMeterSN,       ui->txtCompMtrSN,     ui->txtCompMtrUtilSN,
                                   ui->txtCompMtrCommSN, ui->txtCompMtrMfg,    ui->txtCompMtrModel,
                                   ui->txtCompMtrCatNum, ui->txtCompMtrFuncCode, ui->cmbCompMtrForm,

@@ -9,6 +9,7 @@
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/WindowThreadStatements.h"
 #include "ui/testing/BoardActionGate.h"
+#include "ui/testing/SerialFieldActions.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "support/OtherWriter.h"
@@ -454,6 +455,54 @@ private slots:
         QTRY_VERIFY(o.notice->isHidden());
         if (o.typedInto)
             QCOMPARE(o.typedInto->text(), o.typed);
+    }
+
+    // The complete view's revert offer clicked while another program holds
+    // the file: the page says that it waits, reads nothing on the window's
+    // thread, and the stored meter comes back once the file is free.
+    void revertBesideHeldFile()
+    {
+        KelmPreferences prefs = window->getPreferences();
+        prefs.vrMtrViewType = KelmPreferences::completeView;
+        prefs.mtrSearchBasis = 0;
+        // Twice: the page learns them first, the window's copy after.
+        window->preferencesUpdated(prefs);
+        window->preferencesUpdated(prefs);
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page);
+        page->userPrefUpdated(prefs);
+        page->setSelectedDevice(board().id);
+        // The redraw the preferences asked for, first.
+        QTest::qWait(0);
+        QTRY_COMPARE(page->readsUnanswered(), 0);
+        auto* serial = child<QLineEdit>(page, "txtCompMtrSN");
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("MT-100"));
+        auto* kh = child<QDoubleSpinBox>(page, "spnCompMtrKh");
+        QTRY_COMPARE_WITH_TIMEOUT(kh->value(), 7.2, 10000);
+        kh->setValue(9.9);
+        QTRY_VERIFY(SerialFieldActions::revertAction(serial) && SerialFieldActions::revertAction(serial)->isVisible());
+        QTRY_COMPARE(page->readsUnanswered(), 0);
+
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+        statements->arm();
+        SerialFieldActions::revertAction(serial)->trigger();
+        pageSaysItWaits(child<QLabel>(page, "lblDbWait"), ticks);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(kh->value(), 9.9);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(kh->value(), 7.2, 15000);
+        QCOMPARE(serial->text(), QStringLiteral("MT-100"));
+        QTRY_VERIFY(child<QLabel>(page, "lblDbWait")->isHidden());
     }
 
     // Each board action pressed twice while another program holds the file:
