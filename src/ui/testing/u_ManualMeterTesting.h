@@ -290,7 +290,10 @@ private:
     void showSocketState(QLabel* picture, QLabel* text, int state);
     void updateSingleSocketView(const VorelDeviceInfo& info, const Meter& firstMeter);
     void updateMultiSocketView(const VorelDeviceInfo& info, Meter firstMeter);
-    void followSocketSerials(const Meter& editedMeter);
+    // Shows the first socket meter the file stores, else `editedMeter`,
+    // once the file answered; then `then`.
+    void followSocketSerials(const Meter& editedMeter, const std::function<void()>& then);
+    void showSocketMeter(const Meter& stored, const Meter& editedMeter);
     // Opens the meter editor on `meter`; the accepted meter, or nothing when
     // cancelled or closed by a disconnection.
     std::optional<Meter> runMeterEditor(const Meter& meter);
@@ -338,6 +341,8 @@ private:
     quint64 m_serialIconReads = 0;
     // Reads of a revert's stored meter asked.
     quint64 m_revertReads = 0;
+    // Reads of the sockets' stored meter asked.
+    quint64 m_socketMeterReads = 0;
     // Reads of each completer's list asked.
     QMap<const QStringListModel*, quint64> m_completionReads;
     // Reads of whether the board's meter is stored asked.

@@ -371,28 +371,50 @@ void u_ManualMeterTesting::grpSocketX_clicked(int index)
     const QString meterClass = ui->cmbMSClass->currentText();
     const double testAmps = ui->spnMSTA->value();
 
-    followSocketSerials(*edited);
-
-    if (form != ui->cmbMSForm->currentText() || voltage != ui->cmbMSVoltage->currentText()
-        || meterClass != ui->cmbMSClass->currentText() || testAmps != ui->spnMSTA->value()) {
-        loadDriveSetupFromMeter();
-        if (m_devInfo.status.isActiveMode())
-            liveUpdateWfg();
-    }
+    followSocketSerials(*edited, [this, form, voltage, meterClass, testAmps] {
+        if (form != ui->cmbMSForm->currentText() || voltage != ui->cmbMSVoltage->currentText()
+            || meterClass != ui->cmbMSClass->currentText() || testAmps != ui->spnMSTA->value()) {
+            loadDriveSetupFromMeter();
+            if (m_devInfo.status.isActiveMode())
+                liveUpdateWfg();
+        }
+    });
 }
 
-void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter)
+void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter, const std::function<void()>& then)
 {
-    const QString rememberedForm = ui->cmbMSForm->currentText();
+    QStringList serials;
     for (QLineEdit* field : {ui->txtSocketMeter1, ui->txtSocketMeter2, ui->txtSocketMeter3}) {
         const QString serial = field->text().trimmed();
-        if (serial.isEmpty())
-            continue;
-        const Meter stored = db.getMeter(serial);
-        if (stored.recordKey == 0) {
-            qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Failed to find meter record with serial ") + serial;
-            continue;
-        }
+        if (!serial.isEmpty())
+            serials << serial;
+    }
+    // The first socket's stored meter, read off the window's thread; of the
+    // reads asked only the latest's answer is shown.
+    const quint64 asked = ++m_socketMeterReads;
+    m_files->read<Meter>(
+        [serials](DatabaseHandle& handle) {
+            for (const QString& serial : serials) {
+                const Meter stored = handle.getMeter(serial);
+                if (stored.recordKey != 0)
+                    return stored;
+                qWarning().noquote() << "void u_ManualMeterTesting::followSocketSerials(const Meter&)"
+                                     << QStringLiteral("Failed to find meter record with serial ") + serial;
+            }
+            return Meter();
+        },
+        [this, asked, editedMeter, then](const Meter& stored) {
+            if (asked != m_socketMeterReads)
+                return;
+            showSocketMeter(stored, editedMeter);
+            then();
+        });
+}
+
+void u_ManualMeterTesting::showSocketMeter(const Meter& stored, const Meter& editedMeter)
+{
+    const QString rememberedForm = ui->cmbMSForm->currentText();
+    if (stored.recordKey != 0) {
         MeterComboValue::select(ui->cmbMSForm, MeterComboValue::formText(stored.meterForm));
         ui->cmbMSForm->setEnabled(false);
         MeterComboValue::selectOrAdd(ui->cmbMSClass, MeterComboValue::classText(stored.meterClass),
@@ -402,8 +424,8 @@ void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter)
         ui->spnMSTA->setMaximum(stored.meterClass);
         ui->spnMSTA->setValue(stored.meterTA);
         ui->grpMSMeterInfo->setEnabled(false);
-        ui->txtMeterSN->setText(serial);
-        on_txtMeterSN_textEdited(serial);
+        ui->txtMeterSN->setText(stored.meterSerial);
+        on_txtMeterSN_textEdited(stored.meterSerial);
         return;
     }
     ui->grpMSMeterInfo->setEnabled(true);

@@ -322,6 +322,7 @@ private slots:
         });
         QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(next.ran());
+        QVERIFY(pageHasRead(page));
 
         QCOMPARE(child<QLineEdit>("txtSocketMeter1")->text(), QStringLiteral("MT-100"));
         // The group follows the first stored meter of the sockets.

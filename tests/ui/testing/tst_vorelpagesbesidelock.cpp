@@ -26,6 +26,7 @@
 #include "ui/testing/u_MeterParams.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
@@ -480,8 +481,13 @@ private slots:
         QTest::keyClicks(serial, QStringLiteral("MT-100"));
         auto* kh = child<QDoubleSpinBox>(page, "spnCompMtrKh");
         QTRY_COMPARE_WITH_TIMEOUT(kh->value(), 7.2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->readsUnanswered(), 0, 10000);
         kh->setValue(9.9);
-        QTRY_VERIFY(SerialFieldActions::revertAction(serial) && SerialFieldActions::revertAction(serial)->isVisible());
+        const auto revertOffered = [serial] {
+            QAction* revert = SerialFieldActions::revertAction(serial);
+            return revert && revert->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(revertOffered(), 10000);
         QTRY_COMPARE(page->readsUnanswered(), 0);
 
         QProcess other;
