@@ -140,7 +140,9 @@ private slots:
     void on_txtCompMtrSN_textEdited(const QString& arg1);
     void on_txtCompMtrUtilSN_textEdited(const QString& arg1);
     void on_txtCompMtrCommSN_textEdited(const QString& arg1);
-    void completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
+    // The column whose meter of the typed text the field shows; empty for
+    // none.
+    QString completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
     void on_cmbCompMtrForm_activated(const QString& arg1);
     void on_spnCompMtrTA_editingFinished();
     void on_cmbCompMtrVoltage_activated(const QString& arg1);
@@ -212,7 +214,10 @@ public:
 private:
     // Read off the window's thread; of the lookups asked, only the latest's
     // answer is shown.
-    void lookUpTypedSerial(const Meter& base, const QString& text, int basis);
+    // The meter `shownColumn` names for the text (none: empty) is shown
+    // first, from the same read.
+    void lookUpTypedSerial(const Meter& base, const QString& text, int basis,
+                           const QString& shownColumn = QString());
     // Shows no meter found, in place of a lookup on its way.
     void clearMeterLookup();
     void applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb, bool forceEditable,
@@ -327,8 +332,6 @@ private:
     QString m_typedLocCode;
     // Typed-serial lookups asked; an answer of an earlier one is dropped.
     quint64 m_lookUps = 0;
-    // The same for the complete view's serial field of the basis.
-    quint64 m_shownMeterLookUps = 0;
     // Edits of the serial fields (typed or asked by the page).
     quint64 m_serialEdits = 0;
     // Reads of the sequence list asked.

@@ -49,9 +49,9 @@ void u_ManualMeterTesting::on_txtMeterSN_textEdited(const QString& arg1)
 void u_ManualMeterTesting::on_txtCompMtrSN_textEdited(const QString& arg1)
 {
     ++m_serialEdits;
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrSN, arg1);
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 0)
-        lookUpTypedSerial(meterFromUi(), arg1, 0);
+        lookUpTypedSerial(meterFromUi(), arg1, 0, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
@@ -59,9 +59,9 @@ void u_ManualMeterTesting::on_txtCompMtrSN_textEdited(const QString& arg1)
 void u_ManualMeterTesting::on_txtCompMtrUtilSN_textEdited(const QString& arg1)
 {
     ++m_serialEdits;
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrUtilSN, arg1);
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrUtilSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 1)
-        lookUpTypedSerial(Meter(), arg1, 1);
+        lookUpTypedSerial(Meter(), arg1, 1, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
@@ -69,46 +69,55 @@ void u_ManualMeterTesting::on_txtCompMtrUtilSN_textEdited(const QString& arg1)
 void u_ManualMeterTesting::on_txtCompMtrCommSN_textEdited(const QString& arg1)
 {
     ++m_serialEdits;
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrCommSN, arg1);
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrCommSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 2)
-        lookUpTypedSerial(Meter(), arg1, 2);
+        lookUpTypedSerial(Meter(), arg1, 2, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
 
-void u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg)
+QString u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg)
 {
     // The fields are this page's own: nothing of another page is kept.
     const int basis = getKelmPreferences().effectiveMeterSearchBasis();
     QLineEdit* basisField = completeViewSerialField(basis);
     if (!basisField) {
         qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported MeterSearchBasis from prefs: %1").arg(basis);
-        return;
+        return QString();
     }
     if (arg.trimmed().isEmpty() || serialField != basisField)
-        return;
-    const quint64 asked = ++m_shownMeterLookUps;
-    const QString column = MeterLookup::column(basis);
-    m_files->read<Meter>([column, arg](DatabaseHandle& handle) { return handle.findMeter(column, arg); },
-                         [this, asked](const Meter& found) {
-                             if (asked == m_shownMeterLookUps && found.recordKey != 0)
-                                 showMeterInfo(found);
-                         });
+        return QString();
+    return MeterLookup::column(basis);
 }
 
-void u_ManualMeterTesting::lookUpTypedSerial(const Meter& base, const QString& text, int basis)
+void u_ManualMeterTesting::lookUpTypedSerial(const Meter& base, const QString& text, int basis,
+                                             const QString& shownColumn)
 {
     // While another program holds the file the typed text stays; the
-    // lookup lands once it is free.
+    // lookup lands once it is free. The meter the column's text names is
+    // read in the same request, so that both land together.
+    struct Found
+    {
+        Meter shown;
+        MeterLookup::Result lookUp;
+    };
     const quint64 asked = ++m_lookUps;
     const bool useCodes = m_prefs.hlnCodeUse;
-    m_files->read<MeterLookup::Result>(
-        [base, text, basis, useCodes](DatabaseHandle& handle) {
-            return MeterLookup(handle, useCodes).lookUp(base, text, basis);
+    m_files->read<Found>(
+        [base, text, basis, useCodes, shownColumn](DatabaseHandle& handle) {
+            Found found;
+            if (!shownColumn.isEmpty())
+                found.shown = handle.findMeter(shownColumn, text);
+            found.lookUp = MeterLookup(handle, useCodes).lookUp(base, text, basis);
+            return found;
         },
-        [this, asked](const MeterLookup::Result& r) {
-            if (asked == m_lookUps)
-                applyMeterLookup(r.meter, r.typedText, r.foundInDb, r.forceEditable, r.keepShownSerials);
+        [this, asked](const Found& found) {
+            if (asked != m_lookUps)
+                return;
+            if (found.shown.recordKey != 0)
+                showMeterInfo(found.shown);
+            const MeterLookup::Result& r = found.lookUp;
+            applyMeterLookup(r.meter, r.typedText, r.foundInDb, r.forceEditable, r.keepShownSerials);
         });
 }
 

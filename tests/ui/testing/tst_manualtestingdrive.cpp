@@ -113,14 +113,17 @@ struct PageOnBoard
         page->resize(1600, 1000);
         page->setSelectedDevice(id);
         page->show();
+        QVERIFY(pageHasRead(page));
         QTest::mouseClick(child<QPushButton>(page, "btnDrive"), Qt::LeftButton);
         chooseText(child<QComboBox>(page, "cmbMeterForm"), QString::number(form));
+        QVERIFY(pageHasRead(page));
         chooseText(child<QComboBox>(page, "cmbMeterVoltage"), QStringLiteral("120"));
         child<QDoubleSpinBox>(page, "spnMeterTA")->setValue(testAmps);
         // Run by the meter panel when the form changes.
         page->refreshSpecialWaveformsComboBoxes();
         page->refreshDrvServiceComboBox();
         QCoreApplication::processEvents();
+        QVERIFY(pageHasRead(page));
     }
 };
 
