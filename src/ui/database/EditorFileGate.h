@@ -60,6 +60,8 @@ public:
     }
     // A step waits for the file.
     bool pending() const { return pending_; }
+    // Reads of read() not answered yet.
+    int readsUnanswered() const { return access ? access->writesUnanswered() : 0; }
     // A statement of the editor's handle answered held since the running
     // step (of whenWritable() or runAgainWhileHeld()) began: what it read may
     // be empty for that alone.

@@ -82,9 +82,9 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
     ui->btnPlc->hide();
     ui->btnDisconnect->hide();
 
-    // The page's reads beside another program that holds the file: the
-    // window's handle answers held soon, and what met the lock is read again
-    // once the file is free.
+    // The page's reads run off the window's thread, on the gate's worker,
+    // again while another program holds the file (lblDbWait says so); the
+    // board actions read once at their press.
     m_files = new EditorFileGate(db, nullptr, ui->lblDbWait, this);
     m_board = new BoardActionGate(db, this);
 
@@ -235,6 +235,11 @@ u_ManualMeterTesting::u_ManualMeterTesting(u_MainWindow* parent)
 u_ManualMeterTesting::~u_ManualMeterTesting()
 {
     delete ui;
+}
+
+int u_ManualMeterTesting::readsUnanswered() const
+{
+    return m_files->readsUnanswered();
 }
 
 void u_ManualMeterTesting::registerPage()

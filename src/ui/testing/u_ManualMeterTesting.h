@@ -4,9 +4,11 @@
 #include "app/KelmPreferences_1_0_3.h"
 #include "core/Callbacks.h"
 #include "instruments/vorel/VorelDeviceInfo.h"
+#include "records/SynthWaveform.h"
 #include "ui/shell/Iu_Widget.h"
 #include "ui/testing/BoardRequestChain.h"
 #include "ui/testing/DevicePrompt.h"
+#include "ui/testing/MeterSerialIcons.h"
 #include "ui/testing/OutputToggle.h"
 #include "ui/testing/TestingMeterList.h"
 #include "ui/testing/WfgLiveUpdate.h"
@@ -33,9 +35,11 @@ class QDialog;
 class QEvent;
 class QLabel;
 class QLineEdit;
+class QStringListModel;
 class QTableWidgetItem;
 class SequenceResultRows;
 class MeterFormPreset;
+class MeterLibrary;
 class Service;
 class u_EditMeter;
 class u_PhasorGraph;
@@ -95,9 +99,8 @@ public:
     void loadDriveSetupFromMeter();
     void refreshDrvServiceComboBox();
     void refreshSpecialWaveformsComboBoxes();
-    // The combos refreshSpecialWaveformsComboBoxes() asks for, from the
-    // page's handle.
-    void showSpecialWaveforms();
+    // The combos of the waveforms refreshSpecialWaveformsComboBoxes() read.
+    void showSpecialWaveforms(const QVector<SynthWaveform>& stored);
     WfgSetup getMeterViewWfgSetup();
 
     // live status (Live.cpp): the three ribbons and the sequence result
@@ -108,6 +111,8 @@ public:
     void updateSequenceTable(const VorelDeviceInfo& info);
 
     const VorelDeviceInfo& deviceInfo() const { return m_devInfo; }
+    // The page's reads of the file on their way (off the window's thread).
+    int readsUnanswered() const;
     const QString& typedLocationCode() const { return m_typedLocCode; }
 
 signals:
@@ -135,7 +140,9 @@ private slots:
     void on_txtCompMtrSN_textEdited(const QString& arg1);
     void on_txtCompMtrUtilSN_textEdited(const QString& arg1);
     void on_txtCompMtrCommSN_textEdited(const QString& arg1);
-    void completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
+    // The column whose meter of the typed text the field shows; empty for
+    // none.
+    QString completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg);
     void on_cmbCompMtrForm_activated(const QString& arg1);
     void on_spnCompMtrTA_editingFinished();
     void on_cmbCompMtrVoltage_activated(const QString& arg1);
@@ -194,8 +201,10 @@ public:
     // basis's column, restricted to a form and a voltage when both are given.
     void updateSerialCompleter(const QLineEdit* field, KelmPreferences_1_0_3::MeterSearchBasis basis, int form,
                                int voltage);
-    // The same for txtMeterSN's completer and the meter serials.
-    void updateMeterSerialCompleter(int form, int voltage);
+    // The same for txtMeterSN's completer and the meter serials; `alsoField`'s
+    // completer takes the same list. Both read off the window's thread: the
+    // lists change once the file answers.
+    void updateMeterSerialCompleter(int form, int voltage, QLineEdit* alsoField = nullptr);
     // Writes a meter into the compact view, the complete view and the
     // multi-socket fields.
     void showMeterInfo(const Meter& meter);
@@ -203,17 +212,28 @@ public:
     Meter meterFromUi() const;
 
 private:
-    void lookUpTypedSerial(const Meter& base, const QString& text, int basis);
-    // Shows no meter found, in place of a lookup that may wait.
+    // Read off the window's thread; of the lookups asked, only the latest's
+    // answer is shown.
+    // The meter `shownColumn` names for the text (none: empty) is shown
+    // first, from the same read.
+    void lookUpTypedSerial(const Meter& base, const QString& text, int basis,
+                           const QString& shownColumn = QString());
+    // Shows no meter found, in place of a lookup on its way.
     void clearMeterLookup();
     void applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb, bool forceEditable,
                           bool keepShownSerials);
+    void readSerialCompletion(QStringListModel* model, QStringListModel* also, int basis, int form, int voltage);
+    // The meter panel for a form chosen, with its library entry's values.
+    void showMeterForm(const QString& formText, const MeterLibrary& library);
     // The complete view's serial field of a basis; null for another.
     QLineEdit* completeViewSerialField(int basis) const;
 
     // sequence panel
     // A request's answer: a warning popup after the prefix when it failed.
     eLambda failureReply(const QString& prefix);
+    // Fills the sequence list of the service shown, off the window's thread;
+    // `select` is chosen in it once it answers, where it lists it.
+    void readSequenceNames(const QString& select);
 
     // live status (Live.cpp)
     void showSequenceRows(const SequenceResultRows& rows);
@@ -229,17 +249,24 @@ private:
     void sendLiveUpdate();
     void applyDriveViewType(const MeterFormPreset& preset);
     void updateSpCurrentFrom(int edited);
+    WfgSetup wfgSetupFromUi(bool withCurrents, const std::function<SynthWaveform(const QString&)>& library) const;
+    // The set-up shown, with the stored waveforms of the lists shown (no
+    // read of the file): for the views and graphs.
+    WfgSetup shownWfgSetup(bool withCurrents) const;
     int synthType() const { return m_devInfo.config.synthType; }
 
     // serial icons
     // Connects the complete-view meter widgets to refreshMeterSerialIcons
     // and the revert actions' clicks to revertMeterInfo.
     void setUpSerialIcons();
-    // The icons refreshMeterSerialIcons() asks for, from the page's handle.
-    void showMeterSerialIcons();
+    // The icons refreshMeterSerialIcons() decided.
+    void showMeterSerialIcons(const MeterSerialIcons::Result& result);
     // txtCompMtrSN while the complete view is on screen, else txtMeterSN.
     QLineEdit* iconMeterSnField() const;
     void clearSerialIcons();
+    // The stored meter a revert of the field of `kind` found, into the
+    // complete view; `typed` stays in that field.
+    void showRevertedMeter(const Meter& r, int kind, const QString& typed);
 
     // sockets (Sockets.cpp)
 public:
@@ -260,13 +287,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The view updateSocketsView() asks for, from the page's handle.
-    void showSocketsView(const VorelDeviceInfo& info);
+    // Shows the board's first meter (the stored one, through the typed
+    // serial's lookup) once the file answered whether it stores it; `then`
+    // hears which.
+    void showBoardMeter(const Meter& firstMeter, const std::function<void(bool)>& then);
     TestingMeterList::Fields testingMeterFields() const;
     void showSocketState(QLabel* picture, QLabel* text, int state);
     void updateSingleSocketView(const VorelDeviceInfo& info, const Meter& firstMeter);
     void updateMultiSocketView(const VorelDeviceInfo& info, Meter firstMeter);
-    void followSocketSerials(const Meter& editedMeter);
+    // Shows the first socket meter the file stores, else `editedMeter`,
+    // once the file answered; then `then`.
+    void followSocketSerials(const Meter& editedMeter, const std::function<void()>& then);
+    void showSocketMeter(const Meter& stored, const Meter& editedMeter);
     // Opens the meter editor on `meter`; the accepted meter, or nothing when
     // cancelled or closed by a disconnection.
     std::optional<Meter> runMeterEditor(const Meter& meter);
@@ -298,6 +330,32 @@ private:
     QTimer m_unitInputBlinkTimer;
     QStringList m_testReasons;
     QString m_typedLocCode;
+    // Typed-serial lookups asked; an answer of an earlier one is dropped.
+    quint64 m_lookUps = 0;
+    // Edits of the serial fields (typed or asked by the page).
+    quint64 m_serialEdits = 0;
+    // Reads of the sequence list asked.
+    quint64 m_sequenceNameReads = 0;
+    // Reads of the waveform lists asked.
+    quint64 m_waveformReads = 0;
+    // The stored waveforms the lists show, by name.
+    QMap<QString, SynthWaveform> m_shownWaveforms;
+    // Decisions of the serial icons asked.
+    quint64 m_serialIconReads = 0;
+    // Reads of a revert's stored meter asked.
+    quint64 m_revertReads = 0;
+    // Reads of the sockets' stored meter asked.
+    quint64 m_socketMeterReads = 0;
+    // Reads of each completer's list asked.
+    QMap<const QStringListModel*, quint64> m_completionReads;
+    // Reads of whether the board's meter is stored asked.
+    quint64 m_boardMeterReads = 0;
+    // Reads of a chosen form's library entry asked.
+    quint64 m_formReads = 0;
+    // A read of the test reasons is on its way.
+    bool m_testReasonsAsked = false;
+    // Comparisons of the typed location code asked.
+    quint64 m_locationReads = 0;
     // (test index, iteration) -> row of tblSequence.
     QMap<QPair<int, int>, int> m_resultRows;
     QTimer* m_pulseLampTimer = nullptr;
@@ -331,8 +389,6 @@ private:
     void cancelSequence(bool logAsStartSeq);
     // The meters sent with the board requests; shows the failure popup.
     bool metersForBoard(QVector<Meter>& meters);
-    // The same list read only: nothing saved, nothing asked.
-    bool metersForComparison(QVector<Meter>& meters);
     BoardRequestChain* m_requests = nullptr;
 
     // prompts (u_ManualMeterTestingPrompts.cpp)

@@ -223,7 +223,8 @@ void u_ManualMeterTesting::setWfgSetupToUi(const Service& service, const WfgSetu
     }
 }
 
-WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool withCurrents)
+WfgSetup u_ManualMeterTesting::wfgSetupFromUi(bool withCurrents,
+                                              const std::function<SynthWaveform(const QString&)>& library) const
 {
     const Service service = getService(ui->cmbDrvService->currentData().toString());
     WfgSetupFromUi::Rows rows;
@@ -231,7 +232,12 @@ WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool withCurrents)
         const DriveRow row = serviceRow(i);
         rows[static_cast<std::size_t>(i)] = {row.rms->value(), row.phase->value(), row.combo->currentText()};
     }
-    return WfgSetupFromUi::build(service, rows, synthType(), withCurrents, [this](const QString& name) {
+    return WfgSetupFromUi::build(service, rows, synthType(), withCurrents, library);
+}
+
+WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool withCurrents)
+{
+    return wfgSetupFromUi(withCurrents, [this](const QString& name) {
         SynthWaveform stored = db.getSynthWaveform(name);
         if (stored.getWaveformName().isEmpty())
             qWarning().noquote() << "WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool)"
@@ -240,26 +246,42 @@ WfgSetup u_ManualMeterTesting::getWfgSetupFromUi(bool withCurrents)
     });
 }
 
-void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()
+WfgSetup u_ManualMeterTesting::shownWfgSetup(bool withCurrents) const
 {
-    m_files->runAgainWhileHeld(QStringLiteral("waveforms"), [this] { showSpecialWaveforms(); });
+    return wfgSetupFromUi(withCurrents, [this](const QString& name) { return m_shownWaveforms.value(name); });
 }
 
-void u_ManualMeterTesting::showSpecialWaveforms()
+void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()
 {
-    QVector<SynthWaveform> stored;
-    for (const QString& name : db.getAllSynthWaveformNames()) {
-        const SynthWaveform waveform = db.getSynthWaveform(name);
-        if (waveform.getWaveformName().isEmpty()) {
-            qWarning().noquote() << "void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()"
-                                 << QStringLiteral("Failed to get data from DB of SynthWaveform named '%1'").arg(name);
-            continue;
-        }
-        stored << waveform;
-    }
-    // The lists stay until the file answers.
-    if (m_files->heldSinceStep())
-        return;
+    // Read off the window's thread; the lists stay until the file answers,
+    // and of the reads asked only the latest's answer is shown.
+    const quint64 asked = ++m_waveformReads;
+    m_files->read<QVector<SynthWaveform>>(
+        [](DatabaseHandle& handle) {
+            QVector<SynthWaveform> stored;
+            for (const QString& name : handle.getAllSynthWaveformNames()) {
+                const SynthWaveform waveform = handle.getSynthWaveform(name);
+                if (waveform.getWaveformName().isEmpty()) {
+                    qWarning().noquote() << "void u_ManualMeterTesting::refreshSpecialWaveformsComboBoxes()"
+                                         << QStringLiteral("Failed to get data from DB of SynthWaveform named '%1'")
+                                                .arg(name);
+                    continue;
+                }
+                stored << waveform;
+            }
+            return stored;
+        },
+        [this, asked](const QVector<SynthWaveform>& stored) {
+            if (asked == m_waveformReads)
+                showSpecialWaveforms(stored);
+        });
+}
+
+void u_ManualMeterTesting::showSpecialWaveforms(const QVector<SynthWaveform>& stored)
+{
+    m_shownWaveforms.clear();
+    for (const SynthWaveform& waveform : stored)
+        m_shownWaveforms.insert(waveform.getWaveformName(), waveform);
     const WaveformComboItems::Library library = WaveformComboItems::groupLibrary(stored);
     QList<QComboBox*> combos;
     for (int i = 0; i < 6; ++i)
@@ -314,7 +336,7 @@ void u_ManualMeterTesting::sendLiveUpdate()
 WfgSetup u_ManualMeterTesting::getMeterViewWfgSetup()
 {
     return MeterViewConversion::meterViewSetup(
-        getWfgSetupFromUi(false), getMeterFormPreset(static_cast<quint8>(ui->cmbMeterForm->currentData().toInt())));
+        shownWfgSetup(false), getMeterFormPreset(static_cast<quint8>(ui->cmbMeterForm->currentData().toInt())));
 }
 
 void u_ManualMeterTesting::updateMeterView()
@@ -341,7 +363,7 @@ void u_ManualMeterTesting::updateServiceView()
     if (!first.ena || first.v1 < 0 || first.v1 > 2 || first.v2 < 0 || first.v2 > 2)
         return;
     const MeterViewConversion::ServiceEdit edit =
-        MeterViewConversion::serviceEdit(ui->spnMVVolARms->value(), getWfgSetupFromUi(false), preset);
+        MeterViewConversion::serviceEdit(ui->spnMVVolARms->value(), shownWfgSetup(false), preset);
     if (edit.scaled) {
         serviceRow(edit.a).rms->setValue(edit.rmsA);
         serviceRow(edit.b).rms->setValue(edit.rmsB);
@@ -407,7 +429,7 @@ void u_ManualMeterTesting::updateSpCurrentFrom(int edited)
 
 void u_ManualMeterTesting::updateGraphs()
 {
-    const WfgSetup setup = getWfgSetupFromUi(true);
+    const WfgSetup setup = shownWfgSetup(true);
     for (int i = 0; i < 6; ++i) {
         const QString name = WfgChannels<WfgSetup>::channelName(i);
         const WfgChannelConstRef channel = setup.getChannel(i);

@@ -126,7 +126,7 @@ void u_ManualMeterTesting::updateDriveSetupRibbon(const VorelDeviceInfo& info, b
     if (active) {
         WfgSetup setup = status.activeWfgSetup;
         if (!loadOn) {
-            const WfgSetup shown = reloadSetup ? WfgSetup(service) : getWfgSetupFromUi(true);
+            const WfgSetup shown = reloadSetup ? WfgSetup(service) : shownWfgSetup(true);
             for (int i = 3; i < 6; ++i) {
                 const double rms = shown.getChannel(i).rms;
                 setup.getChannel(i).rms = rms == -1.0 ? meter.meterTA : rms;
@@ -162,37 +162,35 @@ void u_ManualMeterTesting::updateSequenceParametersRibbon(const VorelDeviceInfo&
         qWarning().noquote() << signature << "Failed to find active sequence service with value " << serviceText;
         return;
     }
-    on_cmbSeqService_activated(serviceText);
-    if (!seqName.isEmpty()) {
-        const int at = ui->cmbSequence->findText(seqName, Qt::MatchExactly);
-        if (at >= 0)
-            ui->cmbSequence->setCurrentIndex(at);
-        if (ui->cmbSequence->currentIndex() < 0)
-            qWarning().noquote() << signature << "Failed to set active sequence in combo box with value " << seqName;
-    }
+    if (!serviceText.isEmpty())
+        readSequenceNames(seqName);
 
     ui->widSeqParam->setEnabled(!sequenceMode);
     applyButton(ui->btnSeqVoltage, StatusRibbonRules::voltageButton(info));
     applyButton(ui->btnSeqLoad, StatusRibbonRules::loadButton(info));
     applyButton(ui->btnSeqPulseAlign, StatusRibbonRules::pulseAlignButton(info));
 
-    const int heldBefore = db.heldAnswers();
-    const QStringList reasons = db.searchTestReason(QString());
-    const QString remembered = ui->cmbTestReason->currentText();
-    // A read that met another program's lock keeps the list; the next
-    // status reads it again.
-    if (db.heldAnswers() == heldBefore) {
-        m_testReasons = reasons;
-        ui->cmbTestReason->clear();
-        ui->cmbTestReason->addItems(m_testReasons);
-        ui->cmbTestReason->model()->sort(0, Qt::AscendingOrder);
-    }
+    // The reasons are read off the window's thread: the list stays until the
+    // file answers (one read on its way at a time; the next status asks
+    // again).
     if (sequenceMode) {
         const MeterSequenceResult first =
             status.sequenceResults.isEmpty() ? MeterSequenceResult() : status.sequenceResults.first();
         ui->cmbTestReason->setCurrentText(first.testReason);
-    } else {
-        ui->cmbTestReason->setCurrentText(remembered);
+    }
+    if (!m_testReasonsAsked) {
+        m_testReasonsAsked = true;
+        m_files->read<QStringList>(
+            [](DatabaseHandle& handle) { return handle.searchTestReason(QString()); },
+            [this](const QStringList& reasons) {
+                m_testReasonsAsked = false;
+                const QString remembered = ui->cmbTestReason->currentText();
+                m_testReasons = reasons;
+                ui->cmbTestReason->clear();
+                ui->cmbTestReason->addItems(m_testReasons);
+                ui->cmbTestReason->model()->sort(0, Qt::AscendingOrder);
+                ui->cmbTestReason->setCurrentText(remembered);
+            });
     }
 
     ui->cmbTestNoteSeq->setEnabled(!sequenceMode);

@@ -13,6 +13,7 @@
 
 #include <QCompleter>
 #include <QDebug>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStringListModel>
 
@@ -41,70 +42,90 @@ void setTaRange(QDoubleSpinBox* spin, double maximum, double value)
 
 void u_ManualMeterTesting::on_txtMeterSN_textEdited(const QString& arg1)
 {
+    ++m_serialEdits;
     lookUpTypedSerial(meterFromUi(), arg1, 0);
 }
 
 void u_ManualMeterTesting::on_txtCompMtrSN_textEdited(const QString& arg1)
 {
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrSN, arg1);
+    ++m_serialEdits;
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 0)
-        lookUpTypedSerial(meterFromUi(), arg1, 0);
+        lookUpTypedSerial(meterFromUi(), arg1, 0, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
 
 void u_ManualMeterTesting::on_txtCompMtrUtilSN_textEdited(const QString& arg1)
 {
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrUtilSN, arg1);
+    ++m_serialEdits;
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrUtilSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 1)
-        lookUpTypedSerial(Meter(), arg1, 1);
+        lookUpTypedSerial(Meter(), arg1, 1, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
 
 void u_ManualMeterTesting::on_txtCompMtrCommSN_textEdited(const QString& arg1)
 {
-    completeViewSerialMtrFieldEdited(ui->txtCompMtrCommSN, arg1);
+    ++m_serialEdits;
+    const QString shown = completeViewSerialMtrFieldEdited(ui->txtCompMtrCommSN, arg1);
     if (getKelmPreferences().effectiveMeterSearchBasis() == 2)
-        lookUpTypedSerial(Meter(), arg1, 2);
+        lookUpTypedSerial(Meter(), arg1, 2, shown);
     else if (arg1.trimmed().isEmpty())
         clearMeterLookup();
 }
 
-void u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg)
+QString u_ManualMeterTesting::completeViewSerialMtrFieldEdited(QLineEdit* serialField, const QString& arg)
 {
     // The fields are this page's own: nothing of another page is kept.
     const int basis = getKelmPreferences().effectiveMeterSearchBasis();
     QLineEdit* basisField = completeViewSerialField(basis);
     if (!basisField) {
         qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Unsupported MeterSearchBasis from prefs: %1").arg(basis);
-        return;
+        return QString();
     }
     if (arg.trimmed().isEmpty() || serialField != basisField)
-        return;
-    m_files->runAgainWhileHeld(QStringLiteral("shown meter"), [this, basis, arg] {
-        const Meter found = db.findMeter(MeterLookup::column(basis), arg);
-        if (found.recordKey != 0)
-            showMeterInfo(found);
-    });
+        return QString();
+    return MeterLookup::column(basis);
 }
 
-void u_ManualMeterTesting::lookUpTypedSerial(const Meter& base, const QString& text, int basis)
+void u_ManualMeterTesting::lookUpTypedSerial(const Meter& base, const QString& text, int basis,
+                                             const QString& shownColumn)
 {
     // While another program holds the file the typed text stays; the
-    // lookup lands once it is free.
-    m_files->runAgainWhileHeld(QStringLiteral("typed serial"), [this, base, text, basis] {
-        const MeterLookup::Result r = MeterLookup(db, m_prefs.hlnCodeUse).lookUp(base, text, basis);
-        if (!m_files->heldSinceStep())
+    // lookup lands once it is free. The meter the column's text names is
+    // read in the same request, so that both land together.
+    struct Found
+    {
+        Meter shown;
+        MeterLookup::Result lookUp;
+    };
+    const quint64 asked = ++m_lookUps;
+    const bool useCodes = m_prefs.hlnCodeUse;
+    m_files->read<Found>(
+        [base, text, basis, useCodes, shownColumn](DatabaseHandle& handle) {
+            Found found;
+            if (!shownColumn.isEmpty())
+                found.shown = handle.findMeter(shownColumn, text);
+            found.lookUp = MeterLookup(handle, useCodes).lookUp(base, text, basis);
+            return found;
+        },
+        [this, asked](const Found& found) {
+            if (asked != m_lookUps)
+                return;
+            if (found.shown.recordKey != 0)
+                showMeterInfo(found.shown);
+            const MeterLookup::Result& r = found.lookUp;
             applyMeterLookup(r.meter, r.typedText, r.foundInDb, r.forceEditable, r.keepShownSerials);
-    });
+        });
 }
 
 void u_ManualMeterTesting::clearMeterLookup()
 {
-    // In place of a typed serial's lookup that waits for the file.
-    m_files->runAgainWhileHeld(QStringLiteral("typed serial"),
-                               [this] { applyMeterLookup(Meter(), QString(), false, false, false); });
+    // In place of a typed serial's lookup on its way.
+    ++m_lookUps;
+    applyMeterLookup(Meter(), QString(), false, false, false);
 }
 
 void u_ManualMeterTesting::applyMeterLookup(const Meter& meter, const QString& typedText, bool foundInDb,
@@ -273,6 +294,19 @@ void u_ManualMeterTesting::on_cmbMeterForm_activated(const QString& arg1)
     const QString formText = arg1.trimmed();
     if (formText.isEmpty())
         return;
+    // The form's library entry, read off the window's thread; of the reads
+    // asked only the latest's answer is shown.
+    const quint64 asked = ++m_formReads;
+    m_files->read<MeterLibrary>(
+        [formText](DatabaseHandle& handle) { return handle.getMeterLibraryForm(formText); },
+        [this, asked, formText](const MeterLibrary& library) {
+            if (asked == m_formReads)
+                showMeterForm(formText, library);
+        });
+}
+
+void u_ManualMeterTesting::showMeterForm(const QString& formText, const MeterLibrary& library)
+{
     // The identity and maker texts survive a change of form.
     const QList<QLineEdit*> kept{ui->txtMeterSN,       ui->txtCompMtrSN, ui->txtCompMtrUtilSN,
                                  ui->txtCompMtrCommSN, ui->txtCompMtrMfg, ui->txtCompMtrModel,
@@ -283,7 +317,6 @@ void u_ManualMeterTesting::on_cmbMeterForm_activated(const QString& arg1)
     const QString notes = ui->cmbCompMtrNotes->currentText().trimmed();
 
     Meter m(static_cast<quint8>(formText.toInt()));
-    const MeterLibrary library = db.getMeterLibraryForm(formText);
     if (library.recordKey != 0) {
         m.meterVoltage = library.meterVoltage;
         m.meterKh = library.meterKh;
@@ -413,21 +446,10 @@ void u_ManualMeterTesting::updateSerialCompleter(const QLineEdit* field,
         m_meterSerials.clear();
         return;
     }
-    const int heldBefore = db.heldAnswers();
-    const MeterSerialCompletion::Result r = MeterSerialCompletion::serials(db, basis, form, voltage);
-    // A read that met another program's lock keeps the list.
-    if (db.heldAnswers() != heldBefore)
-        return;
-    if (!r.message.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << r.message;
-        return;
-    }
-    if (r.outcome == MeterSerialCompletion::Replace)
-        model->setStringList(r.list);
-    m_meterSerials = model->stringList();
+    readSerialCompletion(model, nullptr, basis, form, voltage);
 }
 
-void u_ManualMeterTesting::updateMeterSerialCompleter(int form, int voltage)
+void u_ManualMeterTesting::updateMeterSerialCompleter(int form, int voltage, QLineEdit* alsoField)
 {
     QCompleter* completer = ui->txtMeterSN->completer();
     if (!completer) {
@@ -441,17 +463,35 @@ void u_ManualMeterTesting::updateMeterSerialCompleter(int form, int voltage)
         m_meterSerials.clear();
         return;
     }
-    // Form and voltage are bound values of the read, never SQL text.
-    const int heldBefore = db.heldAnswers();
-    const MeterSerialCompletion::Result r =
-        MeterSerialCompletion::serials(db, KelmPreferences_1_0_3::searchViaMeterSN, form, voltage);
-    if (db.heldAnswers() != heldBefore)
-        return;
-    if (!r.message.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << r.message;
-        return;
-    }
-    if (r.outcome == MeterSerialCompletion::Replace)
-        model->setStringList(r.list);
-    m_meterSerials = model->stringList();
+    QCompleter* also = alsoField ? alsoField->completer() : nullptr;
+    readSerialCompletion(model, also ? qobject_cast<QStringListModel*>(also->model()) : nullptr,
+                         KelmPreferences_1_0_3::searchViaMeterSN, form, voltage);
+}
+
+void u_ManualMeterTesting::readSerialCompletion(QStringListModel* model, QStringListModel* also, int basis, int form,
+                                                int voltage)
+{
+    // Form and voltage are bound values of the read, never SQL text. Read
+    // off the window's thread: the list stays until the file answers, and
+    // of the reads of one list only the latest's answer is taken.
+    const quint64 asked = ++m_completionReads[model];
+    const QPointer<QStringListModel> to(model);
+    const QPointer<QStringListModel> alsoTo(also);
+    m_files->read<MeterSerialCompletion::Result>(
+        [basis, form, voltage](DatabaseHandle& handle) {
+            return MeterSerialCompletion::serials(handle, basis, form, voltage);
+        },
+        [this, to, alsoTo, asked](const MeterSerialCompletion::Result& r) {
+            if (!to || m_completionReads.value(to.data()) != asked)
+                return;
+            if (!r.message.isEmpty()) {
+                qWarning().noquote() << "void u_ManualMeterTesting::readSerialCompletion(...)" << r.message;
+                return;
+            }
+            if (r.outcome == MeterSerialCompletion::Replace)
+                to->setStringList(r.list);
+            m_meterSerials = to->stringList();
+            if (alsoTo)
+                alsoTo->setStringList(m_meterSerials);
+        });
 }

@@ -28,22 +28,41 @@ eLambda u_ManualMeterTesting::failureReply(const QString& prefix)
 
 void u_ManualMeterTesting::on_cmbSeqService_activated(QString arg1)
 {
-    if (arg1.isEmpty())
-        return;
-    m_files->runAgainWhileHeld(QStringLiteral("sequence names"), [this] {
-        const QString service = ui->cmbSeqService->currentData().toString();
-        const QStringList names = SequenceOffer::names(
-            service, m_devInfo,
-            [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) { return db.getAllSequenceNames(s, type); },
-            [this](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) {
-                return db.getAllSequenceNamesByPassComp(s, type);
-            });
-        // The list stays until the file answers.
-        if (m_files->heldSinceStep())
-            return;
-        ui->cmbSequence->clear();
-        ui->cmbSequence->addItems(names);
-    });
+    if (!arg1.isEmpty())
+        readSequenceNames(QString());
+}
+
+void u_ManualMeterTesting::readSequenceNames(const QString& select)
+{
+    // Read off the window's thread; the list stays until the file answers,
+    // and of the reads asked only the latest's answer is shown.
+    const quint64 asked = ++m_sequenceNameReads;
+    const QString service = ui->cmbSeqService->currentData().toString();
+    const VorelDeviceInfo board = m_devInfo;
+    m_files->read<QStringList>(
+        [service, board](DatabaseHandle& handle) {
+            return SequenceOffer::names(
+                service, board,
+                [&handle](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) {
+                    return handle.getAllSequenceNames(s, type);
+                },
+                [&handle](const QString& s, Sequence::SEQUENCE_DEVICE_TYPE type) {
+                    return handle.getAllSequenceNamesByPassComp(s, type);
+                });
+        },
+        [this, asked, select](const QStringList& names) {
+            if (asked != m_sequenceNameReads)
+                return;
+            ui->cmbSequence->clear();
+            ui->cmbSequence->addItems(names);
+            if (select.isEmpty())
+                return;
+            const int at = ui->cmbSequence->findText(select, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (at >= 0)
+                ui->cmbSequence->setCurrentIndex(at);
+            else
+                qWarning().noquote() << "Failed to set the sequence in the combo box with value" << select;
+        });
 }
 
 void u_ManualMeterTesting::refreshSeqServiceComboBox()

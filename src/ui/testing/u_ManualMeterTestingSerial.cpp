@@ -46,11 +46,10 @@ void u_ManualMeterTesting::clearSerialIcons()
 
 void u_ManualMeterTesting::refreshMeterSerialIcons()
 {
-    m_files->runAgainWhileHeld(QStringLiteral("serial icons"), [this] { showMeterSerialIcons(); });
-}
+    // Decided off the window's thread; the icons stay until the file
+    // answers, and of the decisions asked only the latest's is shown.
+    const quint64 asked = ++m_serialIconReads;
 
-void u_ManualMeterTesting::showMeterSerialIcons()
-{
     const KelmPreferences& prefs = getKelmPreferences();
     const int basis = prefs.effectiveMeterSearchBasis();
     QLineEdit* snField = iconMeterSnField();
@@ -58,9 +57,6 @@ void u_ManualMeterTesting::showMeterSerialIcons()
                         : basis == 1 ? ui->txtCompMtrUtilSN
                         : basis == 2 ? ui->txtCompMtrCommSN
                                      : ui->txtMeterSN;
-
-    for (QLineEdit* field : {ui->txtMeterSN, ui->txtCompMtrSN, ui->txtCompMtrUtilSN, ui->txtCompMtrCommSN})
-        SerialFieldActions::clearBasis(field);
 
     MeterSerialIcons::Input in;
     in.basis = basis;
@@ -76,10 +72,24 @@ void u_ManualMeterTesting::showMeterSerialIcons()
     in.nomMeterSN = prefs.nomMeterSN;
     in.nomUtilitySerial = prefs.nomUtilitySerial;
     in.nomCommSerial = prefs.nomCommSerial;
-    const MeterSerialIcons::Result result = MeterSerialIcons::decide(db, in);
-    // Decided again once the file is free.
-    if (m_files->heldSinceStep())
-        return;
+    m_files->read<MeterSerialIcons::Result>(
+        [in](DatabaseHandle& handle) { return MeterSerialIcons::decide(handle, in); },
+        [this, asked](const MeterSerialIcons::Result& result) {
+            if (asked == m_serialIconReads)
+                showMeterSerialIcons(result);
+        });
+}
+
+void u_ManualMeterTesting::showMeterSerialIcons(const MeterSerialIcons::Result& result)
+{
+    const int basis = getKelmPreferences().effectiveMeterSearchBasis();
+    QLineEdit* snField = iconMeterSnField();
+    QLineEdit* search = basis == 0   ? snField
+                        : basis == 1 ? ui->txtCompMtrUtilSN
+                        : basis == 2 ? ui->txtCompMtrCommSN
+                                     : ui->txtMeterSN;
+    for (QLineEdit* field : {ui->txtMeterSN, ui->txtCompMtrSN, ui->txtCompMtrUtilSN, ui->txtCompMtrCommSN})
+        SerialFieldActions::clearBasis(field);
     if (result.clearAll) {
         clearSerialIcons();
         return;
@@ -130,10 +140,22 @@ void u_ManualMeterTesting::revertMeterInfo(QLineEdit* clickedField)
     const MeterSerialIcons::Kind kind = clickedField == ui->txtCompMtrUtilSN ? MeterSerialIcons::UtilitySerial
                                         : clickedField == ui->txtCompMtrCommSN ? MeterSerialIcons::CommSerial
                                                                                : MeterSerialIcons::MeterSn;
-    const Meter r = MeterSerialIcons::revertTarget(db, basis, kind, typed, m_prefs.hlnCodeUse);
-    if (r.recordKey == 0)
-        return;
+    // Read off the window's thread; of the reverts asked only the latest's
+    // answer is shown.
+    const quint64 asked = ++m_revertReads;
+    const bool useCodes = m_prefs.hlnCodeUse;
+    m_files->read<Meter>(
+        [basis, kind, typed, useCodes](DatabaseHandle& handle) {
+            return MeterSerialIcons::revertTarget(handle, basis, kind, typed, useCodes);
+        },
+        [this, asked, kind, typed](const Meter& r) {
+            if (asked == m_revertReads && r.recordKey != 0)
+                showRevertedMeter(r, kind, typed);
+        });
+}
 
+void u_ManualMeterTesting::showRevertedMeter(const Meter& r, int kind, const QString& typed)
+{
     const QList<QObject*> widgets{ui->txtMeterSN,       ui->txtCompMtrSN,     ui->txtCompMtrUtilSN,
                                   ui->txtCompMtrCommSN, ui->txtCompMtrMfg,    ui->txtCompMtrModel,
                                   ui->txtCompMtrCatNum, ui->txtCompMtrFuncCode, ui->cmbCompMtrForm,

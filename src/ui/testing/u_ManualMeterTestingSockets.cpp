@@ -42,11 +42,6 @@ void u_ManualMeterTesting::showSocketState(QLabel* picture, QLabel* text, int st
 
 void u_ManualMeterTesting::updateSocketsView(const VorelDeviceInfo& info)
 {
-    m_files->runAgainWhileHeld(QStringLiteral("sockets"), [this, info] { showSocketsView(info); });
-}
-
-void u_ManualMeterTesting::showSocketsView(const VorelDeviceInfo& info)
-{
     QGroupBox* const groups[3] = {ui->grpSocket1, ui->grpSocket2, ui->grpSocket3};
     QLineEdit* const serials[3] = {ui->txtSocketMeter1, ui->txtSocketMeter2, ui->txtSocketMeter3};
     QLabel* const pictures[3] = {ui->lblSockImg1, ui->lblSockImg2, ui->lblSockImg3};
@@ -108,49 +103,41 @@ void u_ManualMeterTesting::updateSingleSocketView(const VorelDeviceInfo& info, c
 
     showSocketState(ui->lblSockImg, ui->lblSockStatus, SocketViewRules::singleSocketState(info));
 
-    const bool stored = !firstMeter.meterSerial.isEmpty() && db.getMeter(firstMeter.meterSerial).recordKey != 0;
-    if (m_files->heldSinceStep()) {
-        // What was typed stays; shown again once the file is free.
-    } else if (stored) {
-        on_txtMeterSN_textEdited(firstMeter.meterSerial);
-    } else {
-        showMeterInfo(firstMeter);
-        on_txtMeterSN_textEdited(QString());
-    }
-
     if (active) {
         for (QComboBox* combo : {ui->cmbMeterForm, ui->cmbMeterVoltage, ui->cmbCompMtrForm, ui->cmbCompMtrVoltage})
             combo->setEnabled(false);
     } else {
-        const QString typed = ui->txtMeterSN->text().trimmed();
-        if (typed.isEmpty() || db.getMeter(typed).recordKey == 0) {
-            ui->cmbMeterForm->setEnabled(true);
-            ui->cmbMeterVoltage->setEnabled(true);
-        }
         ui->cmbCompMtrForm->setEnabled(true);
         ui->cmbCompMtrVoltage->setEnabled(true);
     }
+    // The board's meter shown once the file answers whether it stores it;
+    // a stored meter keeps the form and voltage it has.
+    showBoardMeter(firstMeter, [this, active](bool stored) {
+        if (!active && !stored) {
+            ui->cmbMeterForm->setEnabled(true);
+            ui->cmbMeterVoltage->setEnabled(true);
+        }
+    });
 
     ui->grpM1->setEnabled(!sequence);
     ui->grpCompContainer->setEnabled(!sequence);
 
     const int form = active ? int(status.meterForm) : 0;
     const int voltage = active ? int(firstMeter.meterVoltage) : 0;
-    updateMeterSerialCompleter(form, voltage);
     switch (basis) {
-    case KelmPreferences_1_0_3::searchViaMeterSN: {
-        QCompleter* completer = ui->txtCompMtrSN->completer();
-        if (auto* model = completer ? qobject_cast<QStringListModel*>(completer->model()) : nullptr)
-            model->setStringList(m_meterSerials);
+    case KelmPreferences_1_0_3::searchViaMeterSN:
+        updateMeterSerialCompleter(form, voltage, ui->txtCompMtrSN);
         break;
-    }
     case KelmPreferences_1_0_3::searchViaUtilSN:
+        updateMeterSerialCompleter(form, voltage);
         updateSerialCompleter(ui->txtCompMtrUtilSN, KelmPreferences_1_0_3::searchViaUtilSN, form, voltage);
         break;
     case KelmPreferences_1_0_3::searchViaCommSN:
+        updateMeterSerialCompleter(form, voltage);
         updateSerialCompleter(ui->txtCompMtrCommSN, KelmPreferences_1_0_3::searchViaCommSN, form, voltage);
         break;
     default:
+        updateMeterSerialCompleter(form, voltage);
         break;
     }
 }
@@ -179,21 +166,38 @@ void u_ManualMeterTesting::updateMultiSocketView(const VorelDeviceInfo& info, Me
     if (firstInserted >= 0)
         firstMeter = info.status.meterInfos.at(firstInserted);
 
-    const bool stored = !firstMeter.meterSerial.isEmpty() && db.getMeter(firstMeter.meterSerial).recordKey != 0;
-    if (m_files->heldSinceStep()) {
-        // What was typed stays; shown again once the file is free.
-    } else if (stored) {
-        on_txtMeterSN_textEdited(firstMeter.meterSerial);
-    } else {
-        showMeterInfo(firstMeter);
-        on_txtMeterSN_textEdited(QString());
-    }
+    showBoardMeter(firstMeter, [](bool) {});
 
     const bool active = info.status.isActiveMode();
     ui->grpMSMeterInfo->setEnabled(firstMeter.meterSerial.isEmpty()
                                    && info.status.operatingMode != VorelStatus::OpSequence);
     ui->cmbMSForm->setEnabled(!active);
     ui->cmbMSVoltage->setEnabled(!active);
+}
+
+void u_ManualMeterTesting::showBoardMeter(const Meter& firstMeter, const std::function<void(bool)>& then)
+{
+    // What was typed stays until the file answers, and a serial typed
+    // meanwhile stays after it; of the reads asked only the latest's answer
+    // is shown.
+    const quint64 asked = ++m_boardMeterReads;
+    const quint64 typedBefore = m_serialEdits;
+    const QString serial = firstMeter.meterSerial;
+    m_files->read<bool>(
+        [serial](DatabaseHandle& handle) { return !serial.isEmpty() && handle.getMeter(serial).recordKey != 0; },
+        [this, asked, typedBefore, firstMeter, then](const bool& stored) {
+            if (asked != m_boardMeterReads)
+                return;
+            if (m_serialEdits != typedBefore) {
+                // Typed since.
+            } else if (stored) {
+                on_txtMeterSN_textEdited(firstMeter.meterSerial);
+            } else {
+                showMeterInfo(firstMeter);
+                on_txtMeterSN_textEdited(QString());
+            }
+            then(stored);
+        });
 }
 
 bool u_ManualMeterTesting::eventFilter(QObject* watched, QEvent* event)
@@ -367,28 +371,50 @@ void u_ManualMeterTesting::grpSocketX_clicked(int index)
     const QString meterClass = ui->cmbMSClass->currentText();
     const double testAmps = ui->spnMSTA->value();
 
-    followSocketSerials(*edited);
-
-    if (form != ui->cmbMSForm->currentText() || voltage != ui->cmbMSVoltage->currentText()
-        || meterClass != ui->cmbMSClass->currentText() || testAmps != ui->spnMSTA->value()) {
-        loadDriveSetupFromMeter();
-        if (m_devInfo.status.isActiveMode())
-            liveUpdateWfg();
-    }
+    followSocketSerials(*edited, [this, form, voltage, meterClass, testAmps] {
+        if (form != ui->cmbMSForm->currentText() || voltage != ui->cmbMSVoltage->currentText()
+            || meterClass != ui->cmbMSClass->currentText() || testAmps != ui->spnMSTA->value()) {
+            loadDriveSetupFromMeter();
+            if (m_devInfo.status.isActiveMode())
+                liveUpdateWfg();
+        }
+    });
 }
 
-void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter)
+void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter, const std::function<void()>& then)
 {
-    const QString rememberedForm = ui->cmbMSForm->currentText();
+    QStringList serials;
     for (QLineEdit* field : {ui->txtSocketMeter1, ui->txtSocketMeter2, ui->txtSocketMeter3}) {
         const QString serial = field->text().trimmed();
-        if (serial.isEmpty())
-            continue;
-        const Meter stored = db.getMeter(serial);
-        if (stored.recordKey == 0) {
-            qWarning().noquote() << Q_FUNC_INFO << QStringLiteral("Failed to find meter record with serial ") + serial;
-            continue;
-        }
+        if (!serial.isEmpty())
+            serials << serial;
+    }
+    // The first socket's stored meter, read off the window's thread; of the
+    // reads asked only the latest's answer is shown.
+    const quint64 asked = ++m_socketMeterReads;
+    m_files->read<Meter>(
+        [serials](DatabaseHandle& handle) {
+            for (const QString& serial : serials) {
+                const Meter stored = handle.getMeter(serial);
+                if (stored.recordKey != 0)
+                    return stored;
+                qWarning().noquote() << "void u_ManualMeterTesting::followSocketSerials(const Meter&)"
+                                     << QStringLiteral("Failed to find meter record with serial ") + serial;
+            }
+            return Meter();
+        },
+        [this, asked, editedMeter, then](const Meter& stored) {
+            if (asked != m_socketMeterReads)
+                return;
+            showSocketMeter(stored, editedMeter);
+            then();
+        });
+}
+
+void u_ManualMeterTesting::showSocketMeter(const Meter& stored, const Meter& editedMeter)
+{
+    const QString rememberedForm = ui->cmbMSForm->currentText();
+    if (stored.recordKey != 0) {
         MeterComboValue::select(ui->cmbMSForm, MeterComboValue::formText(stored.meterForm));
         ui->cmbMSForm->setEnabled(false);
         MeterComboValue::selectOrAdd(ui->cmbMSClass, MeterComboValue::classText(stored.meterClass),
@@ -398,8 +424,8 @@ void u_ManualMeterTesting::followSocketSerials(const Meter& editedMeter)
         ui->spnMSTA->setMaximum(stored.meterClass);
         ui->spnMSTA->setValue(stored.meterTA);
         ui->grpMSMeterInfo->setEnabled(false);
-        ui->txtMeterSN->setText(serial);
-        on_txtMeterSN_textEdited(serial);
+        ui->txtMeterSN->setText(stored.meterSerial);
+        on_txtMeterSN_textEdited(stored.meterSerial);
         return;
     }
     ui->grpMSMeterInfo->setEnabled(true);
@@ -480,11 +506,8 @@ void u_ManualMeterTesting::openSequenceEditor(const QString& name, bool newSeque
         editor.setService(ui->cmbSeqService->currentText());
     if (editor.execWhenRead() != QDialog::Accepted)
         return;
-    const QString saved = editor.sequence().sequenceName;
-    on_cmbSeqService_activated(ui->cmbSeqService->currentText());
-    const int found = ui->cmbSequence->findText(saved, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (found >= 0)
-        ui->cmbSequence->setCurrentIndex(found);
+    if (!ui->cmbSeqService->currentText().isEmpty())
+        readSequenceNames(editor.sequence().sequenceName);
 }
 
 void u_ManualMeterTesting::on_btnEditSeq_clicked()

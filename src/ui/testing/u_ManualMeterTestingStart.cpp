@@ -79,11 +79,6 @@ bool u_ManualMeterTesting::metersForBoard(QVector<Meter>& meters)
     return false;
 }
 
-bool u_ManualMeterTesting::metersForComparison(QVector<Meter>& meters)
-{
-    return previewMeterInfoForTesting(meters).errorCode == 0;
-}
-
 void u_ManualMeterTesting::on_btnSetDevice_clicked()
 {
     QStringList serials;
@@ -262,14 +257,24 @@ void u_ManualMeterTesting::startSequenceTest()
 void u_ManualMeterTesting::on_txtLocID_textChanged(const QString& arg1)
 {
     m_typedLocCode = arg1.trimmed();
-    m_files->runAgainWhileHeld(QStringLiteral("location code"), [this, arg1] {
-        const LocationCodeCheck::Comparison comparison = LocationCodeCheck::compare(
-            arg1, m_devInfo.preferences.locationCode,
-            [this](QVector<Meter>& meters) { return metersForComparison(meters); }, LocationCodeCheck::fromDatabase(db));
-        // The marks stay until the file answers.
-        if (!m_files->heldSinceStep())
-            updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
-    });
+    // Compared off the window's thread: the marks stay until the file
+    // answers, and of the comparisons asked only the latest's is shown.
+    const quint64 asked = ++m_locationReads;
+    const QString deviceCode = m_devInfo.preferences.locationCode;
+    const TestingMeterList::Fields fields = testingMeterFields();
+    m_files->read<LocationCodeCheck::Comparison>(
+        [arg1, deviceCode, fields](DatabaseHandle& handle) {
+            return LocationCodeCheck::compare(
+                arg1, deviceCode,
+                [&handle, &fields](QVector<Meter>& meters) {
+                    return TestingMeterList::build(handle, fields, meters).errorCode == 0;
+                },
+                LocationCodeCheck::fromDatabase(handle));
+        },
+        [this, asked](const LocationCodeCheck::Comparison& comparison) {
+            if (asked == m_locationReads)
+                updateLocIdVisualState(comparison.deviceMismatch, comparison.dbMismatch, comparison.tooltip);
+        });
 }
 
 void u_ManualMeterTesting::toggleOutput(OutputToggle::Button button)

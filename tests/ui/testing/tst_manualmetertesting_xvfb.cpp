@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "app/KelmCore.h"
 #include "support/LoopbackClaim.h"
 #include "support/OtherWriter.h"
@@ -152,6 +153,7 @@ private slots:
         auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
         serial->setFocus();
         QTest::keyClicks(serial, QStringLiteral("MT-100"));
+        QVERIFY(pageHasRead(page));
         QCOMPARE(page->findChild<QDoubleSpinBox*>(QStringLiteral("spnMeterKh"))->value(), 7.2);
         QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm"))->currentText(), QStringLiteral("2"));
         // The form's services.
@@ -178,10 +180,12 @@ private slots:
         KelmPreferences_1_0_3 complete = prefs;
         complete.vrMtrViewType = KelmPreferences_1_0_3::completeView;
         page->userPrefUpdated(complete);
+        QVERIFY(pageHasRead(page));
         QVERIFY(fits("drive, complete view"));
         QTest::mouseClick(sequence, Qt::LeftButton);
         QVERIFY(fits("sequence, complete view"));
         page->userPrefUpdated(prefs);
+        QVERIFY(pageHasRead(page));
         QVERIFY(fits("sequence, compact view"));
 
         // Beside another program that holds the file the page's wait text

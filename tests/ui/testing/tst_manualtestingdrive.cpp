@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
 #include "database/DatabaseHandle.h"
@@ -112,14 +113,17 @@ struct PageOnBoard
         page->resize(1600, 1000);
         page->setSelectedDevice(id);
         page->show();
+        QVERIFY(pageHasRead(page));
         QTest::mouseClick(child<QPushButton>(page, "btnDrive"), Qt::LeftButton);
         chooseText(child<QComboBox>(page, "cmbMeterForm"), QString::number(form));
+        QVERIFY(pageHasRead(page));
         chooseText(child<QComboBox>(page, "cmbMeterVoltage"), QStringLiteral("120"));
         child<QDoubleSpinBox>(page, "spnMeterTA")->setValue(testAmps);
         // Run by the meter panel when the form changes.
         page->refreshSpecialWaveformsComboBoxes();
         page->refreshDrvServiceComboBox();
         QCoreApplication::processEvents();
+        QVERIFY(pageHasRead(page));
     }
 };
 
@@ -319,6 +323,7 @@ private slots:
         const SynthWaveform stored = db.getSynthWaveform(QStringLiteral("MT Volt Harm"));
         QCOMPARE(db.markAsDirty(stored).errorCode, 0);
         emit f.window->refreshDB();
+        QVERIFY(pageHasRead(f.page));
         QCOMPARE(va->currentText(), QStringLiteral("SINUSOIDAL"));
         QCOMPARE(va->findText("MT Volt Harm"), -1);
         QVERIFY(ia->findText("MT Curr Harm") > 0);

@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "support/LogCapture.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -61,13 +62,16 @@ class TestManualTestingMeter : public QObject
 
         page.reset(new u_ManualMeterTesting(window.get()));
         page->setSelectedDevice(boardId);
+        QVERIFY(pageHasRead(page.get()));
     }
 
-    // Types like a user: one lookup a keystroke.
+    // Types like a user: one lookup a keystroke (read off the window's
+    // thread; the latest one's answer is shown).
     void type(QLineEdit* field, const QString& text)
     {
         field->setFocus();
         QTest::keyClicks(field, text);
+        QVERIFY(pageHasRead(page.get()));
     }
 
     void erase(QLineEdit* field)
@@ -75,6 +79,7 @@ class TestManualTestingMeter : public QObject
         field->setFocus();
         while (!field->text().isEmpty())
             QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(pageHasRead(page.get()));
     }
 
     // Chooses the item of that text as a user does, with the keyboard.
@@ -86,6 +91,7 @@ class TestManualTestingMeter : public QObject
         box->setFocus();
         QTest::keyClick(box, target == 0 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(box->currentText(), text);
+        QVERIFY(pageHasRead(page.get()));
     }
 
     bool nameplateEnabled() const
@@ -422,6 +428,7 @@ private slots:
         LogCapture log;
         page->updateSerialCompleter(line(qPrintable(field)), KelmPreferences_1_0_3::MeterSearchBasis(basis), form,
                                     voltage);
+        QVERIFY(pageHasRead(page.get()));
         QCOMPARE(completions(qPrintable(field)), list);
         if (!logged.isEmpty())
             QVERIFY(log.contains(logged));
@@ -429,10 +436,13 @@ private slots:
         // The meter-SN completer, restricted the same way.
         if (basis == 0 && logged.isEmpty()) {
             page->updateMeterSerialCompleter(9, 208);
+            QVERIFY(pageHasRead(page.get()));
             QCOMPARE(completions("txtMeterSN"), QStringList{"MT-208"});
             page->updateMeterSerialCompleter(-1, 208);
+            QVERIFY(pageHasRead(page.get()));
             QCOMPARE(completions("txtMeterSN"), QStringList{"MT-208"});
             page->updateMeterSerialCompleter(0, 0);
+            QVERIFY(pageHasRead(page.get()));
             QCOMPARE(completions("txtMeterSN"), (QStringList{"MT-100", "MT-208", "MT-OTHER", "MT-THIRD"}));
         }
     }

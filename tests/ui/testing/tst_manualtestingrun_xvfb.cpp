@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "app/KelmCore.h"
 #include "support/LoopbackClaim.h"
 #include "support/FakeThread.h"
@@ -152,7 +153,9 @@ private slots:
         auto* serial = page->findChild<QLineEdit*>(QStringLiteral("txtMeterSN"));
         serial->setFocus();
         QTest::keyClicks(serial, QStringLiteral("RUN-0001"));
+        QVERIFY(pageHasRead(page));
         QVERIFY(chooseByKeys(page->findChild<QComboBox*>(QStringLiteral("cmbMeterForm")), QStringLiteral("9")));
+        QVERIFY(pageHasRead(page));
 
         // A stored sequence of the board's service.
         auto* service = page->findChild<QComboBox*>(QStringLiteral("cmbSeqService"));
@@ -163,6 +166,7 @@ private slots:
         auto* location = page->findChild<QLineEdit*>(QStringLiteral("txtLocID"));
         location->setFocus();
         QTest::keyClicks(location, QStringLiteral("NORTH"));
+        QVERIFY(pageHasRead(page));
         QCOMPARE(serial->text(), QStringLiteral("RUN-0001"));
         auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartSeq"));
         QCOMPARE(start->text(), QStringLiteral("START SEQUENCE"));

@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "support/TestMain.h"
 #include "support/ui/ScriptedPromptService.h"
 #include "ui/shell/u_MainWindow.h"
@@ -54,6 +55,7 @@ class TestManualTestingSerial : public QObject
         status.vorelDevices.insert(board, info);
         window->kelmStatusUpdated(status);
         page->setSelectedDevice(board);
+        QVERIFY(pageHasRead(page));
     }
 
     void usePrefs(int basis)
@@ -64,10 +66,11 @@ class TestManualTestingSerial : public QObject
         // Twice: the page learns them first, the window's copy after.
         window->preferencesUpdated(prefs);
         window->preferencesUpdated(prefs);
+        QVERIFY(pageHasRead(page));
     }
 
     // Replaces the field's text as typed.
-    static void type(QLineEdit* edit, const QString& text)
+    void type(QLineEdit* edit, const QString& text)
     {
         edit->setFocus();
         edit->selectAll();
@@ -75,6 +78,7 @@ class TestManualTestingSerial : public QObject
             QTest::keyClick(edit, Qt::Key_Backspace);
         else
             QTest::keyClicks(edit, text);
+        QVERIFY(pageHasRead(page));
     }
 
     static bool statusShown(QLineEdit* edit)
@@ -124,6 +128,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             // Set as a value: a found meter's nameplate may be locked.
             kh->setValue(9.9);
+            QVERIFY(pageHasRead(page));
             QAction* revert = A::revertAction(sn);
             QVERIFY(revert);
             QVERIFY(revert->isVisible());
@@ -132,6 +137,7 @@ private slots:
             QVERIFY(A::revertAction(field("txtMeterSN"))->isVisible());
 
             revert->trigger();
+            QVERIFY(pageHasRead(page));
             QCOMPARE(kh->value(), 7.2);
             QCOMPARE(field("txtCompMtrMfg")->text(), QStringLiteral("Acme"));
             QCOMPARE(field("txtCompMtrUtilSN")->text(), QStringLiteral("U-100"));

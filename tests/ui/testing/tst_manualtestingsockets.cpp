@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "support/TestMain.h"
 #include "support/ui/NextModalDialog.h"
 #include "support/ui/ScriptedPromptService.h"
@@ -85,6 +86,7 @@ class TestManualTestingSockets : public QObject
         window->kelmStatusUpdated(status);
         page->setSelectedDevice(info.id);
         page->updateSocketsView(page->deviceInfo());
+        QVERIFY(pageHasRead(page));
     }
 
     void setPreferences(const std::function<void(KelmPreferences&)>& change)
@@ -93,6 +95,7 @@ class TestManualTestingSockets : public QObject
         change(prefs);
         window->preferencesUpdated(prefs);
         page->userPrefUpdated(prefs);
+        QVERIFY(pageHasRead(page));
     }
 
     // The picture, the state text and its colour word of a socket.
@@ -116,6 +119,7 @@ class TestManualTestingSockets : public QObject
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, text);
+        QVERIFY(pageHasRead(page));
     }
 
     // Types a serial into the open meter editor and continues.
@@ -318,6 +322,7 @@ private slots:
         });
         QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(next.ran());
+        QVERIFY(pageHasRead(page));
 
         QCOMPARE(child<QLineEdit>("txtSocketMeter1")->text(), QStringLiteral("MT-100"));
         // The group follows the first stored meter of the sockets.
@@ -541,6 +546,7 @@ private slots:
         });
         QTest::mouseClick(child<QPushButton>("btnNewSeq"), Qt::LeftButton);
         QVERIFY(next.ran());
+        QVERIFY(pageHasRead(page));
         QCOMPARE(child<QComboBox>("cmbSequence")->currentText(), QStringLiteral("MT New 3P"));
     }
 
@@ -552,6 +558,7 @@ private slots:
         QVERIFY(wye >= 0);
         services->setCurrentIndex(wye);
         QMetaObject::invokeMethod(services, "activated", Q_ARG(QString, services->currentText()));
+        QVERIFY(pageHasRead(page));
         auto* sequences = child<QComboBox>("cmbSequence");
         sequences->setCurrentIndex(sequences->findText(QStringLiteral("MT 3P Drive")));
         QCOMPARE(sequences->currentText(), QStringLiteral("MT 3P Drive"));

@@ -1,3 +1,4 @@
+#include "ManualPageReads.h"
 #include "CoreBoard.h"
 #include "app/KelmCore.h"
 #include "app/KelmCoreWiring.h"
@@ -251,6 +252,8 @@ class TestManualTestingStart : public QObject
             return false;
         // At once, with no event between the check and the page's copy.
         page->setSelectedDevice(b.id);
+        if (!pageHasRead(page))
+            return false;
         b.on([](FakeVorel& fake) { fake.instrument().clearRequests(); });
         prompts.clear();
         return true;
@@ -261,10 +264,13 @@ class TestManualTestingStart : public QObject
         auto* field = child<QLineEdit>(page, "txtMeterSN");
         field->setText(serial);
         emit field->textEdited(serial);
+        QVERIFY(pageHasRead(page));
     }
     void chooseSequence(const QString& name) { chooseSequenceOn(page, name); }
     static void chooseSequenceOn(QWidget* on, const QString& name)
     {
+        // The list read for the page's service first.
+        QVERIFY(pageHasRead(qobject_cast<u_ManualMeterTesting*>(on)));
         auto* combo = child<QComboBox>(on, "cmbSequence");
         if (combo->findText(name) < 0)
             combo->addItem(name);
@@ -448,17 +454,20 @@ private slots:
         loc->setFocus();
         loc->clear();
         QTest::keyClicks(loc, "ZZ");
+        QVERIFY(pageHasRead(page));
         QVERIFY2(plainTip(loc).contains("Location Code does not match connected device"), qPrintable(loc->toolTip()));
         typeMeter("MT-SITE");
         loc->setFocus();
         loc->clear();
         QTest::keyClicks(loc, "ZZ");
+        QVERIFY(pageHasRead(page));
         QVERIFY2(plainTip(loc).contains("Location Code does not match DB Site Location"), qPrintable(loc->toolTip()));
         QVERIFY(plainTip(loc).contains("DB: SITE-7"));
         QVERIFY(plainTip(loc).contains("Station: ST-7"));
         QVERIFY(plainTip(loc).contains("Site: Yard 7"));
         loc->clear();
         QTest::keyClicks(loc, "site-7");
+        QVERIFY(pageHasRead(page));
         QVERIFY(plainTip(loc).contains("Location Code does not match connected device"));
         QVERIFY(prompts.questions().isEmpty());
         DatabaseHandle db(ManualTestingSeed::userDatabasePath());
@@ -853,6 +862,7 @@ private slots:
         serial->setText("MT-100");
         emit serial->textEdited("MT-100");
         live->setSelectedDevice(empty.id);
+        QVERIFY(pageHasRead(live));
         auto* state = child<QLabel>(live, "lblSockStatus");
         auto* form = child<QComboBox>(live, "cmbMeterForm");
         const QStringList buttons{"btnSeqVoltage", "btnSeqLoad", "btnSeqPulseAlign", "btnStartSeq",
@@ -884,6 +894,7 @@ private slots:
 
         empty.on([](FakeVorel& fake) { fake.setSocketMeterStatus({1}); });
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("METER INSERTED"), 5000);
+        QVERIFY(pageHasRead(live));
         QCOMPARE(state->styleSheet(), QStringLiteral("color : green"));
         QCOMPARE(form->currentText(), QStringLiteral("2"));
         QCOMPARE(reasons(), all("on"));

@@ -9,6 +9,7 @@
 #include "support/ui/MainWindowFixture.h"
 #include "support/ui/WindowThreadStatements.h"
 #include "ui/testing/BoardActionGate.h"
+#include "ui/testing/SerialFieldActions.h"
 #include "database/search/LocalSearch.h"
 #include "database/sqlite/BackgroundBuilder.h"
 #include "support/OtherWriter.h"
@@ -25,6 +26,7 @@
 #include "ui/testing/u_MeterParams.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
@@ -266,6 +268,8 @@ class TestVorelPagesBesideLock : public QObject
         std::function<bool()> landed;
         // Disabled while held, pressed once the file is free.
         QPushButton* pressed = nullptr;
+        // What the user does while held, after the typing.
+        std::function<void()> act;
     };
 
     void publish()
@@ -286,9 +290,37 @@ class TestVorelPagesBesideLock : public QObject
             o.notice = child<QLabel>(page, "lblDbWait");
             o.typedInto = child<QLineEdit>(page, "txtMeterSN");
             o.typed = QStringLiteral("MT-100");
+            // The typed serial's meter, the completer's serials and the
+            // stored waveforms.
             o.landed = [page] {
                 return child<QDoubleSpinBox>(page, "spnMeterKh")->value() == 7.2
-                       && completions(child<QLineEdit>(page, "txtMeterSN")).contains(QStringLiteral("MT-100"));
+                       && completions(child<QLineEdit>(page, "txtMeterSN")).contains(QStringLiteral("MT-100"))
+                       && child<QComboBox>(page, "cmbSVVolAWvForm")->findText(QStringLiteral("MT Volt Harm")) >= 0;
+            };
+        } else if (kind == QLatin1String("manual test, form chosen")) {
+            auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+            if (!page)
+                qFatal("no manual testing page");
+            page->setSelectedDevice(board().id);
+            o.notice = child<QLabel>(page, "lblDbWait");
+            o.typedInto = child<QLineEdit>(page, "txtMeterSN");
+            o.typed = QStringLiteral("NEW-7");
+            // Form 16, then form 2 as a user picks them: the library's
+            // form-2 values land, the typed serial stays.
+            auto* forms = child<QComboBox>(page, "cmbMeterForm");
+            o.act = [forms] {
+                for (const QString& form : {QStringLiteral("16"), QStringLiteral("2")}) {
+                    const int at = forms->findText(form);
+                    if (at < 0)
+                        qFatal("no form %s", qPrintable(form));
+                    forms->setCurrentIndex(at == 0 ? 1 : at - 1);
+                    forms->setFocus();
+                    QTest::keyClick(forms, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+                }
+            };
+            o.landed = [page] {
+                return child<QDoubleSpinBox>(page, "spnMeterKh")->value() == 3.6
+                       && child<QComboBox>(page, "cmbMeterVoltage")->currentText() == QLatin1String("277");
             };
         } else if (kind == QLatin1String("bulk test")) {
             QWidget* page = window->jumpToPage(QStringLiteral("u_BulkMeterTesting"));
@@ -378,6 +410,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("manual test") << QStringLiteral("manual test");
+        QTest::newRow("manual test, form chosen") << QStringLiteral("manual test, form chosen");
         QTest::newRow("bulk test") << QStringLiteral("bulk test");
         QTest::newRow("meter socket tile") << QStringLiteral("meter socket tile");
         QTest::newRow("meter parameters popup") << QStringLiteral("meter parameters popup");
@@ -399,6 +432,8 @@ private slots:
             o.typedInto->setFocus();
             QTest::keyClicks(o.typedInto, o.typed);
         }
+        if (o.act)
+            o.act();
         pageSaysItWaits(o.notice, ticks);
         if (QTest::currentTestFailed())
             return;
@@ -410,11 +445,7 @@ private slots:
         QVERIFY(!o.landed());
         statements->disarm();
         qInfo().noquote() << kind << "longest stall of the window while held:" << ticks.longest() << "ms";
-        // The manual page's views still read on the window's thread, through
-        // a handle that gives up soon: the window kept ticking meanwhile
-        // (pageSaysItWaits); the other three read nothing there.
-        if (kind != QLatin1String("manual test"))
-            QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
 
         OtherWriter::finish(other);
         if (o.pressed) {
@@ -425,6 +456,59 @@ private slots:
         QTRY_VERIFY(o.notice->isHidden());
         if (o.typedInto)
             QCOMPARE(o.typedInto->text(), o.typed);
+    }
+
+    // The complete view's revert offer clicked while another program holds
+    // the file: the page says that it waits, reads nothing on the window's
+    // thread, and the stored meter comes back once the file is free.
+    void revertBesideHeldFile()
+    {
+        KelmPreferences prefs = window->getPreferences();
+        prefs.vrMtrViewType = KelmPreferences::completeView;
+        prefs.mtrSearchBasis = 0;
+        // Twice: the page learns them first, the window's copy after.
+        window->preferencesUpdated(prefs);
+        window->preferencesUpdated(prefs);
+        auto* page = qobject_cast<u_ManualMeterTesting*>(window->jumpToPage(QStringLiteral("u_ManualMeterTesting")));
+        QVERIFY(page);
+        page->userPrefUpdated(prefs);
+        page->setSelectedDevice(board().id);
+        // The redraw the preferences asked for, first.
+        QTest::qWait(0);
+        QTRY_COMPARE(page->readsUnanswered(), 0);
+        auto* serial = child<QLineEdit>(page, "txtCompMtrSN");
+        serial->setFocus();
+        QTest::keyClicks(serial, QStringLiteral("MT-100"));
+        auto* kh = child<QDoubleSpinBox>(page, "spnCompMtrKh");
+        QTRY_COMPARE_WITH_TIMEOUT(kh->value(), 7.2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->readsUnanswered(), 0, 10000);
+        kh->setValue(9.9);
+        const auto revertOffered = [serial] {
+            QAction* revert = SerialFieldActions::revertAction(serial);
+            return revert && revert->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(revertOffered(), 10000);
+        QTRY_COMPARE(page->readsUnanswered(), 0);
+
+        QProcess other;
+        OtherWriter::start(other, ManualTestingSeed::userDatabasePath(), "EXCLUSIVE", QStringLiteral("tool"));
+        if (!OtherWriter::held(other))
+            QSKIP("python3 with sqlite3 cannot hold the database here");
+        const auto finish = qScopeGuard([&other] { OtherWriter::finish(other); });
+        const WindowTicks ticks;
+        statements->arm();
+        SerialFieldActions::revertAction(serial)->trigger();
+        pageSaysItWaits(child<QLabel>(page, "lblDbWait"), ticks);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(kh->value(), 9.9);
+        statements->disarm();
+        QVERIFY2(statements->ran().isEmpty(), qPrintable(statements->said()));
+
+        OtherWriter::finish(other);
+        QTRY_COMPARE_WITH_TIMEOUT(kh->value(), 7.2, 15000);
+        QCOMPARE(serial->text(), QStringLiteral("MT-100"));
+        QTRY_VERIFY(child<QLabel>(page, "lblDbWait")->isHidden());
     }
 
     // Each board action pressed twice while another program holds the file:
